@@ -1,0 +1,19 @@
+#pragma once
+// Process-wide facts the portable logic asks the system for.
+#include <string>
+
+namespace capzelt::platform {
+
+struct LocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+class System {
+ public:
+  virtual ~System() = default;
+  virtual std::string ModuleFileName() = 0;              // full path of the running executable
+  virtual bool IsLeadByte(unsigned char byte) = 0;        // first byte of a double-byte character
+  virtual LocalTime Now() = 0;                            // local wall-clock time
+};
+
+}  // namespace capzelt::platform

@@ -1,0 +1,133 @@
+#include "platform/win32/platform_win32.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace capzelt::platform {
+
+// --- private-profile file ---------------------------------------------------------------------
+
+std::string Win32Profile::Read(const std::string& file, const std::string& section,
+                               const std::string& key, const std::string& def) {
+  char buf[2048];
+  const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), def.c_str(), buf,
+                                           sizeof buf, file.c_str());
+  return std::string(buf, n);
+}
+
+bool Win32Profile::Write(const std::string& file, const std::string& section,
+                         const std::string& key, const std::string& value) {
+  return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) !=
+         FALSE;
+}
+
+void Win32Profile::Flush(const std::string& file) {
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
+}
+
+// --- process facts ----------------------------------------------------------------------------
+
+std::string Win32System::ModuleFileName() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+bool Win32System::IsLeadByte(unsigned char byte) { return IsDBCSLeadByteEx(CP_ACP, byte) != FALSE; }
+
+LocalTime Win32System::Now() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+// --- file system ------------------------------------------------------------------------------
+
+namespace {
+
+class Win32File : public OutputFile {
+ public:
+  explicit Win32File(HANDLE h) : h_(h) {}
+  ~Win32File() override { Close(); }
+  bool Write(const void* data, size_t size) override {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+      const DWORD chunk = size > (1u << 30) ? (1u << 30) : DWORD(size);
+      DWORD written = 0;
+      if (!WriteFile(h_, p, chunk, &written, nullptr) || written != chunk) return false;
+      p += chunk;
+      size -= chunk;
+    }
+    return true;
+  }
+  bool Close() override {
+    if (h_ == INVALID_HANDLE_VALUE) return true;
+    const bool ok = CloseHandle(h_) != FALSE;
+    h_ = INVALID_HANDLE_VALUE;
+    return ok;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+bool StartsWithNoCase(const char* name, const std::string& prefix) {
+  return std::strlen(name) >= prefix.size() &&
+         CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name, int(prefix.size()),
+                        prefix.c_str(), int(prefix.size())) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+bool Win32FileSystem::IsFolder(const std::string& path) {
+  const DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32FileSystem::CreateFolder(const std::string& path) {
+  return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+}
+
+std::vector<std::string> Win32FileSystem::ListFiles(const std::string& folder,
+                                                    const std::string& prefix) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA fd;
+  // The pattern also matches short (8.3) names, so the long name is checked again below.
+  const std::string pattern = folder + prefix + "*";
+  HANDLE h = FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch,
+                              nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && StartsWithNoCase(fd.cFileName, prefix))
+      names.emplace_back(fd.cFileName);
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  return names;
+}
+
+std::unique_ptr<OutputFile> Win32FileSystem::CreateNew(const std::string& path,
+                                                       CreateResult& result) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    const bool taken = e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS ||
+                       (e == ERROR_ACCESS_DENIED &&
+                        GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES);
+    result = taken ? CreateResult::Exists : CreateResult::Failed;
+    return nullptr;
+  }
+  result = CreateResult::Created;
+  return std::make_unique<Win32File>(h);
+}
+
+bool Win32FileSystem::Remove(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
+
+}  // namespace capzelt::platform

@@ -1,0 +1,25 @@
+#pragma once
+// The one way a picture reaches the disk: folder, name and format come from the settings file,
+// read anew at every call.
+#include "platform/bitmap.h"
+#include "platform/file_system.h"
+#include "platform/profile.h"
+#include "platform/system.h"
+
+namespace capzelt {
+
+struct SaveServices {
+  platform::Profile& profile;
+  platform::System& system;
+  platform::FileSystem& files;
+};
+
+// True when the whole file was written. Never throws and shows nothing. A taken name is never
+// overwritten, and a failed save leaves no partial file behind.
+bool SavePicture(const Bitmap& bitmap, const SaveServices& services);
+
+// The smallest n >= 1 for which `names` holds no "Capzelt_<n><ext>" (compared without regard
+// to case; numbers with leading zeros are other names).
+unsigned long NextSequenceNumber(const std::vector<std::string>& names, const std::string& ext);
+
+}  // namespace capzelt

@@ -1,0 +1,40 @@
+#pragma once
+// The four user settings, kept in "Capzelt.ini" beside the executable. Nothing is cached: every
+// use reads or writes the file again.
+#include <cstdint>
+#include <string>
+
+#include "platform/profile.h"
+#include "platform/system.h"
+
+namespace capzelt {
+
+struct Settings {
+  std::string SavePath;    // never empty, always ends in a separator
+  int32_t PicFormat = 0;   // 0 JPEG, 1 BMP, 2 PNG; at most 2, may be negative
+  int32_t NameFormat = 0;  // 0 date and time, 1 sequence number
+  std::string RectHotKey;  // text form of the region shortcut
+};
+
+extern const char* const kDefaultRectHotKey;  // "Ctrl+Alt+X"
+
+// Parses an integer the way the settings file stores it: leading spaces, an optional sign,
+// decimal digits in the signed 32-bit range or a hexadecimal number ("$", "x", "0x") of at most
+// 8 digits taken as a signed 32-bit pattern; nothing may follow. Anything else gives `def`.
+int32_t ParseIniInteger(const std::string& text, int32_t def);
+
+// The folder of `modulePath` (cut after its last separator, "\" or ":").
+std::string FolderOf(const std::string& modulePath, platform::System& sys);
+// True when `path` ends in a "\" that is a character of its own (not a trail byte).
+bool EndsWithSeparator(const std::string& path, platform::System& sys);
+
+std::string SettingsFilePath(platform::System& sys);
+
+Settings ReadSettings(platform::Profile& profile, platform::System& sys);
+
+// Writes the values unchanged, in this order; throws std::runtime_error
+// ("Unable to write to <file>") at the first key the system refuses.
+void WriteSettings(platform::Profile& profile, platform::System& sys, const std::string& savePath,
+                   int32_t picFormat, int32_t nameFormat, const std::string& rectHotKey);
+
+}  // namespace capzelt

@@ -1,0 +1,98 @@
+#include "fakes/fake_profile.h"
+
+#include <cctype>
+
+namespace capzelt::test {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+bool Same(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Index of the line "[section]" or -1; `keyLine` gets the line of `key` inside it or -1, and
+// `end` the index after the section's last line.
+int Find(const std::vector<std::string>& lines, const std::string& section, const std::string& key,
+         int& keyLine, int& end) {
+  int sec = -1;
+  keyLine = -1;
+  end = int(lines.size());
+  for (int i = 0; i < int(lines.size()); ++i) {
+    const std::string t = Trim(lines[i]);
+    if (!t.empty() && t[0] == '[') {
+      if (sec >= 0) {
+        end = i;
+        break;
+      }
+      const size_t close = t.find(']');
+      if (close != std::string::npos && Same(Trim(t.substr(1, close - 1)), section)) sec = i;
+    } else if (sec >= 0 && keyLine < 0) {
+      const size_t eq = t.find('=');
+      if (eq != std::string::npos && Same(Trim(t.substr(0, eq)), key)) keyLine = i;
+    }
+  }
+  return sec;
+}
+
+}  // namespace
+
+std::string FakeProfile::Read(const std::string& file, const std::string& section,
+                              const std::string& key, const std::string& def) {
+  auto it = files.find(file);
+  if (it == files.end()) return def;
+  const std::vector<std::string> lines = Lines(it->second);
+  int keyLine, end;
+  if (Find(lines, section, key, keyLine, end) < 0 || keyLine < 0) return def;
+  const std::string& line = lines[keyLine];
+  std::string value = Trim(line.substr(line.find('=') + 1));
+  return value.substr(0, 2047);
+}
+
+bool FakeProfile::Write(const std::string& file, const std::string& section,
+                        const std::string& key, const std::string& value) {
+  const int n = writes++;
+  if (refuseWrites || (refuseFromWrite >= 0 && n >= refuseFromWrite)) return false;
+  std::vector<std::string> lines = Lines(files[file]);
+  int keyLine, end;
+  const int sec = Find(lines, section, key, keyLine, end);
+  const std::string entry = key + "=" + value;
+  if (sec < 0) {
+    lines.push_back("[" + section + "]");
+    lines.push_back(entry);
+  } else if (keyLine >= 0) {
+    lines[keyLine] = entry;
+  } else {
+    while (end > sec + 1 && Trim(lines[end - 1]).empty()) --end;
+    lines.insert(lines.begin() + end, entry);
+  }
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  files[file] = text;
+  return true;
+}
+
+}  // namespace capzelt::test
