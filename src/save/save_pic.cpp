@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 #include "save/image_writers.h"
 #include "settings/settings.h"
@@ -65,24 +64,20 @@ bool Save(const Bitmap& bitmap, const SaveServices& sv) {
     ext = ".bmp";
   }
 
-  // Candidate names in order of preference; a name that turns out to be taken moves on.
-  std::function<std::string(unsigned long attempt)> name;
-  if (settings.NameFormat == 0) {
-    const std::string stem = folder + TimeName(sv.system.Now());
-    name = [&](unsigned long attempt) {
-      return attempt == 0 ? stem + ext : stem + "_" + std::to_string(attempt + 1) + ext;
-    };
-  } else {
-    std::vector<std::string> taken = sv.files.ListFiles(folder, kSequencePrefix);
-    name = [&](unsigned long) {
-      const unsigned long n = NextSequenceNumber(taken, ext);
-      std::string file = kSequencePrefix + std::to_string(n) + ext;
-      taken.push_back(file);
-      return folder + file;
-    };
-  }
+  // A name that turns out to be taken moves on to the next candidate.
+  const bool byTime = settings.NameFormat == 0;
+  const std::string stem = byTime ? folder + TimeName(sv.system.Now()) : std::string();
+  std::vector<std::string> taken;
+  if (!byTime) taken = sv.files.ListFiles(folder, kSequencePrefix);
   for (unsigned long attempt = 0; attempt < 100000; ++attempt) {
-    switch (WriteNew(name(attempt), bitmap, writer, sv.files)) {
+    std::string path;
+    if (byTime) {
+      path = attempt == 0 ? stem + ext : stem + "_" + std::to_string(attempt + 1) + ext;
+    } else {
+      taken.push_back(kSequencePrefix + std::to_string(NextSequenceNumber(taken, ext)) + ext);
+      path = folder + taken.back();
+    }
+    switch (WriteNew(path, bitmap, writer, sv.files)) {
       case platform::CreateResult::Created: return true;
       case platform::CreateResult::Failed: return false;
       case platform::CreateResult::Exists: break;

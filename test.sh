@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds the Linux, x86_64 and i686 builds, runs the
+# Linux tests natively and the Windows tests under Wine in a fresh prefix made for this run.
+set -uo pipefail
+cd "$(dirname "$0")"
+bash scripts/build.sh || exit 1
+
+status=0
+ctest --preset host || status=1
+
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d /tmp/capzelt-wine.XXXXXX)
+trap '/usr/lib/wine/wineserver64 -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+  /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+ctest --preset win64 || status=1
+
+exit $status

@@ -1,0 +1,128 @@
+// The Win32 implementations of the platform services, on a real (Wine or Windows) system.
+#include "platform/win32/platform_win32.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "fakes/temp_folder.h"
+#include "settings/settings.h"
+
+namespace capzelt {
+namespace {
+
+// The real system, but with the program placed in a test folder.
+struct PlacedSystem : platform::Win32System {
+  std::string module;
+  std::string ModuleFileName() override { return module; }
+};
+
+struct Win32SettingsTest : ::testing::Test {
+  test::TempFolder temp;
+  platform::Win32Profile profile;
+  PlacedSystem sys;
+  std::string ini;
+  Win32SettingsTest() {
+    sys.module = temp.path() + "Capzelt.exe";
+    ini = temp.path() + "Capzelt.ini";
+  }
+};
+
+TEST_F(Win32SettingsTest, ExecutablePathIsReported) {
+  platform::Win32System real;
+  const std::string path = real.ModuleFileName();
+  EXPECT_EQ(path.substr(path.size() - 18), "capzelt_tests.exe");
+  EXPECT_NE(FolderOf(path, real).find(':'), std::string::npos);
+}
+
+TEST_F(Win32SettingsTest, RoundTripThroughTheIniFile) {
+  Settings s = ReadSettings(profile, sys);
+  EXPECT_EQ(s.SavePath, temp.path());
+  EXPECT_EQ(s.RectHotKey, "Ctrl+Alt+X");
+  EXPECT_FALSE(std::filesystem::exists(test::Native(ini)));
+
+  WriteSettings(profile, sys, "D:\\Pics", -1, 1, "Shift+F5");
+  EXPECT_EQ(test::ReadAll(ini),
+            "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\n"
+            "[HotKey]\r\nRectHotKey=Shift+F5\r\n");
+  s = ReadSettings(profile, sys);
+  EXPECT_EQ(s.SavePath, "D:\\Pics\\");
+  EXPECT_EQ(s.PicFormat, -1);
+  EXPECT_EQ(s.NameFormat, 1);
+  EXPECT_EQ(s.RectHotKey, "Shift+F5");
+
+  // A change made by another program is seen at the next read.
+  test::WriteAll(ini, "[save]\r\npicformat=$2\r\n[HOTKEY]\r\nRectHotKey=\r\n");
+  s = ReadSettings(profile, sys);
+  EXPECT_EQ(s.PicFormat, 2);
+  EXPECT_EQ(s.RectHotKey, "");
+}
+
+TEST_F(Win32SettingsTest, LongValueIsCut) {
+  test::WriteAll(ini, "[Save]\r\nSavePath=" + std::string(3000, 'p') + "\r\n");
+  EXPECT_EQ(ReadSettings(profile, sys).SavePath, std::string(2047, 'p') + "\\");
+}
+
+TEST_F(Win32SettingsTest, RefusedWriteIsReported) {
+  test::WriteAll(ini, "[Save]\r\nSavePath=C:\\Old\r\n");
+  ASSERT_TRUE(SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+  try {
+    WriteSettings(profile, sys, "D:\\New", 0, 0, "X");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini);
+  }
+  SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(test::ReadAll(ini), "[Save]\r\nSavePath=C:\\Old\r\n");
+}
+
+// Run with LC_ALL=zh_CN.UTF-8, where the ANSI code page is GBK.
+TEST_F(Win32SettingsTest, Cp936TrailByteIsNoSeparator) {
+  ASSERT_EQ(GetACP(), 936u);
+  EXPECT_TRUE(sys.IsLeadByte(0x95));
+  EXPECT_FALSE(sys.IsLeadByte('\\'));
+  test::WriteAll(ini, "[Save]\r\nSavePath=D:\\\x95\x5C\r\n");  // D:\ followed by one character
+  EXPECT_EQ(ReadSettings(profile, sys).SavePath, "D:\\\x95\x5C\\");
+  test::WriteAll(ini, "[Save]\r\nSavePath=D:\\\xB2\xE2\xCA\xD4\\\r\n");
+  EXPECT_EQ(ReadSettings(profile, sys).SavePath, "D:\\\xB2\xE2\xCA\xD4\\");
+}
+
+TEST(Win32FileSystem, CreatesOnlyNewFilesAndListsOnlyFiles) {
+  test::TempFolder temp;
+  platform::Win32FileSystem files;
+  const std::string dir = temp.path();
+  platform::CreateResult r;
+
+  auto f = files.CreateNew(dir + "Capzelt_1.png", r);
+  ASSERT_EQ(r, platform::CreateResult::Created);
+  EXPECT_TRUE(f->Write("abc", 3));
+  EXPECT_TRUE(f->Close());
+  EXPECT_EQ(files.CreateNew(dir + "CAPZELT_1.PNG", r), nullptr);
+  EXPECT_EQ(r, platform::CreateResult::Exists);
+  EXPECT_EQ(test::ReadAll(dir + "Capzelt_1.png"), "abc");
+
+  ASSERT_TRUE(files.CreateFolder(dir + "Capzelt_2.png"));
+  EXPECT_TRUE(files.IsFolder(dir + "Capzelt_2.png"));
+  EXPECT_FALSE(files.IsFolder(dir + "Capzelt_1.png"));
+  EXPECT_EQ(files.CreateNew(dir + "Capzelt_2.png", r), nullptr);
+  EXPECT_EQ(r, platform::CreateResult::Exists);
+
+  test::WriteAll(dir + "capzelt_3.png", "h");
+  SetFileAttributesA((dir + "capzelt_3.png").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  test::WriteAll(dir + "Other.png", "o");
+  std::vector<std::string> names = files.ListFiles(dir, "Capzelt_");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Capzelt_1.png", "capzelt_3.png"}));
+
+  EXPECT_EQ(files.CreateNew(dir + "missing\\x.png", r), nullptr);
+  EXPECT_EQ(r, platform::CreateResult::Failed);
+  EXPECT_FALSE(files.CreateFolder(dir + "missing\\deeper"));
+  EXPECT_TRUE(files.Remove(dir + "Capzelt_1.png"));
+  EXPECT_FALSE(std::filesystem::exists(test::Native(dir + "Capzelt_1.png")));
+}
+
+}  // namespace
+}  // namespace capzelt
