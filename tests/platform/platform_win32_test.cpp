@@ -34,7 +34,7 @@ struct Win32SettingsTest : ::testing::Test {
 TEST_F(Win32SettingsTest, ExecutablePathIsReported) {
   platform::Win32System real;
   const std::string path = real.ModuleFileName();
-  EXPECT_EQ(path.substr(path.size() - 18), "capzelt_tests.exe");
+  EXPECT_EQ(path.substr(path.size() - 17), "capzelt_tests.exe");
   EXPECT_NE(FolderOf(path, real).find(':'), std::string::npos);
 }
 
@@ -67,16 +67,16 @@ TEST_F(Win32SettingsTest, LongValueIsCut) {
 }
 
 TEST_F(Win32SettingsTest, RefusedWriteIsReported) {
-  test::WriteAll(ini, "[Save]\r\nSavePath=C:\\Old\r\n");
-  ASSERT_TRUE(SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+  // A folder in the file's place refuses every write (a read-only attribute does not stop a
+  // test that runs as root under Wine).
+  ASSERT_TRUE(CreateDirectoryA(ini.c_str(), nullptr));
   try {
     WriteSettings(profile, sys, "D:\\New", 0, 0, "X");
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini);
   }
-  SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(test::ReadAll(ini), "[Save]\r\nSavePath=C:\\Old\r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(test::Native(ini)));
 }
 
 // Run with LC_ALL=zh_CN.UTF-8, where the ANSI code page is GBK.

@@ -1,0 +1,77 @@
+// The text form with the real keyboard layout and the user's locale.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hotkeys/shortcut.h"
+#include "platform/win32/keyboard_win32.h"
+
+namespace capzelt {
+namespace {
+
+TEST(ShortCutWin32, ParsesTheDocumentedExamples) {
+  const struct {
+    const char* text;
+    TShortCut code;
+    const char* writtenBack;
+  } cases[] = {
+      {"Ctrl+Alt+X", 0xC058, "Ctrl+Alt+X"}, {"ctrl+alt+x", 0xC058, "Ctrl+Alt+X"},
+      {"Alt+Ctrl+X", 0xC058, "Ctrl+Alt+X"}, {"^X", 0x4058, "Ctrl+X"},
+      {"Shift+F5", 0x2074, "Shift+F5"},     {"X", 0x0058, "X"},
+      {"Ctrl+Alt+", 0, ""},                 {"Ctrl + Alt + X", 0, ""},
+      {"", 0, ""},                          {"SHIFT+f1", 0x2070, "Shift+F1"},
+      {"Alt+Shift+Ctrl+A", 0xE041, "Shift+Ctrl+Alt+A"},
+      {"Ctrl+Alt+5", 0xC035, "Ctrl+Alt+5"}, {"X ", 0, ""},
+  };
+  platform::Win32Keyboard keyboard;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+    const TShortCut code = ParseShortCut(c.text, keyboard);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(FormatShortCut(code, keyboard), c.writtenBack);
+  }
+  EXPECT_EQ(FormatShortCut(0xC065, keyboard), "Ctrl+Alt+5");  // keypad 5
+  EXPECT_EQ(FormatShortCut(0xE000, keyboard), "");
+}
+
+// Whatever the layout names, a written text reads back to a code that is written the same way
+// (two keys may share a name; the lower code wins).
+TEST(ShortCutWin32, WrittenTextsReadBack) {
+  platform::Win32Keyboard keyboard;
+  int named = 0;
+  for (unsigned key = 0; key <= 0xFF; ++key) {
+    for (TShortCut modifiers : {TShortCut(0), scShift, TShortCut(scCtrl | scAlt),
+                                TShortCut(scShift | scCtrl | scAlt)}) {
+      const std::string text = FormatShortCut(TShortCut(key | modifiers), keyboard);
+      if (text.empty()) continue;
+      ++named;
+      const TShortCut parsed = ParseShortCut(text, keyboard);
+      EXPECT_EQ(parsed & ~scKeyMask, modifiers) << text;
+      EXPECT_EQ(FormatShortCut(parsed, keyboard), text) << "key 0x" << std::hex << key;
+    }
+  }
+  EXPECT_GE(named, 4 * 85);  // at least the keys the fixed rules name
+}
+
+TEST(ShortCutWin32, LayoutNamedKeyRoundTrips) {
+  platform::Win32Keyboard keyboard;
+  const TShortCut code = scCtrl | VK_OEM_1;
+  const std::string name = keyboard.LayoutKeyName(VK_OEM_1);
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(FormatShortCut(code, keyboard), "Ctrl+" + name);
+  EXPECT_EQ(ParseShortCut("Ctrl+" + name, keyboard), code);
+}
+
+TEST(ShortCutWin32, ComparesWithoutCase) {
+  platform::Win32Keyboard keyboard;
+  EXPECT_TRUE(keyboard.EqualNoCase("shift+", "SHIFT+"));
+  EXPECT_TRUE(keyboard.EqualNoCase("", ""));
+  EXPECT_FALSE(keyboard.EqualNoCase("Ctrl", "Ctrl "));
+  EXPECT_FALSE(keyboard.EqualNoCase("X", ""));
+  EXPECT_EQ(keyboard.LayoutKeyName(0), "");
+}
+
+}  // namespace
+}  // namespace capzelt
