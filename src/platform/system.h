@@ -14,6 +14,7 @@ class System {
   virtual std::string ModuleFileName() = 0;              // full path of the running executable
   virtual bool IsLeadByte(unsigned char byte) = 0;        // first byte of a double-byte character
   virtual LocalTime Now() = 0;                            // local wall-clock time
+  virtual void TrimWorkingSet() = 0;                      // hand resident pages back
 };
 
 }  // namespace capzelt::platform

@@ -16,6 +16,8 @@ class FakeSystem : public platform::System {
   std::string ModuleFileName() override { return modulePath; }
   bool IsLeadByte(unsigned char b) override { return doubleByte && b >= 0x81 && b <= 0xFE; }
   platform::LocalTime Now() override { return now; }
+  void TrimWorkingSet() override { ++trims; }
+  int trims = 0;
 };
 
 }  // namespace capzelt::test

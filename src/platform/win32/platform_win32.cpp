@@ -48,6 +48,10 @@ LocalTime Win32System::Now() {
   return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
 }
 
+void Win32System::TrimWorkingSet() {
+  SetProcessWorkingSetSize(GetCurrentProcess(), SIZE_T(-1), SIZE_T(-1));
+}
+
 // --- file system ------------------------------------------------------------------------------
 
 namespace {

@@ -20,6 +20,7 @@ class Win32System : public System {
   std::string ModuleFileName() override;
   bool IsLeadByte(unsigned char byte) override;
   LocalTime Now() override;
+  void TrimWorkingSet() override;
 };
 
 class Win32FileSystem : public FileSystem {

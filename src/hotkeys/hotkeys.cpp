@@ -1,0 +1,60 @@
+#include "hotkeys/hotkeys.h"
+
+#include "app/texts.h"
+
+namespace capzelt {
+
+namespace {
+const char* const kAtomNames[] = {"KRVN_Capzelt_FULL", "KRVN_Capzelt_RECT", "KRVN_Capzelt_Active"};
+int IdOf(uint16_t atom) { return int(atom) - 0xC000; }
+uint16_t AtomOf(int id) { return uint16_t(id + 0xC000); }
+}  // namespace
+
+void HotKeys::CreateIds() {
+  FullScreenHotKeyId = IdOf(service_.AddAtom(kAtomNames[0]));
+  RectHotKeyId = IdOf(service_.AddAtom(kAtomNames[1]));
+  ActiveHotKeyId = IdOf(service_.AddAtom(kAtomNames[2]));
+}
+
+void HotKeys::UnregisterAll() {
+  service_.Unregister(FullScreenHotKeyId);
+  service_.Unregister(RectHotKeyId);
+  service_.Unregister(ActiveHotKeyId);
+}
+
+void HotKeys::RegHotKey(TShortCut rectShortCut) {
+  UnregisterAll();
+  if (!service_.Register(FullScreenHotKeyId, 0, kPrintScreen))
+    notifier_.Warning(texts::kFullScreenHotKeyFailed);
+  if (!service_.Register(ActiveHotKeyId, kModAlt, kPrintScreen))
+    notifier_.Warning(texts::kActiveHotKeyFailed);
+  const DecodedShortCut decoded = DecodeShortCut(rectShortCut);
+  RectKey = decoded.key;
+  RectModifiers = ShiftToModifiers(decoded.shift);
+  if (rectShortCut == 0) return;  // no region shortcut chosen: nothing to register
+  if (!service_.Register(RectHotKeyId, RectModifiers, RectKey))
+    notifier_.Warning(texts::kRectHotKeyFailed);
+}
+
+void HotKeys::hotykey(uint32_t lParam, CaptureActions& actions) {
+  const uint16_t modifiers = uint16_t(lParam & 0xFFFF);
+  const uint16_t key = uint16_t(lParam >> 16);
+  if (key == kPrintScreen) {
+    if (modifiers == 0)
+      actions.CaptureFullScreen();
+    else if (modifiers == kModAlt)
+      actions.CaptureActiveWindow();
+  } else if (modifiers == RectModifiers && key == RectKey) {
+    actions.CaptureRegion();
+  }
+  system_.TrimWorkingSet();
+}
+
+void HotKeys::FormDestroy() {
+  UnregisterAll();
+  service_.DeleteAtom(AtomOf(FullScreenHotKeyId));
+  service_.DeleteAtom(AtomOf(RectHotKeyId));
+  service_.DeleteAtom(AtomOf(ActiveHotKeyId));
+}
+
+}  // namespace capzelt

@@ -1,0 +1,52 @@
+#pragma once
+// The three system-wide hot keys: ids from global atoms, registration, dispatch of the
+// system's hot-key message, and release.
+#include <cstdint>
+
+#include "hotkeys/shortcut.h"
+#include "platform/desktop.h"
+#include "platform/system.h"
+
+namespace capzelt {
+
+class CaptureActions {
+ public:
+  virtual ~CaptureActions() = default;
+  virtual void CaptureFullScreen() = 0;
+  virtual void CaptureActiveWindow() = 0;
+  virtual void CaptureRegion() = 0;
+};
+
+class HotKeys {
+ public:
+  static constexpr unsigned kPrintScreen = 0x2C;  // VK_SNAPSHOT
+  static constexpr unsigned kModAlt = 1;
+
+  HotKeys(platform::HotKeyService& service, platform::Notifier& notifier, platform::System& sys)
+      : service_(service), notifier_(notifier), system_(sys) {}
+
+  // Takes the ids from the atoms "KRVN_Capzelt_FULL", "..._RECT" and "..._Active".
+  void CreateIds();
+  // Registers PrintScreen, Alt+PrintScreen and the region shortcut anew, with a warning for
+  // each that cannot be had. A region code of 0 registers nothing.
+  void RegHotKey(TShortCut rectShortCut);
+  // The WM_HOTKEY handler: chooses the capture from lParam (modifiers low, key high).
+  void hotykey(uint32_t lParam, CaptureActions& actions);
+  // Unregisters the three hot keys and gives the atoms back.
+  void FormDestroy();
+
+  int FullScreenHotKeyId = 0;
+  int RectHotKeyId = 0;
+  int ActiveHotKeyId = 0;
+  uint16_t RectKey = 0;
+  uint16_t RectModifiers = 0;
+
+ private:
+  void UnregisterAll();
+
+  platform::HotKeyService& service_;
+  platform::Notifier& notifier_;
+  platform::System& system_;
+};
+
+}  // namespace capzelt

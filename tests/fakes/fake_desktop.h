@@ -1,0 +1,79 @@
+#pragma once
+// Fakes of the desktop services that record what the code under test asked for.
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/desktop.h"
+
+namespace capzelt::test {
+
+class FakeHotKeyService : public platform::HotKeyService {
+ public:
+  struct Registration {
+    unsigned modifiers, key;
+    bool operator==(const Registration& o) const { return modifiers == o.modifiers && key == o.key; }
+  };
+  std::map<std::string, uint16_t> atoms;  // name -> atom
+  std::map<uint16_t, int> atomUses;
+  std::map<int, Registration> registered;  // id -> combination
+  std::set<std::pair<unsigned, unsigned>> takenElsewhere;
+  std::vector<std::string> log;
+
+  uint16_t AddAtom(const std::string& name) override {
+    auto it = atoms.find(name);
+    const uint16_t atom = it != atoms.end() ? it->second : uint16_t(0xC100 + atoms.size() * 7);
+    atoms[name] = atom;
+    ++atomUses[atom];
+    log.push_back("add " + name);
+    return atom;
+  }
+  void DeleteAtom(uint16_t atom) override {
+    if (--atomUses[atom] == 0) atomUses.erase(atom);
+    log.push_back("delete " + std::to_string(atom));
+  }
+  bool Register(int id, unsigned modifiers, unsigned key) override {
+    log.push_back("register " + std::to_string(id));
+    if (registered.count(id) || takenElsewhere.count({modifiers, key})) return false;
+    for (const auto& r : registered)
+      if (r.second == Registration{modifiers, key}) return false;
+    registered[id] = {modifiers, key};
+    return true;
+  }
+  void Unregister(int id) override {
+    log.push_back("unregister " + std::to_string(id));
+    registered.erase(id);
+  }
+};
+
+class FakeNotifier : public platform::Notifier {
+ public:
+  std::vector<std::string> warnings, balloons;
+  void Warning(const std::string& text) override { warnings.push_back(text); }
+  void ErrorBalloon(const std::string& text) override { balloons.push_back(text); }
+};
+
+// A screen of the given size whose pixel (x, y) has the colour (x, y, x ^ y).
+class FakeScreen : public platform::Screen {
+ public:
+  int width = 64, height = 48;
+  bool refuse = false;
+  int Width() override { return width; }
+  int Height() override { return height; }
+  Bitmap Grab(const Rect& area) override {
+    if (refuse) throw std::runtime_error("Out of system resources");
+    Bitmap b(area.Width(), area.Height());
+    for (int y = 0; y < b.height; ++y)
+      for (int x = 0; x < b.width; ++x) {
+        const int sx = area.left + x, sy = area.top + y;
+        if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
+        uint8_t* p = b.Row(y) + x * 4;
+        p[0] = uint8_t(sx ^ sy), p[1] = uint8_t(sy), p[2] = uint8_t(sx), p[3] = 0;
+      }
+    return b;
+  }
+};
+
+}  // namespace capzelt::test

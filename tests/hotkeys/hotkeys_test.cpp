@@ -1,0 +1,110 @@
+#include "hotkeys/hotkeys.h"
+
+#include <gtest/gtest.h>
+
+#include "app/texts.h"
+#include "fakes/fake_desktop.h"
+#include "fakes/fake_system.h"
+
+namespace capzelt {
+namespace {
+
+struct RecordingActions : CaptureActions {
+  std::vector<std::string> runs;
+  void CaptureFullScreen() override { runs.push_back("full"); }
+  void CaptureActiveWindow() override { runs.push_back("window"); }
+  void CaptureRegion() override { runs.push_back("region"); }
+};
+
+struct HotKeysTest : ::testing::Test {
+  test::FakeHotKeyService service;
+  test::FakeNotifier notifier;
+  test::FakeSystem sys;
+  HotKeys keys{service, notifier, sys};
+  RecordingActions actions;
+
+  HotKeysTest() { keys.CreateIds(); }
+  std::vector<std::string> Press(unsigned modifiers, unsigned key) {
+    actions.runs.clear();
+    keys.hotykey(uint32_t(key) << 16 | modifiers, actions);
+    return actions.runs;
+  }
+};
+
+TEST_F(HotKeysTest, IdsComeFromTheAtoms) {
+  EXPECT_EQ(keys.FullScreenHotKeyId, service.atoms["KRVN_Capzelt_FULL"] - 0xC000);
+  EXPECT_EQ(keys.RectHotKeyId, service.atoms["KRVN_Capzelt_RECT"] - 0xC000);
+  EXPECT_EQ(keys.ActiveHotKeyId, service.atoms["KRVN_Capzelt_Active"] - 0xC000);
+  EXPECT_EQ(service.log, (std::vector<std::string>{"add KRVN_Capzelt_FULL", "add KRVN_Capzelt_RECT",
+                                                   "add KRVN_Capzelt_Active"}));
+}
+
+TEST_F(HotKeysTest, RegistersTheThreeKeysInOrder) {
+  service.log.clear();
+  keys.RegHotKey(0xC058);  // Ctrl+Alt+X
+  const std::string f = std::to_string(keys.FullScreenHotKeyId), r = std::to_string(keys.RectHotKeyId),
+                    a = std::to_string(keys.ActiveHotKeyId);
+  EXPECT_EQ(service.log, (std::vector<std::string>{"unregister " + f, "unregister " + r,
+                                                   "unregister " + a, "register " + f,
+                                                   "register " + a, "register " + r}));
+  EXPECT_TRUE(service.registered[keys.FullScreenHotKeyId] == (test::FakeHotKeyService::Registration{0, 0x2C}));
+  EXPECT_TRUE(service.registered[keys.ActiveHotKeyId] == (test::FakeHotKeyService::Registration{1, 0x2C}));
+  EXPECT_TRUE(service.registered[keys.RectHotKeyId] == (test::FakeHotKeyService::Registration{3, 0x58}));
+  EXPECT_TRUE(notifier.warnings.empty());
+
+  // A new shortcut replaces the old registration.
+  keys.RegHotKey(0x2000 + 0x74);  // Shift+F5
+  EXPECT_TRUE(service.registered[keys.RectHotKeyId] == (test::FakeHotKeyService::Registration{4, 0x74}));
+  EXPECT_EQ(service.registered.size(), 3u);
+}
+
+TEST_F(HotKeysTest, WarnsForEachKeyThatCannotBeHad) {
+  const struct {
+    std::set<std::pair<unsigned, unsigned>> taken;
+    TShortCut rect;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {{{0, 0x2C}}, 0xC058, {texts::kFullScreenHotKeyFailed}},
+      {{{1, 0x2C}}, 0xC058, {texts::kActiveHotKeyFailed}},
+      {{{3, 0x58}}, 0xC058, {texts::kRectHotKeyFailed}},
+      {{}, 0x2C, {texts::kRectHotKeyFailed}},           // region on PrintScreen
+      {{}, 0x8000 + 0x2C, {texts::kRectHotKeyFailed}},  // region on Alt+PrintScreen
+      {{{0, 0x2C}, {1, 0x2C}}, 0xC058, {texts::kFullScreenHotKeyFailed, texts::kActiveHotKeyFailed}},
+      {{}, 0, {}},  // no region shortcut: nothing registered, no warning
+  };
+  for (const auto& c : cases) {
+    service.registered.clear();
+    service.takenElsewhere = c.taken;
+    notifier.warnings.clear();
+    keys.RegHotKey(c.rect);
+    EXPECT_EQ(notifier.warnings, c.warnings) << c.rect;
+  }
+  EXPECT_EQ(service.registered.count(keys.RectHotKeyId), 0u);
+}
+
+TEST_F(HotKeysTest, DispatchesByTheReportedKey) {
+  keys.RegHotKey(0xC058);
+  const std::vector<std::string> none;
+  EXPECT_EQ(Press(0, 0x2C), std::vector<std::string>{"full"});
+  EXPECT_EQ(Press(1, 0x2C), std::vector<std::string>{"window"});
+  EXPECT_EQ(Press(3, 0x58), std::vector<std::string>{"region"});
+  EXPECT_EQ(Press(2, 0x2C), none);  // Ctrl+PrintScreen
+  EXPECT_EQ(Press(1, 0x58), none);
+  EXPECT_EQ(Press(3, 0x59), none);
+  EXPECT_EQ(sys.trims, 6);  // every message ends with a trim
+
+  keys.RegHotKey(0x4000 + 0x2C);  // region on Ctrl+PrintScreen: PrintScreen rules first
+  EXPECT_EQ(Press(2, 0x2C), none);
+  keys.RegHotKey(0x58);  // a plain X
+  EXPECT_EQ(Press(0, 0x58), std::vector<std::string>{"region"});
+}
+
+TEST_F(HotKeysTest, DestroyGivesEverythingBack) {
+  keys.RegHotKey(0xC058);
+  keys.FormDestroy();
+  EXPECT_TRUE(service.registered.empty());
+  EXPECT_TRUE(service.atomUses.empty());
+}
+
+}  // namespace
+}  // namespace capzelt
