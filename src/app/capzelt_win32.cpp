@@ -55,6 +55,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (form) {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      if (IsDialogMessageW(form->Handle(), &msg)) continue;  // Tab, Enter in the settings window
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }

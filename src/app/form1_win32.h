@@ -8,13 +8,15 @@
 
 #include "hotkeys/hotkeys.h"
 #include "platform/win32/desktop_win32.h"
+#include "platform/win32/keyboard_win32.h"
 #include "platform/win32/platform_win32.h"
 #include "save/save_pic.h"
+#include "settings/settings_window.h"
 #include "tray/tray_icon_win32.h"
 
 namespace capzelt {
 
-class TForm1 : public CaptureActions, public platform::Notifier {
+class TForm1 : public CaptureActions, public platform::Notifier, public SettingsControls {
  public:
   static constexpr UINT kAppBarMessage = WM_USER + 16;  // 0x410, the shell's app-bar callback
 
@@ -22,34 +24,74 @@ class TForm1 : public CaptureActions, public platform::Notifier {
   ~TForm1() override;           // FormDestroy, app bar and tray icon given back
   HWND Handle() const { return hwnd_; }
 
+  // Captures.
   void CaptureFullScreen() override;
   void CaptureActiveWindow() override;
   void CaptureRegion() override;
 
+  // Notices.
   void Warning(const std::string& text) override;
   void ErrorBalloon(const std::string& text) override;
 
+  // The settings window's controls.
+  TShortCut RectCaptureHotKey() override;
+  void SetRectCaptureHotKey(TShortCut code) override;
+  std::string SavePathText() override;
+  void SetSavePathText(const std::string& text) override;
+  int FormatIndex() override;
+  void SetFormatIndex(int index) override;
+  int NameIndex() override;
+  void SetNameIndex(int index) override;
+  void Hide() override;
+
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK PathEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR form);
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
+  void CreateControls();
   void FormCreate();
+  void FormShow();
   void FormDestroy();
   void AppBarCallback(LPARAM lParam);
   void TrayIconMouse(LPARAM lParam);
+  void Command(UINT id);
+
+  // Tray menu items.
+  void N1Click();          // full-screen capture
+  void ActiveMenuClick();  // window capture
+  void N2Click();          // region capture
+  void N4Click();          // settings
+  void N5Click();          // about
+  void AuthorClick();      // the maker's web page
+  void N6Click();          // exit
+  // Settings window.
+  void SaveSettingClick();
+  void CancelSettingClick();
+  void SavePathEditButtonClick();
+
+  SettingsWindowServices SettingsServices() { return {profile_, system_, keyboard_}; }
 
   HWND hwnd_ = nullptr;
   platform::Win32Profile profile_;
   platform::Win32System system_;
   platform::Win32FileSystem files_;
   platform::Win32Screen screen_;
+  platform::Win32Keyboard keyboard_;
   std::unique_ptr<platform::Win32HotKeyService> hotKeyService_;
   std::unique_ptr<HotKeys> hotKeys_;
   std::unique_ptr<TrayIcon> RzTrayIcon1;
 
   bool FullScreenAppActive = false;
   APPBARDATA AppBarData = {};
-  TShortCut RectCaptureHotKey = 0;  // the region shortcut as the settings window holds it
+
+  HFONT font_ = nullptr;
+  HBRUSH readOnlyBrush_ = nullptr;
+  HBITMAP authorPicture_ = nullptr;  // the picture beside the maker's menu item
+  bool placed_ = false;              // centred once, then left where the user put it
+  HWND SavePathEdit = nullptr, FormatComboBox = nullptr, NameComboBox = nullptr,
+       FullScreenHotkey = nullptr, ActiveEdit = nullptr, RectCaptureHotKeyBox = nullptr;
 };
 
 }  // namespace capzelt

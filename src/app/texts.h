@@ -1,5 +1,6 @@
 #pragma once
 // Every text the program shows, in one place (UTF-8).
+#include <string>
 
 namespace capzelt::texts {
 
@@ -13,5 +14,55 @@ inline constexpr char kActiveHotKeyFailed[] = "注册活动窗口截图热键失
 inline constexpr char kRectHotKeyFailed[] = "注册区域截图热键失败！";
 
 inline constexpr char kFullScreenSaveFailed[] = "Capzelt在捕获全屏图像并保存过程中出错！";
+inline constexpr char kActiveWindowSaveFailed[] = "Capzelt在捕获当前活动窗口图像并保存过程中出错！";
+inline constexpr char kRegionSaveFailed[] = "Capzelt在捕获已选择区域图像并保存过程中出错！";
+
+// The maker's web page: opened by the tray menu and named in the About text.
+inline constexpr char kMakerWebPage[] = "https://capzelt.example/";
+
+// The settings window.
+inline constexpr char kSettingsCaption[] = "设置@Capzelt";
+inline constexpr char kSaveBox[] = "存储";
+inline constexpr char kHotKeyBox[] = "快捷键";
+inline constexpr char kOk[] = "确定";
+inline constexpr char kCancel[] = "取消";
+inline constexpr char kPathLabel[] = "存储路径：";
+inline constexpr char kFormatLabel[] = "图片格式：";
+inline constexpr char kNameLabel[] = "名称格式：";
+inline constexpr char kFullScreenLabel[] = "全屏截图：";
+inline constexpr char kActiveLabel[] = "窗口截图：";
+inline constexpr char kRectLabel[] = "区域截图：";
+inline constexpr char kFullScreenKey[] = "PrintScreen";
+inline constexpr char kActiveKey[] = "Alt + PrintScreen";
+inline constexpr const char* kFormats[] = {"JPG文件(*.jpg)", "BMP文件(*.bmp)", "PNG文件(*.png)"};
+inline constexpr const char* kNameStyles[] = {"YYYY-MM-DD_HH-NN-SS", "Capzelt_<#>"};
+inline constexpr char kBrowseTitle[] = "选择存储路径";
+
+// The tray menu, top to bottom; "-" is a separator line.
+inline constexpr const char* kTrayMenu[] = {
+    "全屏截图(&P)", "窗口截图(&W)", "区域截图(&R)", "-", "软件设置(&S)", "-",
+    "关于&&帮助(&H)", "@Morvane(&Z)", "-", "退出(&E)"};
+
+inline constexpr char kAboutCaption[] = "关于";
+inline constexpr char kAboutLines[] =  // followed by the web page line
+    "Capzelt是一款简单的截图软件。\r\n"
+    "包含含以下功能：\r\n"
+    "    1.自动保存(可选路径)\r\n"
+    "    2.全屏截图\r\n"
+    "    3.活动窗口截图\r\n"
+    "    4.区域截图功能\r\n"
+    "    5.可保存为JPG、BMP、PNG格式\r\n"
+    "    6.可选两种文件名样式\r\n"
+    "默认快捷键：\r\n"
+    "    1.全屏：PrintScreen\r\n"
+    "    2.活动窗口：Alt+PrintScreen\r\n"
+    "    3.区域：Ctrl+Alt+X(可自定义)\r\n"
+    "使用提示：\r\n"
+    "    1.推荐使用快捷键截取图像；\r\n"
+    "    2.若您打算使用托盘菜单截取活动窗口，\r\n"
+    "    请在点击之后迅速激活需要截取的窗口。\r\n";
+inline std::string AboutText() {
+  return std::string(kAboutLines) + "更新或反馈，请访问【" + kMakerWebPage + "】。";
+}
 
 }  // namespace capzelt::texts

@@ -1,0 +1,23 @@
+#include "settings/settings_window.h"
+
+#include "settings/settings.h"
+
+namespace capzelt {
+
+void LoadSettings(SettingsControls& controls, const SettingsWindowServices& sv) {
+  const Settings s = ReadSettings(sv.profile, sv.system);
+  controls.SetRectCaptureHotKey(ParseShortCut(s.RectHotKey, sv.keyboard));
+  controls.SetSavePathText(s.SavePath);
+  controls.SetFormatIndex(s.PicFormat);
+  controls.SetNameIndex(s.NameFormat);
+}
+
+void SaveSettings(SettingsControls& controls, const SettingsWindowServices& sv, HotKeys& hotKeys) {
+  WriteSettings(sv.profile, sv.system, controls.SavePathText(), controls.FormatIndex(),
+                controls.NameIndex(), FormatShortCut(controls.RectCaptureHotKey(), sv.keyboard));
+  controls.Hide();
+  hotKeys.RegHotKey(controls.RectCaptureHotKey());
+  sv.system.TrimWorkingSet();
+}
+
+}  // namespace capzelt

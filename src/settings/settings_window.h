@@ -1,0 +1,41 @@
+#pragma once
+// What the settings window does with its controls: load the stored settings into them, and
+// store them on OK. The controls themselves are the window's (Win32 glue or a test fake).
+#include <string>
+
+#include "hotkeys/hotkeys.h"
+#include "platform/keyboard.h"
+#include "platform/profile.h"
+#include "platform/system.h"
+
+namespace capzelt {
+
+class SettingsControls {
+ public:
+  virtual ~SettingsControls() = default;
+  virtual TShortCut RectCaptureHotKey() = 0;
+  virtual void SetRectCaptureHotKey(TShortCut code) = 0;
+  virtual std::string SavePathText() = 0;  // ANSI
+  virtual void SetSavePathText(const std::string& text) = 0;
+  virtual int FormatIndex() = 0;  // -1 when nothing is selected
+  virtual void SetFormatIndex(int index) = 0;  // an index outside the list selects nothing
+  virtual int NameIndex() = 0;
+  virtual void SetNameIndex(int index) = 0;
+  virtual void Hide() = 0;
+};
+
+struct SettingsWindowServices {
+  platform::Profile& profile;
+  platform::System& system;
+  platform::Keyboard& keyboard;
+};
+
+// FormShow (and the creation of the main window): the four settings into the controls.
+void LoadSettings(SettingsControls& controls, const SettingsWindowServices& services);
+
+// SaveSettingClick: writes the controls' values unchanged, hides the window, registers the hot
+// keys anew and trims. A refused write throws before anything after it happens.
+void SaveSettings(SettingsControls& controls, const SettingsWindowServices& services,
+                  HotKeys& hotKeys);
+
+}  // namespace capzelt

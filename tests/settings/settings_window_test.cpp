@@ -1,0 +1,118 @@
+#include "settings/settings_window.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "fakes/fake_desktop.h"
+#include "fakes/fake_keyboard.h"
+#include "fakes/fake_profile.h"
+#include "fakes/fake_system.h"
+
+namespace capzelt {
+namespace {
+
+const char kIni[] = "C:\\Apps\\Capzelt\\Capzelt.ini";
+
+// The controls as plain values; a list given an index outside its three items selects nothing.
+struct FakeControls : SettingsControls {
+  TShortCut hotKey = 0;
+  std::string path;
+  int format = -1, name = -1;
+  bool visible = true;
+  TShortCut RectCaptureHotKey() override { return hotKey; }
+  void SetRectCaptureHotKey(TShortCut c) override { hotKey = c; }
+  std::string SavePathText() override { return path; }
+  void SetSavePathText(const std::string& t) override { path = t; }
+  int FormatIndex() override { return format; }
+  void SetFormatIndex(int i) override { format = i >= 0 && i < 3 ? i : -1; }
+  int NameIndex() override { return name; }
+  void SetNameIndex(int i) override { name = i >= 0 && i < 2 ? i : -1; }
+  void Hide() override { visible = false; }
+};
+
+struct SettingsWindowTest : ::testing::Test {
+  test::FakeProfile profile;
+  test::FakeSystem sys;
+  test::FakeKeyboard keyboard;
+  test::FakeHotKeyService hotKeyService;
+  test::FakeNotifier notifier;
+  HotKeys hotKeys{hotKeyService, notifier, sys};
+  FakeControls controls;
+  SettingsWindowServices services{profile, sys, keyboard};
+
+  SettingsWindowTest() { hotKeys.CreateIds(); }
+};
+
+TEST_F(SettingsWindowTest, LoadsEveryValueKind) {
+  const struct {
+    const char* ini;
+    TShortCut hotKey;
+    const char* path;
+    int format, name;
+  } cases[] = {
+      {"", 0xC058, "C:\\Apps\\Capzelt\\", 0, 0},
+      {"[Save]\nSavePath=D:\\Pics\nPicFormat=2\nNameFormat=1\n[HotKey]\nRectHotKey=Shift+Ctrl+F1\n",
+       0x6070, "D:\\Pics\\", 2, 1},
+      {"[Save]\nPicFormat=-5\n[HotKey]\nRectHotKey=Ctrl + Alt + X\n", 0, "C:\\Apps\\Capzelt\\", -1, 0},
+  };
+  for (const auto& c : cases) {
+    profile.files[kIni] = c.ini;
+    LoadSettings(controls, services);
+    EXPECT_EQ(controls.hotKey, c.hotKey) << c.ini;
+    EXPECT_EQ(controls.path, c.path) << c.ini;
+    EXPECT_EQ(controls.format, c.format) << c.ini;
+    EXPECT_EQ(controls.name, c.name) << c.ini;
+  }
+  EXPECT_TRUE(hotKeyService.registered.empty());  // loading registers nothing
+}
+
+TEST_F(SettingsWindowTest, OkWritesTheControlsUnchanged) {
+  const struct {
+    std::string path;
+    int format, name;
+    TShortCut hotKey;
+    std::string expected;
+  } cases[] = {
+      {"", 1, 0, 0xC058,
+       "[Save]\r\nSavePath=\r\nPicFormat=1\r\nNameFormat=0\r\n[HotKey]\r\nRectHotKey=Ctrl+Alt+X\r\n"},
+      {"D:\\Pics", -1, 1, 0x6070,
+       "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\n[HotKey]\r\nRectHotKey=Shift+Ctrl+F1\r\n"},
+      {"rel", 2, 1, 0,
+       "[Save]\r\nSavePath=rel\r\nPicFormat=2\r\nNameFormat=1\r\n[HotKey]\r\nRectHotKey=\r\n"},
+  };
+  for (const auto& c : cases) {
+    profile.files.clear();
+    controls = FakeControls{};
+    controls.path = c.path, controls.format = c.format, controls.name = c.name;
+    controls.hotKey = c.hotKey;
+    SaveSettings(controls, services, hotKeys);
+    EXPECT_EQ(profile.files[kIni], c.expected);
+    EXPECT_FALSE(controls.visible);
+  }
+  EXPECT_EQ(sys.trims, 3);
+}
+
+TEST_F(SettingsWindowTest, OkRegistersTheNewShortcut) {
+  hotKeys.RegHotKey(0xC058);
+  controls.hotKey = 0x6070;  // Shift+Ctrl+F1
+  SaveSettings(controls, services, hotKeys);
+  EXPECT_TRUE(hotKeyService.registered[hotKeys.RectHotKeyId] ==
+              (test::FakeHotKeyService::Registration{6, 0x70}));
+  EXPECT_EQ(hotKeyService.registered.size(), 3u);
+}
+
+TEST_F(SettingsWindowTest, RefusedWriteKeepsTheWindowAndTheHotKeys) {
+  hotKeys.RegHotKey(0xC058);
+  profile.refuseWrites = true;
+  controls.hotKey = 0x6070;
+  EXPECT_THROW(SaveSettings(controls, services, hotKeys), std::runtime_error);
+  EXPECT_TRUE(controls.visible);
+  EXPECT_EQ(controls.hotKey, 0x6070);
+  EXPECT_TRUE(hotKeyService.registered[hotKeys.RectHotKeyId] ==
+              (test::FakeHotKeyService::Registration{3, 0x58}));
+  EXPECT_EQ(sys.trims, 0);
+}
+
+}  // namespace
+}  // namespace capzelt
