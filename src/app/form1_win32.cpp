@@ -100,8 +100,8 @@ void TForm1::CreateControls() {
   const int sx = 5, sy = 131, hx = 5, hy = 4;
   make(L"BUTTON", W(texts::kSaveBox), BS_GROUPBOX, 0, sx, sy, 289, 153, 0);
   make(L"STATIC", W(texts::kPathLabel), 0, 0, sx + 8, sy + 30, 60, 13, 0);
-  SavePathEdit = make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL | WS_CLIPCHILDREN, edge, sx + 80, sy + 26, 177, 21,
-                      kSavePathEdit);
+  SavePathEdit = make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, edge, sx + 80, sy + 26, 177 - 21,
+                      21, kSavePathEdit);
   make(L"STATIC", W(texts::kFormatLabel), 0, 0, sx + 8, sy + 68, 60, 13, 0);
   FormatComboBox = make(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, sx + 80,
                         sy + 64, 177, 120, kFormatComboBox);
@@ -130,23 +130,14 @@ void TForm1::CreateControls() {
                MAKELPARAM(HOTKEYF_CONTROL | HOTKEYF_ALT, 0));
   SetRectCaptureHotKey(0xC058);
 
-  // The path box's button sits inside the box, at its right end.
-  const int button = scale(21) - 4;
-  RECT r;
-  GetClientRect(SavePathEdit, &r);
-  HWND browse = CreateWindowExW(0, L"BUTTON", L"...", WS_CHILD | WS_VISIBLE, r.right - button, 0,
-                                button, r.bottom, SavePathEdit,
-                                reinterpret_cast<HMENU>(UINT_PTR(kPathButton)), instance, nullptr);
-  SendMessageW(browse, WM_SETFONT, WPARAM(font_), FALSE);
-  SendMessageW(SavePathEdit, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, button + 2));
+  // The path box's button, at the box's right end.
+  make(L"BUTTON", L"...", 0, 0, sx + 80 + 177 - 21, sy + 26, 21, 21, kPathButton);
   SetWindowSubclass(SavePathEdit, PathEditProc, 1, DWORD_PTR(this));
 }
 
 LRESULT CALLBACK TForm1::PathEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                       DWORD_PTR form) {
-  const bool f4 = msg == WM_KEYDOWN && wParam == VK_F4;
-  const bool button = msg == WM_COMMAND && LOWORD(wParam) == kPathButton;
-  if (f4 || button) {
+  if (msg == WM_KEYDOWN && wParam == VK_F4) {
     platform::RunHandler([&] { reinterpret_cast<TForm1*>(form)->SavePathEditButtonClick(); });
     return 0;
   }
@@ -275,6 +266,7 @@ void TForm1::Command(UINT id) {
     case kMenuFirst + 9: N6Click(); break;
     case kSaveSetting: SaveSettingClick(); break;
     case kCancelSetting: CancelSettingClick(); break;
+    case kPathButton: SavePathEditButtonClick(); break;
     default: break;
   }
 }
@@ -300,6 +292,7 @@ void TForm1::N4Click() {
   if (!IsWindowVisible(hwnd_)) {
     FormShow();
     ShowWindow(hwnd_, SW_SHOW);
+    SetFocus(SavePathEdit);
   }
   SetForegroundWindow(hwnd_);
 }
