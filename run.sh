@@ -21,4 +21,4 @@ mkdir -p build/run && cp build/win64/Capzelt.exe build/run/
 echo "Capzelt runs; pictures go to build/run/. Ctrl+C ends it."
 /usr/lib/wine/wine64 explorer /desktop=Capzelt,1280x800 build/run/Capzelt.exe
 # The launcher returns at once when the desktop exists already: wait for the program itself.
-while pgrep -f 'build/run/Capzelt.exe' >/dev/null; do sleep 1; done
+while pgrep -f 'Capzelt.exe' >/dev/null; do sleep 1; done
