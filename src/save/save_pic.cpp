@@ -1,7 +1,7 @@
 #include "save/save_pic.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "save/image_writers.h"
 #include "settings/settings.h"
@@ -12,10 +12,10 @@ namespace {
 
 const char kSequencePrefix[] = "Capzelt_";
 
-bool EqualsNoCaseAscii(const std::string& a, size_t pos, const std::string& b) {
-  if (a.size() - pos != b.size()) return false;
-  for (size_t i = 0; i < b.size(); ++i) {
-    char x = a[pos + i], y = b[i];
+// Whether `s` holds `expected` at `pos`, ASCII letters compared without regard to case.
+bool HasAtNoCase(const std::string& s, size_t pos, std::string_view expected) {
+  for (size_t i = 0; i < expected.size(); ++i) {
+    char x = s[pos + i], y = expected[i];
     if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
     if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
     if (x != y) return false;
@@ -90,23 +90,22 @@ bool Save(const Bitmap& bitmap, const SaveServices& sv) {
 
 unsigned long NextSequenceNumber(const std::vector<std::string>& names, const std::string& ext) {
   const size_t prefixLen = sizeof kSequencePrefix - 1;
-  std::vector<unsigned long> used;
+  // With k names the answer is at most k + 1, so only numbers up to k + 1 need remembering.
+  std::vector<bool> taken(names.size() + 2, false);
   for (const std::string& n : names) {
     if (n.size() <= prefixLen + ext.size()) continue;
-    if (!EqualsNoCaseAscii(n.substr(0, prefixLen), 0, kSequencePrefix)) continue;
-    if (!EqualsNoCaseAscii(n, n.size() - ext.size(), ext)) continue;
-    const std::string digits = n.substr(prefixLen, n.size() - prefixLen - ext.size());
-    if (digits.size() > 9 || digits[0] == '0' ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!HasAtNoCase(n, 0, kSequencePrefix) || !HasAtNoCase(n, n.size() - ext.size(), ext))
       continue;
-    used.push_back(std::stoul(digits));
+    const size_t end = n.size() - ext.size();
+    if (n[prefixLen] == '0') continue;  // leading zeros make another name
+    unsigned long value = 0;
+    size_t i = prefixLen;
+    for (; i < end && n[i] >= '0' && n[i] <= '9' && value < taken.size(); ++i)
+      value = value * 10 + unsigned(n[i] - '0');
+    if (i == end && value < taken.size()) taken[value] = true;
   }
-  std::sort(used.begin(), used.end());
   unsigned long next = 1;
-  for (unsigned long u : used) {
-    if (u == next) ++next;
-    else if (u > next) break;
-  }
+  while (taken[next]) ++next;
   return next;
 }
 

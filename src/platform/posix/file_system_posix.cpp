@@ -64,9 +64,12 @@ std::vector<std::string> PosixFileSystem::ListFiles(const std::string& folder,
   if (!d) return names;
   while (const dirent* e = ::readdir(d)) {
     if (::strncasecmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
-    struct stat st;
-    if (::stat((dir + "/" + e->d_name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-      names.emplace_back(e->d_name);
+    bool folder = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      folder = ::stat((dir + "/" + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    if (!folder) names.emplace_back(e->d_name);
   }
   ::closedir(d);
   return names;
