@@ -1,0 +1,189 @@
+#include "capture/overlay.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "app/texts.h"
+#include "capture/brightness.h"
+
+namespace capzelt {
+
+namespace {
+
+bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+// a less b as at most four rectangles: the bands above and below b's rows, then the parts left
+// and right of b within its rows.
+template <class F>
+void ForEachDifference(const Rect& a, const Rect& b, F&& f) {
+  if (IsEmpty(a)) return;
+  const Rect i = Intersect(a, b);
+  if (IsEmpty(i)) {
+    f(a);
+    return;
+  }
+  const Rect parts[] = {{a.left, a.top, a.right, i.top},
+                        {a.left, i.bottom, a.right, a.bottom},
+                        {a.left, i.top, i.left, i.bottom},
+                        {i.right, i.top, a.right, i.bottom}};
+  for (const Rect& p : parts)
+    if (!IsEmpty(p)) f(p);
+}
+
+Rect Between(int x1, int y1, int x2, int y2) {
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+}  // namespace
+
+Bitmap CopyArea(const Bitmap& source, const Rect& area) {
+  if (source.bitsPerPixel % 8 != 0) throw std::invalid_argument("CopyArea: depth below a byte");
+  Bitmap out(area.Width(), area.Height(), source.bitsPerPixel);
+  out.palette = source.palette;
+  const Rect inside = Intersect(area, {0, 0, source.width, source.height});
+  if (IsEmpty(inside) || out.Empty()) return out;
+  const size_t bpp = size_t(source.bitsPerPixel / 8);
+  const size_t bytes = size_t(inside.Width()) * bpp;
+  for (int y = inside.top; y < inside.bottom; ++y)
+    std::memcpy(out.Row(y - area.top) + size_t(inside.left - area.left) * bpp,
+                source.Row(y) + size_t(inside.left) * bpp, bytes);
+  return out;
+}
+
+RegionOverlay::RegionOverlay(Bitmap screen) {
+  if (screen.bitsPerPixel == 32) {
+    frozen_ = std::move(screen);
+  } else if (!ConvertBitmap(screen, 32, frozen_)) {
+    throw std::runtime_error("Unsupported screen picture format");
+  }
+  display_.width = frozen_.width;
+  display_.height = frozen_.height;
+  display_.bitsPerPixel = 32;
+  display_.pixels.resize(display_.Stride() * size_t(display_.height));
+  // Rows of 32 bits have no fill, so the whole picture is one run of bytes.
+  brightness_rows::DarkenBytes(frozen_.pixels.data(), display_.pixels.data(),
+                               display_.pixels.size(), uint8_t(kDarkening));
+  Dirty(Screen());
+}
+
+std::vector<Rect> RegionOverlay::TakeDirtyRects() {
+  std::vector<Rect> taken;
+  taken.swap(dirty_);
+  return taken;
+}
+
+void RegionOverlay::Dirty(const Rect& r) {
+  const Rect inside = Intersect(r, Screen());
+  if (!IsEmpty(inside)) dirty_.push_back(inside);
+}
+
+// Inverts column x over the screen's height, then row y over its width; the crossing pixel is
+// inverted by both lines and so keeps its value. Drawing the same cross-hair again erases it.
+void RegionOverlay::DrawCrossHair(int x, int y) {
+  const int w = display_.width, h = display_.height;
+  if (x >= 0 && x < w) {
+    for (int r = 0; r < h; ++r) {
+      uint8_t* p = display_.Row(r) + size_t(x) * 4;
+      p[0] = uint8_t(~p[0]), p[1] = uint8_t(~p[1]), p[2] = uint8_t(~p[2]);
+    }
+    Dirty({x, 0, x + 1, h});
+  }
+  if (y >= 0 && y < h) {
+    uint8_t* row = display_.Row(y);
+    for (size_t i = 0; i < size_t(w) * 4; ++i) row[i] ^= (i & 3) == 3 ? 0 : 0xFF;
+    Dirty({0, y, w, y + 1});
+  }
+}
+
+void RegionOverlay::Darken(const Rect& r) {
+  const size_t offset = size_t(r.left) * 4, bytes = size_t(r.Width()) * 4;
+  for (int y = r.top; y < r.bottom; ++y)
+    brightness_rows::DarkenBytes(frozen_.Row(y) + offset, display_.Row(y) + offset, bytes,
+                                 uint8_t(kDarkening));
+  Dirty(r);
+}
+
+void RegionOverlay::Brighten(const Rect& r) {
+  const size_t offset = size_t(r.left) * 4, bytes = size_t(r.Width()) * 4;
+  for (int y = r.top; y < r.bottom; ++y)
+    std::memcpy(display_.Row(y) + offset, frozen_.Row(y) + offset, bytes);
+  Dirty(r);
+}
+
+// Shows `shown` (inside the screen) undarkened instead of the current bright part, touching
+// only the pixels that change.
+void RegionOverlay::ShowBright(const Rect& shown) {
+  const Rect next = IsEmpty(shown) ? Rect{} : shown;
+  ForEachDifference(bright_, next, [&](const Rect& r) { Darken(r); });
+  ForEachDifference(next, bright_, [&](const Rect& r) { Brighten(r); });
+  bright_ = next;
+}
+
+RegionOverlay::State RegionOverlay::Image1MouseDown(Button button, int X, int Y) {
+  if (Closed()) return state_;
+  if (button == Button::Right) return state_ = State::Cancelled;
+  ShowBright({});
+  if (crossShown_) {
+    DrawCrossHair(crossX_, crossY_);
+    crossShown_ = false;
+  }
+  startX_ = X;
+  startY_ = Y;
+  selection_ = {X, Y, X, Y};
+  return state_ = State::Dragging;
+}
+
+RegionOverlay::State RegionOverlay::Image1MouseMove(int X, int Y) {
+  if (state_ == State::Dragging) {
+    selection_ = Between(startX_, startY_, X, Y);
+    ShowBright(Intersect(selection_, Screen()));
+  } else if (state_ == State::Tracking) {
+    if (crossShown_ && X == crossX_ && Y == crossY_) return state_;
+    if (crossShown_) DrawCrossHair(crossX_, crossY_);
+    DrawCrossHair(X, Y);
+    crossX_ = X;
+    crossY_ = Y;
+    crossShown_ = true;
+  }
+  return state_;
+}
+
+RegionOverlay::State RegionOverlay::Image1MouseUp(Button, int, int) {
+  if (Closed()) return state_;
+  if (state_ != State::Dragging || IsEmpty(selection_)) return state_ = State::Cancelled;
+  picture_ = CopyArea(frozen_, selection_);
+  return state_ = State::Selected;
+}
+
+RegionOverlay::State RegionOverlay::FormKeyPress(int Key) {
+  if (!Closed() && Key == kEsc) state_ = State::Cancelled;
+  return state_;
+}
+
+void CaptureRegion(const CaptureServices& sv, OverlayWindow& window) {
+  // The overlay covers the screen and owns two pictures of it: one at a time.
+  static bool open = false;
+  if (open) return;
+  struct Opened {
+    Opened() { open = true; }
+    ~Opened() { open = false; }
+  } opened;
+
+  Bitmap picture;
+  {
+    RegionOverlay overlay(sv.screen.Grab({0, 0, sv.screen.Width(), sv.screen.Height()}));
+    window.ShowModal(overlay);
+    if (overlay.state() != RegionOverlay::State::Selected) return;
+    picture = overlay.TakeSelection();
+  }
+  const bool RegionSaved = SavePicture(picture, sv.save);
+  if (!RegionSaved) sv.notifier.ErrorBalloon(texts::kRegionSaveFailed);
+}
+
+}  // namespace capzelt

@@ -1,0 +1,107 @@
+#pragma once
+// The region capture: a frozen, darkened picture of the primary screen on which the user drags
+// the rectangle to save. RegionOverlay is the logic and the pixels of the overlay window
+// (TForm2); the window itself only feeds it events and paints what it reports as changed.
+#include <utility>
+#include <vector>
+
+#include "capture/capture.h"
+#include "platform/bitmap.h"
+
+namespace capzelt {
+
+// `area` of `source` (bytes per pixel a whole number) in a new picture of the same depth and
+// palette, white where the area leaves the source.
+Bitmap CopyArea(const Bitmap& source, const Rect& area);
+
+class RegionOverlay {
+ public:
+  enum class Button { Left, Right, Middle };
+  // Tracking: the cross-hair follows the pointer. Dragging: a selection follows the pointer.
+  // Cancelled and Selected: the overlay is closed; later events change nothing.
+  enum class State { Tracking, Dragging, Cancelled, Selected };
+
+  static constexpr int kEsc = 27;
+  static constexpr int kDarkening = 64;  // subtracted from every channel of the shown picture
+
+  // FormShow's work on the picture just grabbed of the primary screen (32 bits per pixel as
+  // Screen::Grab gives it; other depths are widened): the frozen copy and its darkened display.
+  // Starts tracking, with no cross-hair drawn until the first move.
+  explicit RegionOverlay(Bitmap screen);
+
+  // The handlers, with Image1's (= the screen's) coordinates; X and Y may lie outside the screen
+  // while the pointer is held. Each returns the state after the event.
+  // Left or middle press: the cross-hair goes and a selection starts at (X, Y); a press during
+  // a drag starts it anew. Right press: close without saving.
+  State Image1MouseDown(Button button, int X, int Y);
+  // Dragging: the selection becomes the rectangle between the press point and (X, Y).
+  // Tracking: the cross-hair moves to (X, Y).
+  State Image1MouseMove(int X, int Y);
+  // Any button, anywhere: close. Selected when the last move left a selection of at least one
+  // pixel (its rectangle, not the release point, decides), else Cancelled.
+  State Image1MouseUp(Button button, int X, int Y);
+  // Esc (character 27) closes without saving; other keys do nothing.
+  State FormKeyPress(int Key);
+
+  State state() const { return state_; }
+  bool Closed() const { return state_ == State::Cancelled || state_ == State::Selected; }
+
+  // What the overlay shows: the screen's size, 32 bits per pixel (blue, green, red, unused),
+  // top row first. Darkened, with the selection undarkened and the cross-hair inverted.
+  const Bitmap& Display() const { return display_; }
+  // The parts of Display() changed since the last call (the whole of it after construction),
+  // inside the screen, none empty. Paint these, not their bounding box: a cross-hair move
+  // changes two rows and two columns.
+  std::vector<Rect> TakeDirtyRects();
+
+  // The undarkened picture of the screen, as grabbed.
+  const Bitmap& ScreenBitmap() const { return frozen_; }
+  // The cross-hair as last drawn; -1, -1 before the first.
+  int CrossX() const { return crossX_; }
+  int CrossY() const { return crossY_; }
+  bool CrossHairShown() const { return crossShown_; }
+  // While dragging: the rectangle from the press point to the last move's point (empty before
+  // the first move); it may reach beyond the screen.
+  Rect SelectionRect() const { return selection_; }
+  // Once Selected: the selection's picture, the screen's pixels undarkened, white where the
+  // rectangle leaves the screen, at the grabbed picture's depth.
+  const Bitmap& Selection() const { return picture_; }
+  Bitmap TakeSelection() { return std::move(picture_); }
+
+ private:
+  Rect Screen() const { return {0, 0, frozen_.width, frozen_.height}; }
+  void DrawCrossHair(int x, int y);
+  void ShowBright(const Rect& shown);
+  void Darken(const Rect& r);
+  void Brighten(const Rect& r);
+  void Dirty(const Rect& r);
+
+  Bitmap frozen_;
+  Bitmap display_;
+  std::vector<Rect> dirty_;
+  State state_ = State::Tracking;
+  int startX_ = 0, startY_ = 0;  // where the selecting button went down
+  int crossX_ = -1, crossY_ = -1;
+  bool crossShown_ = false;
+  Rect selection_;  // from the press point to the last move
+  Rect bright_;     // the part of the screen shown undarkened: selection_ cut to the screen
+  Bitmap picture_;
+};
+
+// The overlay window as the platform shows it.
+class OverlayWindow {
+ public:
+  virtual ~OverlayWindow() = default;
+  // Shows a borderless, topmost window over the primary screen, in front, painting
+  // overlay.Display(); feeds it the pointer (held from a left or middle press to the release)
+  // and the typed keys, repaints its dirty rectangles after each event, and returns when the
+  // overlay is closed or the window is closed otherwise.
+  virtual void ShowModal(RegionOverlay& overlay) = 0;
+};
+
+// Freezes the primary screen, lets the user select on the overlay and saves the selection.
+// Only a failed save is reported (the region balloon); a cancel or an empty selection writes
+// nothing and reports nothing. A request while an overlay is open does nothing.
+void CaptureRegion(const CaptureServices& services, OverlayWindow& window);
+
+}  // namespace capzelt

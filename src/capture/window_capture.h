@@ -1,0 +1,32 @@
+#pragma once
+// The window in front (Alt+PrintScreen) and the shell's word on full-screen applications.
+#include <cstdint>
+
+#include "capture/capture.h"
+#include "platform/window_info.h"
+
+namespace capzelt {
+
+// Kept by the main window from its app-bar callbacks (message 0x410).
+struct FullScreenAppWatch {
+  bool FullScreenAppActive = false;
+
+  // Every callback sets the flag from its lParam, whatever the notification in wParam: a
+  // full-screen application coming to the front or the shell starting to arrange windows sets
+  // it, their end clears it, and so does any other notification that comes with lParam 0.
+  void AppBarCallback(intptr_t lParam) { FullScreenAppActive = lParam != 0; }
+};
+
+// The rectangle that stands for the window in front: the whole desktop while a full-screen
+// application is reported, the work area for a maximised window, else the window's own outer
+// rectangle. False when no window is in front or its rectangle is unknown (and no full-screen
+// application is reported).
+bool ActiveWindowRect(platform::WindowInfo& windows, bool fullScreenAppActive, Rect& rect);
+
+// Saves what the primary screen shows inside that rectangle, white where the rectangle leaves
+// the primary screen. A failed save, and the lack of a window to capture, are reported with the
+// window capture's balloon; then no file is written.
+void CaptureActiveWindow(const CaptureServices& services, platform::WindowInfo& windows,
+                         bool fullScreenAppActive);
+
+}  // namespace capzelt

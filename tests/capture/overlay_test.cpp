@@ -1,0 +1,430 @@
+#include "capture/overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/texts.h"
+#include "fakes/bmp_file.h"
+#include "fakes/fake_desktop.h"
+#include "fakes/fake_profile.h"
+#include "fakes/fake_system.h"
+#include "fakes/scripted_overlay_window.h"
+#include "fakes/temp_folder.h"
+
+namespace capzelt {
+namespace {
+
+using Button = RegionOverlay::Button;
+using State = RegionOverlay::State;
+
+constexpr int W = 20, H = 14;
+
+// The frozen screen of the overlay tests: pixel (x, y) has blue 40 + 9x, green 60 + 11y and
+// red 250 - 7x - 5y, so darkening changes every pixel and saturates some blues.
+uint32_t ScreenColour(int x, int y) {  // 0xRRGGBB
+  return uint32_t(250 - 7 * x - 5 * y) << 16 | uint32_t(60 + 11 * y) << 8 | uint32_t(40 + 9 * x);
+}
+
+Bitmap Screen() {
+  Bitmap b(W, H, 32);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const uint32_t c = ScreenColour(x, y);
+      uint8_t* p = b.Row(y) + 4 * x;
+      p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16), p[3] = 0;
+    }
+  return b;
+}
+
+uint32_t Darkened(uint32_t c) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    out |= uint32_t(std::max(int((c >> shift) & 0xFF) - 64, 0)) << shift;
+  return out;
+}
+
+bool Inside(const Rect& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+uint32_t PixelOf(const Bitmap& b, int x, int y) {
+  const uint8_t* p = b.Row(y) + 4 * x;
+  return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+// What the overlay must show: darkened, `bright` undarkened, and the cross-hair at (cx, cy)
+// (none for -1, -1) inverted except at its crossing.
+void ExpectDisplay(const RegionOverlay& overlay, Rect bright = {}, int cx = -1, int cy = -1) {
+  const Bitmap& d = overlay.Display();
+  ASSERT_EQ(d.width, W);
+  ASSERT_EQ(d.height, H);
+  ASSERT_EQ(d.bitsPerPixel, 32);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      uint32_t want = Inside(bright, x, y) ? ScreenColour(x, y) : Darkened(ScreenColour(x, y));
+      if ((x == cx) != (y == cy)) want ^= 0xFFFFFF;
+      ASSERT_EQ(PixelOf(d, x, y), want) << "pixel " << x << "," << y;
+    }
+}
+
+// The dirty rectangles hold every changed pixel; with `maxArea` 0 they are disjoint and hold no
+// other, else their areas add up to no more than `maxArea`.
+void ExpectDirtyIsTheChange(const Bitmap& before, RegionOverlay& overlay, long maxArea = 0) {
+  const std::vector<Rect> dirty = overlay.TakeDirtyRects();
+  long area = 0, changed = 0;
+  for (const Rect& r : dirty) {
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H && r.Width() > 0 &&
+                r.Height() > 0);
+    area += long(r.Width()) * r.Height();
+  }
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      if (PixelOf(before, x, y) == PixelOf(overlay.Display(), x, y)) continue;
+      ++changed;
+      EXPECT_TRUE(std::any_of(dirty.begin(), dirty.end(), [&](const Rect& r) { return Inside(r, x, y); }))
+          << "changed pixel " << x << "," << y << " is not dirty";
+    }
+  if (maxArea == 0) EXPECT_EQ(area, changed);
+  else EXPECT_LE(area, maxArea);
+}
+
+TEST(RegionOverlay, OpensFrozenAndDarkenedWithNoCrossHair) {
+  RegionOverlay overlay(Screen());
+  EXPECT_EQ(overlay.state(), State::Tracking);
+  EXPECT_EQ(overlay.ScreenBitmap().pixels, Screen().pixels);
+  ExpectDisplay(overlay);
+  const std::vector<Rect> dirty = overlay.TakeDirtyRects();
+  ASSERT_EQ(dirty.size(), 1u);
+  EXPECT_EQ(dirty[0].Width(), W);
+  EXPECT_EQ(dirty[0].Height(), H);
+  EXPECT_TRUE(overlay.TakeDirtyRects().empty());
+  EXPECT_EQ(overlay.CrossX(), -1);
+  EXPECT_EQ(overlay.CrossY(), -1);
+}
+
+TEST(RegionOverlay, TheCrossHairFollowsThePointerAndErasesItself) {
+  RegionOverlay overlay(Screen());
+  overlay.TakeDirtyRects();
+  const struct { int x, y; } moves[] = {{5, 3}, {9, 9}, {9, 9}, {0, 0}, {19, 13}, {9, 0}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(std::to_string(m.x) + "," + std::to_string(m.y));
+    const Bitmap before = overlay.Display();
+    EXPECT_EQ(overlay.Image1MouseMove(m.x, m.y), State::Tracking);
+    ExpectDisplay(overlay, {}, m.x, m.y);
+    EXPECT_EQ(PixelOf(overlay.Display(), m.x, m.y), Darkened(ScreenColour(m.x, m.y)))
+        << "the crossing keeps its darkened value";
+    // At most the old and the new lines; the crossings overlap and do not change.
+    ExpectDirtyIsTheChange(before, overlay, 2 * (W + H));
+    EXPECT_EQ(overlay.CrossX(), m.x);
+    EXPECT_EQ(overlay.CrossY(), m.y);
+  }
+}
+
+TEST(RegionOverlay, APressErasesTheCrossHairAndStartsASelection) {
+  RegionOverlay overlay(Screen());
+  overlay.Image1MouseMove(5, 3);
+  EXPECT_EQ(overlay.Image1MouseDown(Button::Left, 6, 4), State::Dragging);
+  ExpectDisplay(overlay);
+  EXPECT_FALSE(overlay.CrossHairShown());
+  EXPECT_EQ(overlay.CrossX(), 5);
+  EXPECT_EQ(overlay.CrossY(), 3);
+}
+
+struct DragCase {
+  Button button;
+  int x0, y0, x1, y1;
+};
+
+TEST(RegionOverlay, DragsInEveryDirectionSelectTheSameRectangle) {
+  // From (10, 10) to (12, 12) and the three mirrored drags: the 2 x 2 picture of the screen
+  // pixels (10, 10), (11, 10), (10, 11), (11, 11); the pixel under the pointer is left out.
+  const DragCase cases[] = {{Button::Left, 10, 10, 12, 12},
+                            {Button::Middle, 12, 12, 10, 10},
+                            {Button::Left, 12, 10, 10, 12},
+                            {Button::Middle, 10, 12, 12, 10}};
+  for (const DragCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x0) + "," + std::to_string(c.y0));
+    RegionOverlay overlay(Screen());
+    overlay.Image1MouseMove(c.x0, c.y0);
+    overlay.Image1MouseDown(c.button, c.x0, c.y0);
+    overlay.Image1MouseMove(c.x1, c.y1);
+    ExpectDisplay(overlay, {10, 10, 12, 12});
+    EXPECT_EQ(overlay.Image1MouseUp(c.button, c.x1, c.y1), State::Selected);
+    const Bitmap& s = overlay.Selection();
+    ASSERT_EQ(s.width, 2);
+    ASSERT_EQ(s.height, 2);
+    EXPECT_EQ(s.bitsPerPixel, 32);
+    EXPECT_EQ(PixelOf(s, 0, 0), ScreenColour(10, 10));
+    EXPECT_EQ(PixelOf(s, 1, 0), ScreenColour(11, 10));
+    EXPECT_EQ(PixelOf(s, 0, 1), ScreenColour(10, 11));
+    EXPECT_EQ(PixelOf(s, 1, 1), ScreenColour(11, 11));
+  }
+}
+
+TEST(RegionOverlay, TheReleaseSavesTheLastMovesRectangleNotItsOwnPoint) {
+  RegionOverlay overlay(Screen());
+  overlay.Image1MouseDown(Button::Left, 10, 10);
+  overlay.Image1MouseMove(16, 13);
+  overlay.Image1MouseMove(12, 12);
+  EXPECT_EQ(overlay.Image1MouseUp(Button::Left, 3, 1), State::Selected);
+  EXPECT_EQ(overlay.Selection().width, 2);
+  EXPECT_EQ(overlay.Selection().height, 2);
+  EXPECT_EQ(PixelOf(overlay.Selection(), 0, 0), ScreenColour(10, 10));
+}
+
+TEST(RegionOverlay, ASelectionBeyondTheScreenIsWhiteOutsideIt) {
+  const struct {
+    int x0, y0, x1, y1;
+  } cases[] = {{18, 12, 22, 16}, {2, 3, -3, -1}};
+  for (const auto& c : cases) {
+    RegionOverlay overlay(Screen());
+    overlay.Image1MouseDown(Button::Left, c.x0, c.y0);
+    overlay.Image1MouseMove(c.x1, c.y1);
+    const Rect sel{std::min(c.x0, c.x1), std::min(c.y0, c.y1), std::max(c.x0, c.x1),
+                   std::max(c.y0, c.y1)};
+    ExpectDisplay(overlay, sel);
+    for (const Rect& r : overlay.TakeDirtyRects())
+      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H);
+    ASSERT_EQ(overlay.Image1MouseUp(Button::Left, c.x1, c.y1), State::Selected);
+    const Bitmap& s = overlay.Selection();
+    ASSERT_EQ(s.width, sel.Width());
+    ASSERT_EQ(s.height, sel.Height());
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) {
+        const int sx = sel.left + x, sy = sel.top + y;
+        const bool on = sx >= 0 && sy >= 0 && sx < W && sy < H;
+        EXPECT_EQ(PixelOf(s, x, y), on ? ScreenColour(sx, sy) : 0xFFFFFFu) << x << "," << y;
+      }
+  }
+}
+
+TEST(RegionOverlay, TheDragRepaintsOnlyTheChangedPixels) {
+  RegionOverlay overlay(Screen());
+  overlay.Image1MouseMove(8, 6);
+  overlay.Image1MouseDown(Button::Left, 8, 6);
+  overlay.TakeDirtyRects();
+  // Growing, shrinking, crossing the start point, leaving the screen, coming back.
+  const struct { int x, y; } moves[] = {{11, 9}, {15, 12}, {12, 10}, {12, 10}, {4, 3},
+                                        {8, 12}, {25, -4}, {-2, 20}, {9, 7}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(std::to_string(m.x) + "," + std::to_string(m.y));
+    const Bitmap before = overlay.Display();
+    EXPECT_EQ(overlay.Image1MouseMove(m.x, m.y), State::Dragging);
+    ExpectDisplay(overlay, {std::min(8, m.x), std::min(6, m.y), std::max(8, m.x), std::max(6, m.y)});
+    ExpectDirtyIsTheChange(before, overlay);
+  }
+}
+
+TEST(RegionOverlay, APressDuringADragStartsItAnew) {
+  RegionOverlay overlay(Screen());
+  overlay.Image1MouseMove(5, 5);
+  overlay.Image1MouseDown(Button::Left, 2, 2);
+  overlay.Image1MouseMove(8, 8);
+  EXPECT_EQ(overlay.Image1MouseDown(Button::Middle, 10, 10), State::Dragging);
+  ExpectDisplay(overlay);  // no selection and still no cross-hair
+  overlay.Image1MouseMove(12, 12);
+  ASSERT_EQ(overlay.Image1MouseUp(Button::Left, 12, 12), State::Selected);
+  EXPECT_EQ(overlay.Selection().width, 2);
+  EXPECT_EQ(PixelOf(overlay.Selection(), 0, 0), ScreenColour(10, 10));
+}
+
+TEST(RegionOverlay, EmptySelectionsAndCancelsCloseWithoutAPicture) {
+  struct Case {
+    const char* name;
+    std::vector<std::function<State(RegionOverlay&)>> events;
+  };
+  using O = RegionOverlay;
+  const Case cases[] = {
+      {"press and release", {[](O& o) { return o.Image1MouseDown(Button::Left, 4, 4); },
+                             [](O& o) { return o.Image1MouseUp(Button::Left, 9, 9); }}},
+      {"release without press", {[](O& o) { return o.Image1MouseMove(4, 4); },
+                                 [](O& o) { return o.Image1MouseUp(Button::Left, 4, 4); }}},
+      {"no width", {[](O& o) { return o.Image1MouseDown(Button::Left, 4, 4); },
+                    [](O& o) { return o.Image1MouseMove(4, 9); },
+                    [](O& o) { return o.Image1MouseUp(Button::Left, 4, 9); }}},
+      {"no height", {[](O& o) { return o.Image1MouseDown(Button::Middle, 4, 4); },
+                     [](O& o) { return o.Image1MouseMove(9, 4); },
+                     [](O& o) { return o.Image1MouseUp(Button::Middle, 9, 4); }}},
+      {"right button", {[](O& o) { return o.Image1MouseMove(4, 4); },
+                        [](O& o) { return o.Image1MouseDown(Button::Right, 4, 4); }}},
+      {"right button while dragging", {[](O& o) { return o.Image1MouseDown(Button::Left, 4, 4); },
+                                       [](O& o) { return o.Image1MouseMove(9, 9); },
+                                       [](O& o) { return o.Image1MouseDown(Button::Right, 9, 9); }}},
+      {"Esc", {[](O& o) { return o.FormKeyPress('a'); },
+               [](O& o) { return o.FormKeyPress(RegionOverlay::kEsc); }}},
+      {"Esc while dragging", {[](O& o) { return o.Image1MouseDown(Button::Left, 4, 4); },
+                              [](O& o) { return o.Image1MouseMove(9, 9); },
+                              [](O& o) { return o.FormKeyPress(27); }}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegionOverlay overlay(Screen());
+    for (size_t i = 0; i + 1 < c.events.size(); ++i)
+      EXPECT_FALSE(overlay.Closed() || c.events[i](overlay) == State::Cancelled) << "event " << i;
+    EXPECT_EQ(c.events.back()(overlay), State::Cancelled);
+    EXPECT_TRUE(overlay.Selection().Empty());
+    // Once closed, nothing moves any more.
+    const Bitmap shown = overlay.Display();
+    overlay.TakeDirtyRects();
+    EXPECT_EQ(overlay.Image1MouseDown(Button::Left, 1, 1), State::Cancelled);
+    EXPECT_EQ(overlay.Image1MouseMove(5, 5), State::Cancelled);
+    EXPECT_EQ(overlay.Image1MouseUp(Button::Left, 5, 5), State::Cancelled);
+    EXPECT_EQ(overlay.Display().pixels, shown.pixels);
+    EXPECT_TRUE(overlay.TakeDirtyRects().empty());
+  }
+}
+
+TEST(CopyArea, CopiesTheInsideAndLeavesTheRestWhite) {
+  const Bitmap screen = Screen();
+  const Bitmap part = CopyArea(screen, {-1, 12, 2, 16});
+  ASSERT_EQ(part.width, 3);
+  ASSERT_EQ(part.height, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const bool on = x >= 1 && y < 2;
+      EXPECT_EQ(PixelOf(part, x, y), on ? ScreenColour(x - 1, 12 + y) : 0xFFFFFFu) << x << "," << y;
+    }
+}
+
+// The whole region capture, from the screen to the file.
+struct RegionCaptureTest : ::testing::Test {
+  test::TempFolder temp;
+  test::FakeProfile profile;
+  test::FakeSystem sys;
+  std::unique_ptr<platform::FileSystem> files = test::RealFileSystem();
+  test::FakeScreen screen;  // 64 x 48, pixel (x, y) = (x, y, x ^ y)
+  test::FakeNotifier notifier;
+  test::ScriptedOverlayWindow window;
+  CaptureServices services{screen, notifier, {profile, sys, *files}};
+
+  RegionCaptureTest() {
+    sys.modulePath = temp.path() + "Capzelt.exe";
+    profile.files[temp.path() + "Capzelt.ini"] = "[Save]\nPicFormat=1\n";
+  }
+  bool AnyFile() { return !std::filesystem::is_empty(test::Native(temp.path())); }
+  void FailSaves() {
+    profile.files[temp.path() + "Capzelt.ini"] = "[Save]\nSavePath=" + temp.path() + "a\\b\n";
+  }
+  static void Drag(RegionOverlay& o, int x0, int y0, int x1, int y1) {
+    o.Image1MouseMove(x0, y0);
+    o.Image1MouseDown(Button::Left, x0, y0);
+    o.Image1MouseMove(x1, y1);
+  }
+};
+
+TEST_F(RegionCaptureTest, SavesTheSelectionUndarkened) {
+  window.script = [](RegionOverlay& o) {
+    Drag(o, 10, 10, 12, 12);
+    o.Image1MouseUp(Button::Left, 40, 30);
+  };
+  CaptureRegion(services, window);
+  const test::BmpFile bmp(test::ReadAll(temp.path() + "2024-03-07_09-05-02.bmp"));
+  ASSERT_TRUE(bmp.valid);
+  ASSERT_EQ(bmp.width, 2);
+  ASSERT_EQ(std::abs(bmp.height), 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(bmp.Pixel(x, y), test::FakeScreenPixel(10 + x, 10 + y));
+  EXPECT_TRUE(notifier.balloons.empty());
+  EXPECT_EQ(window.shown, 1);
+  EXPECT_EQ(sys.trims, 0);
+}
+
+TEST_F(RegionCaptureTest, CancelsAndEmptySelectionsWriteAndReportNothing) {
+  const std::function<void(RegionOverlay&)> scripts[] = {
+      [](RegionOverlay& o) { o.FormKeyPress(RegionOverlay::kEsc); },
+      [](RegionOverlay& o) { o.Image1MouseDown(Button::Right, 3, 3); },
+      [](RegionOverlay& o) {
+        Drag(o, 10, 10, 20, 20);
+        o.FormKeyPress(RegionOverlay::kEsc);
+      },
+      [](RegionOverlay& o) {
+        o.Image1MouseDown(Button::Left, 3, 3);
+        o.Image1MouseUp(Button::Left, 3, 3);
+      },
+      [](RegionOverlay& o) {
+        Drag(o, 10, 10, 10, 20);
+        o.Image1MouseUp(Button::Left, 10, 20);
+      },
+      [](RegionOverlay&) {},  // the window closed by other means
+  };
+  for (const auto& script : scripts) {
+    window.script = script;
+    CaptureRegion(services, window);
+  }
+  EXPECT_EQ(window.shown, 6);
+  EXPECT_FALSE(AnyFile());
+  EXPECT_TRUE(notifier.balloons.empty());
+}
+
+TEST_F(RegionCaptureTest, OnlyAFailedSaveShowsTheBalloonAndOnlyForItsOwnOverlay) {
+  window.script = [](RegionOverlay& o) {
+    Drag(o, 10, 10, 12, 12);
+    o.Image1MouseUp(Button::Left, 12, 12);
+  };
+  FailSaves();
+  CaptureRegion(services, window);
+  EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kRegionSaveFailed});
+  window.script = [](RegionOverlay& o) { o.FormKeyPress(RegionOverlay::kEsc); };
+  CaptureRegion(services, window);
+  EXPECT_EQ(notifier.balloons.size(), 1u) << "a cancel after a failed save reports nothing";
+  EXPECT_FALSE(std::filesystem::exists(test::Native(temp.path() + "a")));
+}
+
+TEST_F(RegionCaptureTest, EveryOverlayStartsTrackingOnAFreshPicture) {
+  window.script = [](RegionOverlay& o) {
+    Drag(o, 10, 10, 30, 20);  // cancelled in the middle of a drag
+    o.Image1MouseDown(Button::Right, 30, 20);
+  };
+  CaptureRegion(services, window);
+  screen.width = 40;  // the next overlay grabs the screen again
+  bool checked = false;
+  window.script = [&](RegionOverlay& o) {
+    checked = true;
+    EXPECT_EQ(o.state(), State::Tracking);
+    EXPECT_FALSE(o.CrossHairShown());
+    EXPECT_EQ(o.CrossX(), -1);
+    ASSERT_EQ(o.Display().width, 40);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 40; ++x)
+        ASSERT_EQ(o.Display().Row(y)[4 * x], uint8_t(std::max((x ^ y) - 64, 0))) << x << "," << y;
+    o.Image1MouseMove(3, 4);
+    EXPECT_TRUE(o.CrossHairShown());
+    EXPECT_EQ(o.Display().Row(0)[4 * 3 + 1], 0xFF) << "the vertical line, inverted from 0";
+    o.FormKeyPress(RegionOverlay::kEsc);
+  };
+  CaptureRegion(services, window);
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(AnyFile());
+}
+
+TEST_F(RegionCaptureTest, ARequestWhileAnOverlayIsOpenDoesNothing) {
+  window.script = [&](RegionOverlay& o) {
+    if (window.shown == 1) CaptureRegion(services, window);  // the region hot key again
+    Drag(o, 10, 10, 12, 12);
+    o.Image1MouseUp(Button::Left, 12, 12);
+  };
+  CaptureRegion(services, window);
+  EXPECT_EQ(window.shown, 1);
+  EXPECT_TRUE(AnyFile());
+  CaptureRegion(services, window);  // closed again: the next request opens one
+  EXPECT_EQ(window.shown, 2);
+}
+
+TEST_F(RegionCaptureTest, ARefusedGrabReachesTheErrorReportAndLeavesNoOverlayOpen) {
+  screen.refuse = true;
+  EXPECT_THROW(CaptureRegion(services, window), std::runtime_error);
+  EXPECT_EQ(window.shown, 0);
+  screen.refuse = false;
+  CaptureRegion(services, window);
+  EXPECT_EQ(window.shown, 1);
+  EXPECT_TRUE(notifier.balloons.empty());
+}
+
+}  // namespace
+}  // namespace capzelt

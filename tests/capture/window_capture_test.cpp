@@ -1,0 +1,178 @@
+#include "capture/window_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/texts.h"
+#include "fakes/bmp_file.h"
+#include "fakes/fake_desktop.h"
+#include "fakes/fake_profile.h"
+#include "fakes/fake_system.h"
+#include "fakes/fake_window_info.h"
+#include "fakes/temp_folder.h"
+
+namespace capzelt {
+namespace {
+
+bool operator==(const Rect& a, const Rect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(AppBarCallback, TheFlagFollowsTheLatestLParamWhateverTheNotification) {
+  struct Step {
+    intptr_t lParam;  // wParam (the notification) is not looked at
+    bool active;
+  };
+  const Step steps[] = {
+      {1, true},   // ABN_FULLSCREENAPP: a full-screen application opens
+      {1, true},   // and stays reported
+      {0, false},  // it closes
+      {5, true},   // ABN_WINDOWARRANGE: the shell starts arranging windows
+      {0, false},  // ABN_STATECHANGE or the arrangement's end
+  };
+  FullScreenAppWatch watch;
+  EXPECT_FALSE(watch.FullScreenAppActive);
+  for (const Step& s : steps) {
+    watch.AppBarCallback(s.lParam);
+    EXPECT_EQ(watch.FullScreenAppActive, s.active) << s.lParam;
+  }
+}
+
+struct RectCase {
+  const char* name;
+  bool fullScreenApp;
+  bool hasForeground;
+  bool zoomed;
+  Rect window;
+  bool found;
+  Rect expected;
+};
+
+TEST(ActiveWindowRect, ChoosesTheDesktopTheWorkAreaOrTheWindow) {
+  test::FakeWindowInfo windows;
+  windows.workArea = {0, 0, 64, 44};
+  windows.desktop = {-1920, -120, 64, 1080};  // a monitor left of and above the primary
+  const RectCase cases[] = {
+      {"plain window", false, true, false, {10, 8, 40, 30}, true, {10, 8, 40, 30}},
+      {"on a left monitor", false, true, false, {-900, 40, -100, 500}, true, {-900, 40, -100, 500}},
+      {"maximised", false, true, true, {-8, -8, 72, 52}, true, {0, 0, 64, 44}},
+      {"maximised elsewhere", false, true, true, {-1928, -8, -8, 1040}, true, {0, 0, 64, 44}},
+      {"minimised", false, true, false, {-32000, -32000, -31840, -31972}, true,
+       {-32000, -32000, -31840, -31972}},
+      {"full-screen app", true, true, true, {10, 8, 40, 30}, true, {-1920, -120, 64, 1080}},
+      {"full-screen app, nothing in front", true, false, false, {}, true, {-1920, -120, 64, 1080}},
+      {"nothing in front", false, false, false, {}, false, {}},
+  };
+  for (const RectCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    windows.hasForeground = c.hasForeground;
+    windows.zoomed = c.zoomed;
+    windows.window = c.window;
+    Rect r{1, 2, 3, 4};
+    ASSERT_EQ(ActiveWindowRect(windows, c.fullScreenApp, r), c.found);
+    if (c.found) {
+      EXPECT_TRUE(r == c.expected);
+    }
+  }
+}
+
+// A fake screen that notes when it is grabbed.
+class LoggingScreen : public test::FakeScreen {
+ public:
+  std::vector<std::string>* log = nullptr;
+  Bitmap Grab(const Rect& area) override {
+    if (log) log->push_back("grab");
+    return FakeScreen::Grab(area);
+  }
+};
+
+struct WindowCaptureTest : ::testing::Test {
+  test::TempFolder temp;
+  test::FakeProfile profile;
+  test::FakeSystem sys;
+  std::unique_ptr<platform::FileSystem> files = test::RealFileSystem();
+  LoggingScreen screen;  // 64 x 48
+  test::FakeNotifier notifier;
+  test::FakeWindowInfo windows;
+  std::vector<std::string> log;
+  CaptureServices services{screen, notifier, {profile, sys, *files}};
+
+  WindowCaptureTest() {
+    sys.modulePath = temp.path() + "Capzelt.exe";
+    profile.files[temp.path() + "Capzelt.ini"] = "[Save]\nPicFormat=1\n";
+    screen.log = windows.log = &log;
+  }
+  test::BmpFile Saved() { return test::BmpFile(test::ReadAll(temp.path() + "2024-03-07_09-05-02.bmp")); }
+  bool AnyFile() { return !std::filesystem::is_empty(test::Native(temp.path())); }
+
+  // Every pixel of the saved picture: the screen's where `area` meets it, white elsewhere.
+  void ExpectPicture(const Rect& area) {
+    const test::BmpFile bmp = Saved();
+    ASSERT_TRUE(bmp.valid);
+    ASSERT_EQ(bmp.width, area.Width());
+    ASSERT_EQ(std::abs(bmp.height), area.Height());
+    for (int y = 0; y < area.Height(); ++y)
+      for (int x = 0; x < area.Width(); ++x) {
+        const int sx = area.left + x, sy = area.top + y;
+        const bool onScreen = sx >= 0 && sy >= 0 && sx < 64 && sy < 48;
+        ASSERT_EQ(bmp.Pixel(x, y), onScreen ? test::FakeScreenPixel(sx, sy) : test::kWhite)
+            << x << "," << y;
+      }
+  }
+};
+
+TEST_F(WindowCaptureTest, AWindowPartlyOffTheScreenIsWhiteOutside) {
+  windows.window = {-5, 40, 10, 52};  // reaches left of and below the primary screen
+  CaptureActiveWindow(services, windows, false);
+  ExpectPicture({-5, 40, 10, 52});
+  EXPECT_TRUE(notifier.balloons.empty());
+  EXPECT_EQ(log, (std::vector<std::string>{"foreground", "grab"})) << "grab after the choice";
+  EXPECT_EQ(sys.trims, 0);
+}
+
+TEST_F(WindowCaptureTest, AFullScreenAppTakesTheDesktopOfAllMonitors) {
+  windows.desktop = {-20, -6, 64, 48};  // a monitor left of and above the primary
+  CaptureActiveWindow(services, windows, true);
+  ExpectPicture({-20, -6, 64, 48});  // the screen's pixels sit at (20, 6)
+}
+
+TEST_F(WindowCaptureTest, OneMonitorFullScreenAppIsTheWholeScreen) {
+  windows.desktop = {0, 0, 64, 48};
+  CaptureActiveWindow(services, windows, true);
+  ExpectPicture({0, 0, 64, 48});
+}
+
+TEST_F(WindowCaptureTest, AMaximisedWindowIsTheWorkArea) {
+  windows.zoomed = true;
+  windows.window = {-8, -8, 72, 56};
+  windows.workArea = {0, 0, 64, 44};  // the taskbar at the bottom
+  CaptureActiveWindow(services, windows, false);
+  ExpectPicture({0, 0, 64, 44});
+}
+
+TEST_F(WindowCaptureTest, AMinimisedWindowGivesAWhitePictureOfItsSize) {
+  windows.window = {-32000, -32000, -31840, -31972};
+  CaptureActiveWindow(services, windows, false);
+  ExpectPicture({-32000, -32000, -31840, -31972});
+}
+
+TEST_F(WindowCaptureTest, NothingInFrontWritesNothingAndShowsTheBalloon) {
+  windows.hasForeground = false;
+  CaptureActiveWindow(services, windows, false);
+  EXPECT_FALSE(AnyFile());
+  EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kActiveWindowSaveFailed});
+  EXPECT_EQ(log, std::vector<std::string>{"foreground"}) << "no grab";
+}
+
+TEST_F(WindowCaptureTest, AFailedSaveShowsTheBalloon) {
+  profile.files[temp.path() + "Capzelt.ini"] = "[Save]\nSavePath=" + temp.path() + "a\\b\n";
+  CaptureActiveWindow(services, windows, false);
+  EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kActiveWindowSaveFailed});
+  EXPECT_FALSE(std::filesystem::exists(test::Native(temp.path() + "a")));
+}
+
+}  // namespace
+}  // namespace capzelt
