@@ -6,7 +6,8 @@
 #include <stdexcept>
 
 #include "app/texts.h"
-#include "capture/capture.h"
+#include "capture/overlay_win32.h"
+#include "capture/window_capture.h"
 
 namespace capzelt {
 
@@ -311,12 +312,20 @@ void TForm1::N6Click() { PostQuitMessage(0); }
 
 // --- captures and notices ---------------------------------------------------------------------
 
-void TForm1::CaptureFullScreen() {
-  capzelt::CaptureFullScreen({screen_, *this, {profile_, system_, files_}});
+void TForm1::CaptureFullScreen() { capzelt::CaptureFullScreen(Services()); }
+
+void TForm1::CaptureActiveWindow() {
+  capzelt::CaptureActiveWindow(Services(), windowInfo_, FullScreenAppActive);
 }
 
-void TForm1::CaptureActiveWindow() {}
-void TForm1::CaptureRegion() {}
+void TForm1::CaptureRegion() {
+  if (HWND open = TForm2::OpenWindow()) {  // one overlay at a time: bring it to the front
+    SetForegroundWindow(open);
+    return;
+  }
+  TForm2 overlay(hwnd_);
+  capzelt::CaptureRegion(Services(), overlay);
+}
 
 void TForm1::Warning(const std::string& text) {
   MessageBoxW(platform::ApplicationWindow(), platform::Widen(text).c_str(),

@@ -10,6 +10,7 @@
 #include "platform/win32/desktop_win32.h"
 #include "platform/win32/keyboard_win32.h"
 #include "platform/win32/platform_win32.h"
+#include "capture/capture.h"
 #include "save/save_pic.h"
 #include "settings/settings_window.h"
 #include "tray/tray_icon_win32.h"
@@ -72,6 +73,7 @@ class TForm1 : public CaptureActions, public platform::Notifier, public Settings
   void SavePathEditButtonClick();
 
   SettingsWindowServices SettingsServices() { return {profile_, system_, keyboard_}; }
+  CaptureServices Services() { return {screen_, *this, {profile_, system_, files_}}; }
 
   HWND hwnd_ = nullptr;
   platform::Win32Profile profile_;
@@ -79,6 +81,7 @@ class TForm1 : public CaptureActions, public platform::Notifier, public Settings
   platform::Win32FileSystem files_;
   platform::Win32Screen screen_;
   platform::Win32Keyboard keyboard_;
+  platform::Win32WindowInfo windowInfo_;
   std::unique_ptr<platform::Win32HotKeyService> hotKeyService_;
   std::unique_ptr<HotKeys> hotKeys_;
   std::unique_ptr<TrayIcon> RzTrayIcon1;

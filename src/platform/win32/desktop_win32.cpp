@@ -96,4 +96,25 @@ Bitmap Win32Screen::Grab(const Rect& area) {
   return picture;
 }
 
+bool Win32WindowInfo::ForegroundWindow(Rect& rect, bool& zoomed) {
+  HWND window = GetForegroundWindow();
+  RECT r;
+  if (!window || !GetWindowRect(window, &r)) return false;
+  rect = {r.left, r.top, r.right, r.bottom};
+  zoomed = IsZoomed(window) != FALSE;
+  return true;
+}
+
+Rect Win32WindowInfo::WorkArea() {
+  RECT r = {};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+Rect Win32WindowInfo::DesktopRect() {
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+          top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
 }  // namespace capzelt::platform

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/desktop.h"
+#include "platform/window_info.h"
 
 namespace capzelt::platform {
 
@@ -51,6 +52,13 @@ class Win32Screen : public Screen {
   int Width() override;
   int Height() override;
   Bitmap Grab(const Rect& area) override;
+};
+
+class Win32WindowInfo : public WindowInfo {
+ public:
+  bool ForegroundWindow(Rect& rect, bool& zoomed) override;
+  Rect WorkArea() override;
+  Rect DesktopRect() override;
 };
 
 }  // namespace capzelt::platform
