@@ -10,9 +10,16 @@ ctest --preset host || status=1
 ctest --preset asan || status=1
 bash scripts/check-exe.sh build/win32/Capzelt.exe build/win64/Capzelt.exe || status=1
 
-export WINEPREFIX
+# The Windows unit tests grab the screen too: give Wine an X server of its own.
+export WINEPREFIX DISPLAY
 WINEPREFIX=$(mktemp -d /tmp/capzelt-wine.XXXXXX)
-trap '/usr/lib/wine/wineserver64 -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+exec 3>"$WINEPREFIX.display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 2>/dev/null &
+xvfb=$!
+exec 3>&-
+trap '/usr/lib/wine/wineserver64 -k 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$WINEPREFIX" "$WINEPREFIX.display"' EXIT
+for _ in $(seq 100); do [ -s "$WINEPREFIX.display" ] && break; sleep 0.1; done
+DISPLAY=":$(cat "$WINEPREFIX.display")"
 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
   /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
 ctest --preset win64 || status=1

@@ -1,0 +1,59 @@
+// A thousand captures in a row must not leak handles or GDI objects.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <tuple>
+
+#include "fakes/temp_folder.h"
+#include "platform/win32/desktop_win32.h"
+#include "platform/win32/platform_win32.h"
+#include "save/save_pic.h"
+
+namespace capzelt {
+namespace {
+
+struct PlacedSystem : platform::Win32System {
+  std::string module;
+  std::string ModuleFileName() override { return module; }
+};
+
+TEST(SaveStress, ThousandCapturesLeakNothing) {
+  test::TempFolder temp;
+  platform::Win32Profile profile;
+  PlacedSystem sys;
+  sys.module = temp.path() + "Capzelt.exe";
+  platform::Win32FileSystem files;
+  platform::Win32Screen screen;
+  ASSERT_TRUE(WritePrivateProfileStringA("Save", "PicFormat", "2", (temp.path() + "Capzelt.ini").c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("Save", "NameFormat", "1", (temp.path() + "Capzelt.ini").c_str()));
+  const std::string picture = temp.path() + "Capzelt_1.png";
+
+  auto capture = [&] {
+    const Bitmap grab = screen.Grab({-8, -8, 56, 40});  // partly off the screen
+    ASSERT_TRUE(SavePicture(grab, {profile, sys, files}));
+    ASSERT_TRUE(DeleteFileA(picture.c_str()));
+  };
+  // Where the system does not count (Wine reports 0 for both), the value a new handle gets
+  // tells: the handle table hands out its lowest free slot, so a leaked handle pushes it up.
+  auto counts = [] {
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const auto probe = std::make_tuple(handles, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+                                       uintptr_t(event));
+    CloseHandle(event);
+    return probe;
+  };
+  capture();  // the first use loads what the process keeps loaded
+  const auto before = counts();
+  for (int i = 0; i < 1000; ++i) capture();
+  const auto after = counts();
+  EXPECT_EQ(after, before);
+  std::printf("handles %lu, GDI objects %lu, probe handle %#zx\n", std::get<0>(after),
+              std::get<1>(after), size_t(std::get<2>(after)));
+}
+
+}  // namespace
+}  // namespace capzelt
