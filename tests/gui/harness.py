@@ -1,0 +1,753 @@
+"""Runs Windows programs under Wine inside a private X server, for the GUI tests.
+
+A WineSession owns an Xvfb (it picks a free display itself), a fresh Wine prefix in a temporary
+folder and the Wine processes started through it. Every program of the session opens in one
+Wine virtual desktop of a fixed size: the prefix's default desktop is set in the registry, so a
+program started with plain `wine64 prog.exe` lands in it and `wine64`'s exit status is the
+program's exit code.
+
+Everything is torn down on every path: WineSession is a context manager, and whatever is still
+open when the interpreter ends (an exception, Ctrl-C, SIGTERM or SIGHUP) is closed by an atexit
+hook. Processes are ended by their PID and the Wine processes by `wineserver64 -k` for the
+session's own prefix; nothing is killed by name.
+
+Only the Python standard library and PIL are used. The test picture of tests/gui/showpic.exe is
+computed here too (pattern_pixel), so captures can be compared with what was on the screen.
+"""
+
+import atexit
+import datetime
+import io
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from PIL import Image, ImageChops, ImageStat
+
+WINE64 = "/usr/lib/wine/wine64"
+WINESERVER64 = "/usr/lib/wine/wineserver64"
+
+# Height of the taskbar strip that Wine's virtual desktop shows at the bottom once a program
+# has a tray icon.
+TASKBAR_HEIGHT = 20
+
+
+class WaitTimeout(AssertionError):
+    """An awaited observable result did not show up in time."""
+
+
+def wait_until(predicate, timeout, what, interval=0.05):
+    """Calls predicate until it returns something true, and returns that; WaitTimeout after
+    `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            raise WaitTimeout(f"timed out after {timeout:g} s waiting for {what}")
+        time.sleep(interval)
+
+
+# --- teardown on every path ------------------------------------------------------------------
+
+_open_resources = []  # objects with close(), closed last-opened first at exit
+
+
+def _close_all():
+    signal.alarm(0)  # no test time limit may cut the cleanup short
+    while _open_resources:
+        res = _open_resources.pop()
+        try:
+            res.close()
+        except Exception as exc:  # keep closing the others
+            print(f"harness: cleanup of {res!r} failed: {exc}")
+
+
+def _raise_interrupt(signum, _frame):
+    # Unwinds the with-blocks and try/finally of the running test; atexit does the rest.
+    raise KeyboardInterrupt(f"signal {signum}")
+
+
+atexit.register(_close_all)
+for _sig in (signal.SIGTERM, signal.SIGHUP):
+    if signal.getsignal(_sig) in (signal.SIG_DFL, None):
+        signal.signal(_sig, _raise_interrupt)
+
+
+def _track(res):
+    _open_resources.append(res)
+
+
+def _untrack(res):
+    if res in _open_resources:
+        _open_resources.remove(res)
+
+
+# --- paths and small helpers -----------------------------------------------------------------
+
+def win_path(path):
+    """The Windows form of a Unix path, through Wine's Z: drive."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def ere_escape(text):
+    """Escapes text for the POSIX extended regular expressions of xdotool."""
+    return re.sub(r"([.\[\]()*+?{}|^$\\])", r"\\\1", text)
+
+
+def write_ini(path, sections):
+    """Writes an INI file the way Windows programs expect it: ANSI text with CRLF line ends.
+    sections: {section: {key: value}}."""
+    lines = []
+    for section, keys in sections.items():
+        lines.append(f"[{section}]")
+        lines.extend(f"{k}={v}" for k, v in keys.items())
+    with open(path, "wb") as f:
+        f.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
+
+
+# --- X server ----------------------------------------------------------------------------------
+
+class Xvfb:
+    """A private X server on a display it chooses itself (-displayfd)."""
+
+    def __init__(self, width, height, log_path, depth=24):
+        self.size = (width, height)
+        self.depth = depth
+        self.log_path = log_path
+        self.proc = None
+        self.display = None
+
+    def start(self, timeout=30):
+        read_fd, write_fd = os.pipe()
+        try:
+            with open(self.log_path, "ab") as log:
+                self.proc = subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                     f"{self.size[0]}x{self.size[1]}x{self.depth}", "-nolisten", "tcp",
+                     "-noreset"],
+                    pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                    start_new_session=True)
+            _track(self)
+            os.close(write_fd)
+            write_fd = None
+            data = b""
+            deadline = time.monotonic() + timeout
+            while not data.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or self.proc.poll() is not None:
+                    raise RuntimeError(f"Xvfb did not report its display (see {self.log_path})")
+                ready, _, _ = select.select([read_fd], [], [], min(left, 0.5))
+                if ready:
+                    chunk = os.read(read_fd, 64)
+                    if not chunk:
+                        raise RuntimeError(f"Xvfb closed its display pipe (see {self.log_path})")
+                    data += chunk
+            self.display = ":" + data.decode().strip()
+        finally:
+            os.close(read_fd)
+            if write_fd is not None:
+                os.close(write_fd)
+        return self.display
+
+    def close(self):
+        _untrack(self)
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(10)
+        self.proc = None
+
+    def __repr__(self):
+        return f"Xvfb({self.display})"
+
+
+# --- Wine processes ----------------------------------------------------------------------------
+
+class WineProcess:
+    """A Windows program started by a WineSession: the wine64 process is the program."""
+
+    def __init__(self, popen, name, log_path):
+        self.popen = popen
+        self.name = name
+        self.log_path = log_path
+
+    @property
+    def pid(self):
+        return self.popen.pid
+
+    def alive(self):
+        return self.popen.poll() is None
+
+    @property
+    def returncode(self):
+        return self.popen.poll()
+
+    def wait(self, timeout):
+        try:
+            return self.popen.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise WaitTimeout(f"{self.name} (pid {self.pid}) still running after {timeout:g} s")
+
+    def kill(self):
+        if self.alive():
+            self.popen.kill()
+        try:
+            self.popen.wait(10)
+        except subprocess.TimeoutExpired:
+            pass
+
+    def __repr__(self):
+        return f"WineProcess({self.name}, pid {self.pid})"
+
+
+class WineSession:
+    """Xvfb + a fresh Wine prefix + one virtual desktop of width x height."""
+
+    def __init__(self, width=1280, height=800, desktop="capzelt-gui", locale=None,
+                 keep_root=False):
+        self.width = width
+        self.height = height
+        self.desktop = desktop
+        self.locale = locale if locale is not None else _default_locale()
+        self.keep_root = keep_root
+        self.root = None
+        self.prefix = None
+        self.xvfb = None
+        self.env = None
+        self.processes = []
+        self._log_count = 0
+
+    # -- life cycle --
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def start(self):
+        _track(self)
+        self.root = tempfile.mkdtemp(prefix="capzelt-gui.")
+        self.prefix = os.path.join(self.root, "prefix")
+        os.makedirs(os.path.join(self.root, "logs"))
+        self.xvfb = Xvfb(self.width, self.height, os.path.join(self.root, "logs", "xvfb.log"))
+        display = self.xvfb.start()
+
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith("WINE") and k not in ("DISPLAY", "LANGUAGE")}
+        env.update(DISPLAY=display, WINEPREFIX=self.prefix, WINEARCH="win64",
+                   WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        if self.locale:
+            env["LC_ALL"] = self.locale
+        self.env = env
+
+        self._run_quiet([WINE64, "wineboot", "-i"], timeout=180)
+        # Every program opens in the one virtual desktop of the given size.
+        self._run_quiet([WINE64, "reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop",
+                         "/d", self.desktop, "/f"], timeout=60)
+        self._run_quiet([WINE64, "reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v",
+                         self.desktop, "/d", f"{self.width}x{self.height}", "/f"], timeout=60)
+        self.stop_wine()
+
+    def close(self):
+        _untrack(self)
+        try:
+            # Only with our own environment: never touch another prefix's server.
+            if self.env and self.prefix and os.path.isdir(self.prefix):
+                self.stop_wine()
+        finally:
+            if self.xvfb:
+                self.xvfb.close()
+                self.xvfb = None
+            if self.root and self.keep_root:
+                shutil.rmtree(self.prefix, ignore_errors=True)  # 700 MB
+                print(f"harness: kept {self.root}")
+            elif self.root:
+                shutil.rmtree(self.root, ignore_errors=True)
+            self.root = None
+
+    def __repr__(self):
+        return f"WineSession({self.root})"
+
+    def _run_quiet(self, cmd, timeout):
+        subprocess.run(cmd, env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=timeout, check=True,
+                       start_new_session=True)
+
+    def stop_wine(self):
+        """Ends every Wine process of this prefix and its wineserver; the next program starts a
+        new server and a new virtual desktop."""
+        try:
+            subprocess.run([WINESERVER64, "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+            # -w returns once the server has gone.
+            subprocess.run([WINESERVER64, "-w"], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        except subprocess.TimeoutExpired:
+            pass
+        for proc in self.processes:
+            try:
+                proc.popen.wait(5)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+        self.processes = []
+
+    # -- programs --
+
+    def _log_file(self, name):
+        self._log_count += 1
+        base = os.path.basename(name)
+        return os.path.join(self.root, "logs", f"{self._log_count:03d}-{base}.log")
+
+    def start_program(self, exe, *args, cwd=None):
+        """Starts exe (a Unix path) with args in the virtual desktop; returns a WineProcess."""
+        log_path = self._log_file(exe)
+        with open(log_path, "wb") as log:
+            popen = subprocess.Popen([WINE64, exe, *args], cwd=cwd or os.path.dirname(exe),
+                                     env=self.env, stdin=subprocess.DEVNULL, stdout=log,
+                                     stderr=log, start_new_session=True)
+        proc = WineProcess(popen, os.path.basename(exe), log_path)
+        self.processes.append(proc)
+        return proc
+
+    def run_program(self, exe, *args, timeout=60):
+        """Runs exe to its end; returns (exit code, standard output as text)."""
+        try:
+            done = subprocess.run([WINE64, exe, *args], cwd=os.path.dirname(exe), env=self.env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, timeout=timeout,
+                                  start_new_session=True)
+        except subprocess.TimeoutExpired:
+            raise WaitTimeout(f"{os.path.basename(exe)} {' '.join(args)} ran over {timeout} s")
+        return done.returncode, done.stdout.decode("utf-8", "replace")
+
+    # -- X windows, keys, mouse, screen --
+
+    def _x(self, *args, timeout=15, check=True):
+        done = subprocess.run(list(args), env=self.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+        if check and done.returncode != 0:
+            raise RuntimeError(f"{' '.join(args)} failed: {done.stderr.decode(errors='replace')}")
+        return done
+
+    def xdotool(self, *args, timeout=15, check=True):
+        return self._x("xdotool", *args, timeout=timeout, check=check).stdout.decode(
+            "utf-8", "replace")
+
+    def find_windows(self, name=None, cls=None, visible=True):
+        """X windows whose title (name) / class match the POSIX regular expressions given
+        (case-insensitive); returns a list of window ids, maybe empty."""
+        args = ["search"]
+        if visible:
+            args.append("--onlyvisible")
+        if name is not None:
+            args += ["--name", name]
+        if cls is not None:
+            args += ["--class", cls]
+        if name is not None and cls is not None:
+            args.append("--all")
+        if name is None and cls is None:
+            args += ["--name", "."]
+        out = self.xdotool(*args, check=False)
+        return [int(w) for w in out.split()]
+
+    def wait_window(self, name=None, cls=None, timeout=20, visible=True, what=None):
+        found = wait_until(lambda: self.find_windows(name, cls, visible), timeout,
+                           what or f"a window named {name!r} class {cls!r}", interval=0.1)
+        return found[0]
+
+    def window_name(self, wid):
+        return self.xdotool("getwindowname", str(wid), check=False).rstrip("\n")
+
+    def window_geometry(self, wid):
+        """(x, y, width, height) of an X window, in screen coordinates. (xwininfo: xdotool
+        reports wrong positions for the child windows of Wine's virtual desktop.)"""
+        out = self._x("xwininfo", "-id", str(wid)).stdout.decode(errors="replace")
+
+        def field(label):
+            m = re.search(rf"{label}:\s*(-?\d+)", out)
+            if not m:
+                raise RuntimeError(f"xwininfo gave no {label} for window {wid}")
+            return int(m.group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                field("Height"))
+
+    def desktop_window(self, timeout=30):
+        return self.wait_window(name=f"^{ere_escape(self.desktop)} - ", timeout=timeout,
+                                what="the Wine virtual desktop")
+
+    def focus(self, wid):
+        self.xdotool("windowfocus", "--sync", str(wid), timeout=15)
+
+    def key(self, *keys, window=None):
+        """Sends key presses (xdotool names: Print, alt+Print, ctrl+alt+x, Return) with the
+        X focus on `window` (default: the virtual desktop)."""
+        self.focus(window if window is not None else self.desktop_window())
+        self.xdotool("key", *keys)
+
+    # (No `mousemove --sync`: it waits for ever when the pointer is there already.)
+    def click(self, x, y, button=1):
+        self.xdotool("mousemove", str(x), str(y), "click", str(button))
+
+    def park_pointer(self):
+        """Moves the mouse pointer to the middle of the screen, away from the taskbar."""
+        self.xdotool("mousemove", str(self.width // 2), str(self.height // 2))
+
+    def screenshot(self):
+        """The whole X screen as an RGB image (what a screen grab inside Wine sees)."""
+        data = self._x("import", "-window", "root", "ppm:-", timeout=30).stdout
+        return Image.open(io.BytesIO(data)).convert("RGB")
+
+    def stable_screenshot(self, timeout=10):
+        """A screenshot once the screen holds still: two in a row the same."""
+        state = {"last": self.screenshot()}
+
+        def still():
+            shot = self.screenshot()
+            same = ImageChops.difference(shot, state["last"]).getbbox() is None
+            state["last"] = shot
+            return shot if same else None
+        return wait_until(still, timeout, "the screen to hold still", interval=0.1)
+
+    # -- the tray --
+
+    def tray_icon_position(self):
+        """Where the first tray icon sits on the virtual desktop's taskbar."""
+        return self.width - 10, self.height - 10
+
+    def open_tray_menu(self, exe_name, timeout=10):
+        """Right-clicks the first tray icon and returns the X window of the popup menu that
+        opens (a visible, untitled window of the program's class), or None when none opens."""
+        x, y = self.tray_icon_position()
+        self.click(x, y, button=3)
+        cls = f"^{ere_escape(exe_name)}$"
+
+        def menu():
+            found = []
+            for wid in self.find_windows(cls=cls):
+                try:
+                    small = self.window_geometry(wid)[2] < self.width // 2
+                except RuntimeError:  # gone again
+                    continue
+                if small and self.window_name(wid) == "":
+                    found.append(wid)
+            return found
+        try:
+            return wait_until(menu, timeout, "the tray menu", interval=0.1)[0]
+        except WaitTimeout:
+            return None
+
+
+def _default_locale():
+    """zh_CN.UTF-8 when the system has it: Wine then uses the Chinese ANSI code page (936) the
+    program is written for."""
+    try:
+        out = subprocess.run(["locale", "-a"], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=10).stdout.decode()
+    except (OSError, subprocess.TimeoutExpired):
+        return ""
+    names = {n.strip().lower() for n in out.split()}
+    return "zh_CN.UTF-8" if names & {"zh_cn.utf8", "zh_cn.utf-8"} else ""
+
+
+# --- files -------------------------------------------------------------------------------------
+
+def list_files(folder, regex):
+    rx = re.compile(regex)
+    try:
+        return sorted(n for n in os.listdir(folder) if rx.fullmatch(n))
+    except FileNotFoundError:
+        return []
+
+
+def wait_for_image(folder, regex, timeout, known=()):
+    """Waits for a file in folder whose name fully matches regex (and is not among `known`),
+    until it is complete: its size holds still and PIL decodes it. Returns (path, image)."""
+    state = {"sizes": {}}
+
+    def ready():
+        for name in list_files(folder, regex):
+            if name in known:
+                continue
+            path = os.path.join(folder, name)
+            try:
+                size = os.path.getsize(path)
+            except OSError:
+                continue
+            previous = state["sizes"].get(name)
+            state["sizes"][name] = size
+            if size == 0 or previous != size:
+                continue
+            try:
+                with Image.open(path) as im:
+                    im.load()
+                    image = im.copy()
+                    image.format = im.format  # copy() drops it
+                    return path, image
+            except (OSError, SyntaxError, ValueError):
+                continue
+        return None
+    return wait_until(ready, timeout, f"a picture /{regex}/ in {folder}", interval=0.1)
+
+
+# --- the test picture --------------------------------------------------------------------------
+
+def pattern_pixel(x, y):
+    """Colour of screen pixel (x, y) in showpic's picture."""
+    return x & 0xFF, y & 0xFF, ((x >> 3) + (y >> 2)) & 0xFF
+
+
+def pattern_image(box):
+    """showpic's picture over the screen rectangle box = (left, top, right, bottom)."""
+    left, top, right, bottom = box
+    w, h = right - left, bottom - top
+    xs = range(left, right)
+    red = bytes(x & 0xFF for x in xs)
+    x8 = [x >> 3 for x in xs]
+    data = bytearray(w * h * 3)
+    row = bytearray(w * 3)
+    row[0::3] = red
+    for i, y in enumerate(range(top, bottom)):
+        row[1::3] = bytes([y & 0xFF]) * w
+        y4 = y >> 2
+        row[2::3] = bytes((v + y4) & 0xFF for v in x8)
+        data[i * w * 3:(i + 1) * w * 3] = row
+    return Image.frombytes("RGB", (w, h), bytes(data))
+
+
+def mean_abs_error(a, b):
+    """Per-channel mean absolute difference of two RGB images of one size."""
+    return ImageStat.Stat(ImageChops.difference(a, b)).mean
+
+
+def exact_mismatch(image, reference):
+    """None when the two RGB images are equal, else a description of the first difference."""
+    if image.size != reference.size:
+        return f"size {image.size} differs from {reference.size}"
+    box = ImageChops.difference(image, reference).getbbox()
+    if box is None:
+        return None
+    a, b = image.load(), reference.load()
+    for y in range(box[1], box[3]):
+        for x in range(box[0], box[2]):
+            if a[x, y] != b[x, y]:
+                return f"differs in {box}; first at ({x}, {y}): {a[x, y]} != {b[x, y]}"
+    return f"differs in {box}"
+
+
+def lossy_mismatch(image, reference, max_mean=3.0):
+    """None when image is reference after a lossy encoding: every channel's mean error is at
+    most max_mean, and the image lines up best with no shift (a copy one pixel off in any
+    direction matches worse). Else a description."""
+    if image.size != reference.size:
+        return f"size {image.size} differs from {reference.size}"
+    err = mean_abs_error(image, reference)
+    if max(err) > max_mean:
+        return f"mean error per channel {[round(e, 2) for e in err]} above {max_mean}"
+    w, h = image.size
+    here = sum(err)
+    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+        a = image.crop((max(dx, 0), max(dy, 0), w + min(dx, 0), h + min(dy, 0)))
+        b = reference.crop((max(-dx, 0), max(-dy, 0), w + min(-dx, 0), h + min(-dy, 0)))
+        shifted = sum(mean_abs_error(a, b))
+        if shifted <= here:
+            return f"lines up better shifted by ({dx}, {dy}): error {shifted:.2f} <= {here:.2f}"
+    return None
+
+
+# --- Capzelt-specific helpers -----------------------------------------------------------------
+
+DATE_NAME = r"(\d{4})-(\d{2})-(\d{2})_(\d{2})-(\d{2})-(\d{2})"
+ATOM_NAMES = ("KRVN_Capzelt_FULL", "KRVN_Capzelt_RECT", "KRVN_Capzelt_Active")
+MOD_ALT, MOD_CONTROL, MOD_SHIFT = 1, 2, 4
+VK_SNAPSHOT = 0x2C
+HOTKEYS = {  # the program's three hot keys with their default settings: (modifiers, key)
+    "PrintScreen": (0, VK_SNAPSHOT),
+    "Alt+PrintScreen": (MOD_ALT, VK_SNAPSHOT),
+    "Ctrl+Alt+X": (MOD_CONTROL | MOD_ALT, ord("X")),
+}
+
+
+def parse_date_name(name):
+    """The local time a date-named picture's name stands for, or None."""
+    m = re.fullmatch(DATE_NAME + r"\.\w+", name)
+    if not m:
+        return None
+    try:
+        return datetime.datetime(*map(int, m.groups()))
+    except ValueError:
+        return None
+
+
+class Helper:
+    """tests/gui/showpic.exe, copied into the session, and its modes."""
+
+    def __init__(self, session, showpic_exe):
+        self.session = session
+        self.folder = tempfile.mkdtemp(prefix="showpic.", dir=session.root)
+        self.exe = os.path.join(self.folder, "showpic.exe")
+        shutil.copy2(showpic_exe, self.exe)
+        self._count = 0
+
+    def _ready_path(self):
+        self._count += 1
+        return os.path.join(self.folder, f"ready{self._count}.txt")
+
+    @staticmethod
+    def _read_ready(path):
+        info = {}
+        with open(path) as f:
+            for line in f:
+                parts = line.split()
+                if parts:
+                    info[parts[0]] = tuple(int(p) if p.lstrip("-").isdigit() else p
+                                           for p in parts[1:])
+        return info
+
+    def show_fullscreen(self, timeout=30):
+        """Shows the test picture over the whole screen. Waits until the X screen shows it and
+        returns (process, box): box is the part of the screen that shows the picture, the
+        whole screen or the screen less the taskbar strip when the taskbar stays on top."""
+        s = self.session
+        ready = self._ready_path()
+        proc = s.start_program(self.exe, "--ready", win_path(ready))
+        wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
+                   "showpic's picture")
+        if not proc.alive():
+            raise AssertionError(f"showpic ended with code {proc.returncode}")
+        full = (0, 0, s.width, s.height)
+        boxes = (full, (0, 0, s.width, s.height - TASKBAR_HEIGHT))
+
+        def shown():
+            shot = s.screenshot()
+            for box in boxes:
+                if exact_mismatch(shot.crop(box), pattern_image(box)) is None:
+                    return box
+            return None
+        box = wait_until(shown, timeout, "the test picture on the X screen", interval=0.2)
+        return proc, box
+
+    def show_window(self, x, y, w, h, title="showpic", timeout=30):
+        """A normal window with outer rectangle (x, y, w, h) showing the test picture in its
+        client area. Waits until the X screen shows it; returns (process, info) with
+        info["window"] and info["client"] as (left, top, right, bottom) screen rectangles."""
+        ready = self._ready_path()
+        proc = self.session.start_program(self.exe, "--window", str(x), str(y), str(w), str(h),
+                                          "--title", title, "--ready", win_path(ready))
+        wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
+                   "showpic's window")
+        if not proc.alive():
+            raise AssertionError(f"showpic ended with code {proc.returncode}")
+        info = self._read_ready(ready)
+        client = info["client"]
+        reference = pattern_image(client)
+        wait_until(lambda: exact_mismatch(self.session.screenshot().crop(client),
+                                          reference) is None,
+                   timeout, "the test picture in showpic's window", interval=0.2)
+        return proc, info
+
+    def hold_printscreen(self, timeout=30):
+        """Starts a program that holds PrintScreen as its hot key; returns (process, log path)
+        where the log gets a line per PrintScreen it receives."""
+        ready = self._ready_path()
+        log = os.path.join(self.folder, f"hotkeys{self._count}.log")
+        proc = self.session.start_program(self.exe, "--hold-printscreen", "--ready",
+                                          win_path(ready), "--log", win_path(log))
+        wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
+                   "the PrintScreen holder")
+        if not proc.alive():
+            raise AssertionError(f"the holder ended with code {proc.returncode}")
+        return proc, log
+
+    def find_atoms(self):
+        """Names of the program's global atoms that exist now."""
+        rc, out = self.session.run_program(self.exe, "--find-atoms")
+        names = [line.strip() for line in out.splitlines() if line.strip()]
+        if rc != len(names):
+            raise AssertionError(f"--find-atoms: exit code {rc} but printed {names}")
+        return names
+
+    def hotkey_free(self, mods, vk):
+        """Whether no program holds the hot key (MOD_* flags, virtual-key code) now."""
+        rc, _ = self.session.run_program(self.exe, "--try-hotkey", str(mods), hex(vk))
+        if rc not in (0, 1):
+            raise AssertionError(f"--try-hotkey ended with code {rc}")
+        return rc == 0
+
+    def wait_idle(self, exe_name, timeout=30):
+        """Waits until the running program exe_name waits for input: its start-up is done."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = int(max(deadline - time.monotonic(), 0) * 1000)
+            rc, _ = self.session.run_program(self.exe, "--wait-idle", exe_name, str(left),
+                                             timeout=timeout + 30)
+            if rc == 0:
+                return
+            if rc == 1 or time.monotonic() >= deadline:
+                raise WaitTimeout(f"{exe_name} did not become idle within {timeout:g} s "
+                                  f"(code {rc})")
+            time.sleep(0.1)  # not listed yet
+
+    def window_texts(self, caption):
+        """[(kind, class, id, visible, text)] of the top-level window titled caption and its
+        children, or None when there is no such window."""
+        rc, out = self.session.run_program(self.exe, "--dump-window", caption)
+        if rc != 0:
+            return None
+        rows = []
+        for line in out.splitlines():
+            parts = line.split("\t", 4)
+            if len(parts) == 5:
+                rows.append((parts[0], parts[1], int(parts[2]), parts[3] == "1", parts[4]))
+        return rows
+
+
+class CapzeltFolder:
+    """A fresh folder holding a copy of Capzelt.exe: the program keeps its settings file and
+    (by default) its pictures beside itself."""
+
+    EXE_NAME = "Capzelt.exe"
+
+    def __init__(self, session, capzelt_exe):
+        self.session = session
+        self.folder = tempfile.mkdtemp(prefix="capzelt.", dir=session.root)
+        self.exe = os.path.join(self.folder, self.EXE_NAME)
+        shutil.copy2(capzelt_exe, self.exe)
+
+    @property
+    def ini(self):
+        return os.path.join(self.folder, "Capzelt.ini")
+
+    def write_settings(self, save=None, hotkey=None):
+        sections = {}
+        if save:
+            sections["Save"] = save
+        if hotkey:
+            sections["HotKey"] = hotkey
+        write_ini(self.ini, sections)
+
+    def start(self):
+        return self.session.start_program(self.exe, cwd=self.folder)
+
+    def pictures(self, folder=None):
+        return list_files(folder or self.folder, r".+\.(jpg|bmp|png)")
+
+    def files(self):
+        """Every entry of the folder other than the program and its settings file."""
+        return sorted(set(os.listdir(self.folder)) - {self.EXE_NAME, "Capzelt.ini"})

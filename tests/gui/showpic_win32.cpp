@@ -1,0 +1,409 @@
+// showpic: a helper program for the GUI tests.
+//
+// Default mode: a borderless, topmost popup over the whole primary screen that paints a known
+// picture. The colour of the screen pixel (x, y) is
+//     red   = x mod 256
+//     green = y mod 256
+//     blue  = (x / 8 + y / 4) mod 256          (integer division)
+// so a shifted, flipped or channel-swapped copy is easy to tell from the original, and the
+// gradients are smooth enough for a lossy encoder. tests/gui/harness.py computes the same
+// function.
+//
+// Other modes:
+//   --window X Y W H    a normal window with caption and frame whose outer rectangle is
+//                       (X, Y, W, H); its client area shows the same picture, in screen
+//                       coordinates.
+//   --hold-printscreen  registers PrintScreen (no modifiers) as a hot key and keeps running;
+//                       exit code 2 when the registration fails.
+//   --find-atoms        looks for the program's global atoms; prints each name found and
+//                       exits with the number found (0: none).
+//   --try-hotkey MODS VK
+//                       tries to register the hot key (MOD_* flags, virtual-key code; decimal
+//                       or 0x hex) and gives it back at once; exit 0 when it was free, 1 when
+//                       another program holds it.
+//   --wait-idle NAME MS waits until every running process whose executable is NAME waits for
+//                       input (WaitForInputIdle); exit 0 idle, 1 timed out, 2 no such process.
+//   --dump-window CAPTION
+//                       prints the class and text of the top-level window with that caption
+//                       and of each of its child windows, one per line, in UTF-8; exit 1 when
+//                       no such window exists.
+// Options:
+//   --title TEXT        window title (default "showpic")
+//   --ready FILE        written once the picture has been painted (or the hot key taken):
+//                       lines "window L T R B", "client L T R B" (screen coordinates,
+//                       right/bottom exclusive) and "screen W H".
+//   --log FILE          --hold-printscreen appends "hotkey <lParam in hex>" for every press.
+#include <windows.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kWriteReady = WM_APP + 1;
+
+struct Options {
+  enum class Mode {
+    FullScreen,
+    Window,
+    HoldPrintScreen,
+    FindAtoms,
+    WaitIdle,
+    DumpWindow,
+    TryHotKey
+  } mode = Mode::FullScreen;
+  int x = 0, y = 0, w = 0, h = 0;
+  std::wstring target;  // process name of --wait-idle, caption of --dump-window
+  int waitMs = 0;
+  int hotKeyMods = 0, hotKeyVk = 0;
+  std::wstring title = L"showpic";
+  std::wstring ready;
+  std::wstring log;
+};
+
+Options g_options;
+bool g_readyWritten = false;
+
+uint32_t PatternPixel(int x, int y) {  // 0x00RRGGBB
+  const uint32_t r = static_cast<uint32_t>(x) & 0xFF;
+  const uint32_t g = static_cast<uint32_t>(y) & 0xFF;
+  const uint32_t b = static_cast<uint32_t>((x >> 3) + (y >> 2)) & 0xFF;
+  return (r << 16) | (g << 8) | b;
+}
+
+void AppendLine(const std::wstring& path, const std::string& line) {
+  if (path.empty()) return;
+  HANDLE f = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(f, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(f);
+}
+
+// Written to a temporary name and renamed, so a reader never sees half a file.
+void WriteReadyFile(const std::string& text) {
+  if (g_options.ready.empty()) return;
+  const std::wstring tmp = g_options.ready + L".tmp";
+  HANDLE f = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(f);
+  MoveFileExW(tmp.c_str(), g_options.ready.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+std::string RectLine(const char* name, const RECT& r) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%s %ld %ld %ld %ld\n", name, r.left, r.top, r.right,
+                r.bottom);
+  return buf;
+}
+
+// The picture for a client area whose top-left pixel is at screen position (ox, oy).
+class PatternSurface {
+ public:
+  ~PatternSurface() { Reset(); }
+
+  void Paint(HDC dc, int ox, int oy, int w, int h) {
+    if (!bitmap_ || ox != ox_ || oy != oy_ || w != w_ || h != h_) Build(dc, ox, oy, w, h);
+    if (!bitmap_) return;
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, bitmap_);
+    BitBlt(dc, 0, 0, w_, h_, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+  }
+
+ private:
+  void Reset() {
+    if (bitmap_) DeleteObject(bitmap_);
+    bitmap_ = nullptr;
+  }
+
+  void Build(HDC dc, int ox, int oy, int w, int h) {
+    Reset();
+    if (w <= 0 || h <= 0) return;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;  // top-down rows
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap_) return;
+    auto* px = static_cast<uint32_t*>(bits);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = PatternPixel(ox + x, oy + y);
+    ox_ = ox;
+    oy_ = oy;
+    w_ = w;
+    h_ = h;
+  }
+
+  HBITMAP bitmap_ = nullptr;
+  int ox_ = 0, oy_ = 0, w_ = 0, h_ = 0;
+};
+
+PatternSurface g_surface;
+
+LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(wnd, &ps);
+      RECT client;
+      GetClientRect(wnd, &client);
+      POINT origin = {0, 0};
+      ClientToScreen(wnd, &origin);
+      g_surface.Paint(dc, origin.x, origin.y, client.right, client.bottom);
+      EndPaint(wnd, &ps);
+      GdiFlush();
+      if (!g_readyWritten) PostMessageW(wnd, kWriteReady, 0, 0);
+      return 0;
+    }
+    case WM_MOVE:
+    case WM_SIZE:
+      InvalidateRect(wnd, nullptr, FALSE);
+      break;
+    case kWriteReady: {
+      if (g_readyWritten) return 0;
+      g_readyWritten = true;
+      RECT win, client;
+      GetWindowRect(wnd, &win);
+      GetClientRect(wnd, &client);
+      POINT tl = {0, 0};
+      ClientToScreen(wnd, &tl);
+      OffsetRect(&client, tl.x, tl.y);
+      char screen[64];
+      std::snprintf(screen, sizeof screen, "screen %d %d\n", GetSystemMetrics(SM_CXSCREEN),
+                    GetSystemMetrics(SM_CYSCREEN));
+      WriteReadyFile(RectLine("window", win) + RectLine("client", client) + screen);
+      return 0;
+    }
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+int RunMessageLoop() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+int ShowPicture(HINSTANCE inst) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = WndProc;
+  wc.hInstance = inst;
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  wc.lpszClassName = L"ShowPicWindow";
+  if (!RegisterClassW(&wc)) return 1;
+
+  HWND wnd;
+  if (g_options.mode == Options::Mode::FullScreen) {
+    wnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName,
+                          g_options.title.c_str(), WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                          GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, inst, nullptr);
+  } else {
+    // Caption and frame, but no system menu: its icon is drawn blended over the caption and
+    // redrawn a little differently after an Alt key press, which would make the frame's
+    // pixels depend on timing.
+    wnd = CreateWindowExW(0, wc.lpszClassName, g_options.title.c_str(),
+                          WS_CAPTION | WS_THICKFRAME, g_options.x, g_options.y, g_options.w,
+                          g_options.h, nullptr, nullptr, inst, nullptr);
+  }
+  if (!wnd) return 1;
+  ShowWindow(wnd, SW_SHOW);
+  SetForegroundWindow(wnd);
+  UpdateWindow(wnd);
+  return RunMessageLoop();
+}
+
+int HoldPrintScreen() {
+  if (!RegisterHotKey(nullptr, 1, 0, VK_SNAPSHOT)) return 2;
+  WriteReadyFile("hotkey PrintScreen\n");
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_HOTKEY) {
+      char line[64];
+      std::snprintf(line, sizeof line, "hotkey %08lx\n", static_cast<unsigned long>(msg.lParam));
+      AppendLine(g_options.log, line);
+    }
+    DispatchMessageW(&msg);
+  }
+  UnregisterHotKey(nullptr, 1);
+  return 0;
+}
+
+// Standard output as raw bytes (no text-mode translation), UTF-8.
+void Print(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                    nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n,
+                      nullptr, nullptr);
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+int FindAtoms() {
+  static const char* const kNames[] = {"KRVN_Capzelt_FULL", "KRVN_Capzelt_RECT",
+                                       "KRVN_Capzelt_Active"};
+  int found = 0;
+  for (const char* name : kNames) {
+    if (GlobalFindAtomA(name) != 0) {
+      Print(std::wstring(name, name + std::strlen(name)) + L"\n");
+      ++found;
+    }
+  }
+  return found;
+}
+
+int WaitIdle() {
+  std::vector<HANDLE> processes;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return 2;
+  PROCESSENTRY32W pe = {};
+  pe.dwSize = sizeof pe;
+  for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe)) {
+    if (lstrcmpiW(pe.szExeFile, g_options.target.c_str()) != 0) continue;
+    if (pe.th32ProcessID == GetCurrentProcessId()) continue;
+    HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, pe.th32ProcessID);
+    if (h) processes.push_back(h);
+  }
+  CloseHandle(snap);
+  if (processes.empty()) return 2;
+  const DWORD start = GetTickCount();
+  int result = 0;
+  for (HANDLE h : processes) {
+    const DWORD spent = GetTickCount() - start;
+    const DWORD left = spent < static_cast<DWORD>(g_options.waitMs) ? g_options.waitMs - spent : 0;
+    if (WaitForInputIdle(h, left) != 0) result = 1;
+    CloseHandle(h);
+  }
+  return result;
+}
+
+std::wstring WindowLine(const wchar_t* kind, HWND wnd) {
+  wchar_t cls[256] = L"";
+  GetClassNameW(wnd, cls, 256);
+  const int len = GetWindowTextLengthW(wnd);
+  std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(wnd, text.data(), len + 1)));
+  wchar_t head[320];
+  std::swprintf(head, 320, L"%ls\t%ls\t%d\t%d\t", kind, cls, GetDlgCtrlID(wnd),
+                IsWindowVisible(wnd) ? 1 : 0);
+  return head + text + L"\n";
+}
+
+BOOL CALLBACK DumpChild(HWND wnd, LPARAM) {
+  Print(WindowLine(L"child", wnd));
+  return TRUE;
+}
+
+int DumpWindow() {
+  HWND wnd = FindWindowW(nullptr, g_options.target.c_str());
+  if (!wnd) return 1;
+  Print(WindowLine(L"window", wnd));
+  EnumChildWindows(wnd, DumpChild, 0);
+  return 0;
+}
+
+int TryHotKey() {
+  if (!RegisterHotKey(nullptr, 1, static_cast<UINT>(g_options.hotKeyMods),
+                      static_cast<UINT>(g_options.hotKeyVk)))
+    return 1;
+  UnregisterHotKey(nullptr, 1);
+  return 0;
+}
+
+bool ParseInt(const wchar_t* s, int* out) {
+  wchar_t* end = nullptr;
+  const long v = std::wcstol(s, &end, 0);
+  if (end == s || *end != L'\0') return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+bool ParseArgs(int argc, wchar_t** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring a = argv[i];
+    auto need = [&](int n) { return i + n < argc; };
+    if (a == L"--window" && need(4)) {
+      g_options.mode = Options::Mode::Window;
+      if (!ParseInt(argv[i + 1], &g_options.x) || !ParseInt(argv[i + 2], &g_options.y) ||
+          !ParseInt(argv[i + 3], &g_options.w) || !ParseInt(argv[i + 4], &g_options.h))
+        return false;
+      i += 4;
+    } else if (a == L"--hold-printscreen") {
+      g_options.mode = Options::Mode::HoldPrintScreen;
+    } else if (a == L"--find-atoms") {
+      g_options.mode = Options::Mode::FindAtoms;
+    } else if (a == L"--wait-idle" && need(2)) {
+      g_options.mode = Options::Mode::WaitIdle;
+      g_options.target = argv[i + 1];
+      if (!ParseInt(argv[i + 2], &g_options.waitMs)) return false;
+      i += 2;
+    } else if (a == L"--try-hotkey" && need(2)) {
+      g_options.mode = Options::Mode::TryHotKey;
+      if (!ParseInt(argv[i + 1], &g_options.hotKeyMods) ||
+          !ParseInt(argv[i + 2], &g_options.hotKeyVk))
+        return false;
+      i += 2;
+    } else if (a == L"--dump-window" && need(1)) {
+      g_options.mode = Options::Mode::DumpWindow;
+      g_options.target = argv[++i];
+    } else if (a == L"--title" && need(1)) {
+      g_options.title = argv[++i];
+    } else if (a == L"--ready" && need(1)) {
+      g_options.ready = argv[++i];
+    } else if (a == L"--log" && need(1)) {
+      g_options.log = argv[++i];
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!argv || !ParseArgs(argc, argv)) return 64;
+  LocalFree(argv);
+  switch (g_options.mode) {
+    case Options::Mode::HoldPrintScreen:
+      return HoldPrintScreen();
+    case Options::Mode::FindAtoms:
+      return FindAtoms();
+    case Options::Mode::WaitIdle:
+      return WaitIdle();
+    case Options::Mode::DumpWindow:
+      return DumpWindow();
+    case Options::Mode::TryHotKey:
+      return TryHotKey();
+    default:
+      return ShowPicture(inst);
+  }
+}
