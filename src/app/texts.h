@@ -20,6 +20,8 @@ inline constexpr char kRegionSaveFailed[] = "Capzelt在捕获已选择区域图�
 // The maker's web page: opened by the tray menu and named in the About text.
 inline constexpr char kMakerWebPage[] = "https://capzelt.example/";
 
+inline constexpr char kOverlayCaption[] = "区域截图@Capzelt";
+
 // The settings window.
 inline constexpr char kSettingsCaption[] = "设置@Capzelt";
 inline constexpr char kSaveBox[] = "存储";

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/texts.h"
 #include "platform/win32/desktop_win32.h"
 
 namespace capzelt {
@@ -27,7 +28,8 @@ void TForm2::ShowModal(RegionOverlay& overlay) {
   wc.lpszClassName = kClassName;
   RegisterClassExW(&wc);
   const Bitmap& display = overlay.Display();
-  hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, L"", WS_POPUP, 0, 0,
+  hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName,
+                          platform::Widen(texts::kOverlayCaption).c_str(), WS_POPUP, 0, 0,
                           display.width, display.height, owner_, nullptr, wc.hInstance, this);
   if (!hwnd_) throw std::runtime_error("Error creating window");
   open_ = hwnd_;
