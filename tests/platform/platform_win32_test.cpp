@@ -8,22 +8,17 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "fakes/placed_system_win32.h"
 #include "fakes/temp_folder.h"
 #include "settings/settings.h"
 
 namespace capzelt {
 namespace {
 
-// The real system, but with the program placed in a test folder.
-struct PlacedSystem : platform::Win32System {
-  std::string module;
-  std::string ModuleFileName() override { return module; }
-};
-
 struct Win32SettingsTest : ::testing::Test {
   test::TempFolder temp;
   platform::Win32Profile profile;
-  PlacedSystem sys;
+  test::PlacedSystem sys;
   std::string ini;
   Win32SettingsTest() {
     sys.module = temp.path() + "Capzelt.exe";

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "fakes/placed_system_win32.h"
 #include "fakes/temp_folder.h"
 #include "platform/win32/desktop_win32.h"
 #include "platform/win32/platform_win32.h"
@@ -14,15 +15,10 @@
 namespace capzelt {
 namespace {
 
-struct PlacedSystem : platform::Win32System {
-  std::string module;
-  std::string ModuleFileName() override { return module; }
-};
-
 TEST(SaveStress, ThousandCapturesLeakNothing) {
   test::TempFolder temp;
   platform::Win32Profile profile;
-  PlacedSystem sys;
+  test::PlacedSystem sys;
   sys.module = temp.path() + "Capzelt.exe";
   platform::Win32FileSystem files;
   platform::Win32Screen screen;
