@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the Linux (plain and sanitized), x86_64 and
-# i686 builds, checks both exes are hardened, runs the Linux tests natively (also under ASan/UBSan) and the Windows tests under Wine in a fresh prefix made for this run.
+# i686 builds, checks both exes are hardened, runs the Linux tests natively (also under
+# ASan/UBSan), fuzzes each fuzz target for 30 seconds, and runs the Windows tests (unit and GUI)
+# under Wine in a fresh prefix made for this run.
 set -uo pipefail
 cd "$(dirname "$0")"
 bash scripts/build.sh || exit 1
@@ -8,6 +10,7 @@ bash scripts/build.sh || exit 1
 status=0
 ctest --preset host || status=1
 ctest --preset asan || status=1
+bash scripts/fuzz.sh 30 || status=1
 bash scripts/check-exe.sh build/win32/Capzelt.exe build/win64/Capzelt.exe || status=1
 
 # The Windows unit tests grab the screen too: give Wine an X server of its own.

@@ -99,10 +99,17 @@ Settings ReadSettings(platform::Profile& profile, platform::System& sys) {
   s.RectHotKey = profile.Read(file, kHotKey, "RectHotKey", kDefaultRectHotKey);
   profile.Flush(file);
 
-  if (s.SavePath.empty())
+  if (s.SavePath.empty()) {
     s.SavePath = FolderOf(sys.ModuleFileName(), sys);
-  else if (!EndsWithSeparator(s.SavePath, sys))
+  } else if (!EndsWithSeparator(s.SavePath, sys)) {
+    // A value that ends in half a double-byte character (cut at the length limit, or a stray
+    // byte) would swallow the appended separator as its second byte: drop the half character.
+    size_t last = 0;
+    ForEachCharStart(s.SavePath, sys, [&](size_t i) { last = i; });
+    if (last + 1 == s.SavePath.size() && sys.IsLeadByte(static_cast<unsigned char>(s.SavePath[last])))
+      s.SavePath.pop_back();
     s.SavePath += '\\';
+  }
   if (s.PicFormat > 2) s.PicFormat = 0;
   if (s.NameFormat != 0) s.NameFormat = 1;
   return s;

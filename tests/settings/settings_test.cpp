@@ -90,6 +90,12 @@ TEST_F(SettingsTest, TrailByteBackslashIsNoSeparator) {
   EXPECT_EQ(Read().SavePath, dbcsEnd + "\\");
   SetIni("[Save]\nSavePath=D:\\\x95\x5C\\\n");
   EXPECT_EQ(Read().SavePath, "D:\\\x95\x5C\\");
+  // Half a character at the end (here left by the 2047-byte cut) is dropped, not completed by
+  // the separator.
+  SetIni("[Save]\nSavePath=D:\\x\x81\n");
+  EXPECT_EQ(Read().SavePath, "D:\\x\\");
+  SetIni("[Save]\nSavePath=" + std::string(2046, 'a') + "\x81\\\n");
+  EXPECT_EQ(Read().SavePath, std::string(2046, 'a') + "\\");
   sys.doubleByte = false;  // the same bytes on a single-byte code page end in a separator
   SetIni("[Save]\nSavePath=" + dbcsEnd + "\n");
   EXPECT_EQ(Read().SavePath, dbcsEnd);

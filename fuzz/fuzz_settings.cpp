@@ -1,0 +1,144 @@
+// ReadSettings over any settings-file content, on a single-byte and on a double-byte (GBK)
+// code page, for an executable in one of a few folders (some with double-byte names; the
+// input's length picks one). Whatever the file holds, the settings come back usable and
+// normalised exactly as documented: SavePath is never empty and ends in a "\" that is a
+// character of its own, PicFormat <= 2, NameFormat 0 or 1.
+// Reading never writes, and what is read, written back by WriteSettings, reads back the same.
+// A SavePath that ends in half a double-byte character (cut short, as when a long value is cut
+// at 2047 bytes) loses that half before the separator is appended.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_profile.h"
+#include "fakes/fake_system.h"
+#include "fuzz_check.h"
+#include "ini_reference.h"
+#include "settings/settings.h"
+
+namespace {
+
+const char* const kModulePaths[] = {
+    "C:\\Apps\\Capzelt\\Capzelt.exe",
+    ("C:\\\x95\x5C" "Capzelt.exe"),             // a folder name whose last byte is a GBK trail 0x5C
+    "D:\\\xD5\xBD\xB5\xE3\\Capzelt.exe",        // GBK letters, no 0x5C among them
+    "E:\\\x81\x5C\\\x81\x5C\\Capzelt.exe",      // trail 0x5C followed by a real separator
+};
+
+// Byte offsets where characters start, by the GBK rule when `doubleByte` (lead bytes
+// 0x81-0xFE take the next byte with them).
+std::vector<size_t> CharStarts(const std::string& s, bool doubleByte) {
+  std::vector<size_t> starts;
+  size_t i = 0;
+  while (i < s.size()) {
+    starts.push_back(i);
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    i += (doubleByte && c >= 0x81 && c <= 0xFE && i + 1 < s.size()) ? 2 : 1;
+  }
+  return starts;
+}
+
+bool EndsInOwnBackslash(const std::string& s, bool doubleByte) {
+  const std::vector<size_t> starts = CharStarts(s, doubleByte);
+  return !starts.empty() && starts.back() == s.size() - 1 && s.back() == '\\';
+}
+
+// True when the last character of `s` is a lead byte without its trail byte.
+bool EndsInLoneLeadByte(const std::string& s, bool doubleByte) {
+  const std::vector<size_t> starts = CharStarts(s, doubleByte);
+  const unsigned char last = s.empty() ? 0 : static_cast<unsigned char>(s.back());
+  return doubleByte && !starts.empty() && starts.back() == s.size() - 1 && last >= 0x81 &&
+         last <= 0xFE;
+}
+
+std::string ExpectedFolder(const std::string& module, bool doubleByte) {
+  size_t cut = 0;
+  for (size_t i : CharStarts(module, doubleByte))
+    if (module[i] == '\\' || module[i] == ':') cut = i + 1;
+  return module.substr(0, cut);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string content(reinterpret_cast<const char*>(data), size);
+
+  // What the file says, read by the in-memory store on its own (the values do not depend on
+  // the file's path).
+  capzelt::test::FakeProfile store;
+  store.files["x"] = content;
+  const std::string rawPath = store.Read("x", "Save", "SavePath", "");
+  const std::string rawPic = store.Read("x", "Save", "PicFormat", "");
+  const std::string rawName = store.Read("x", "Save", "NameFormat", "");
+  const std::string rawHotKey = store.Read("x", "HotKey", "RectHotKey", "Ctrl+Alt+X");
+
+  // One executable folder per input, on both kinds of code page.
+  const char* const module = kModulePaths[size % (sizeof kModulePaths / sizeof *kModulePaths)];
+  for (bool doubleByte : {false, true}) {
+    capzelt::test::FakeSystem sys;
+    sys.modulePath = module;
+    sys.doubleByte = doubleByte;
+    const std::string folder = ExpectedFolder(module, doubleByte);
+    const std::string ini = folder + "Capzelt.ini";
+
+    capzelt::test::FakeProfile profile;
+    profile.files[ini] = content;
+    const capzelt::Settings s = capzelt::ReadSettings(profile, sys);
+
+    // The invariants.
+    FUZZ_CHECK(!s.SavePath.empty(), "empty SavePath (module %s, doubleByte %d)", module,
+               doubleByte);
+    FUZZ_CHECK(EndsInOwnBackslash(s.SavePath, doubleByte),
+               "SavePath \"%s\" does not end in a separator of its own (doubleByte %d)",
+               s.SavePath.c_str(), doubleByte);
+    FUZZ_CHECK(s.PicFormat <= 2, "PicFormat %d", s.PicFormat);
+    FUZZ_CHECK(s.NameFormat == 0 || s.NameFormat == 1, "NameFormat %d", s.NameFormat);
+
+    // The exact values.
+    std::string path = rawPath;
+    if (path.empty()) path = folder;
+    else if (!EndsInOwnBackslash(path, doubleByte)) {
+      if (EndsInLoneLeadByte(path, doubleByte)) path.pop_back();
+      path += '\\';
+    }
+    FUZZ_CHECK(s.SavePath == path, "SavePath \"%s\", expected \"%s\" (doubleByte %d)",
+               s.SavePath.c_str(), path.c_str(), doubleByte);
+    const int32_t pic = fuzzref::ReferenceIniInteger(rawPic).value_or(0);
+    FUZZ_CHECK(s.PicFormat == (pic > 2 ? 0 : pic), "PicFormat %d from \"%s\"", s.PicFormat,
+               rawPic.c_str());
+    const int32_t name = fuzzref::ReferenceIniInteger(rawName).value_or(0);
+    FUZZ_CHECK(s.NameFormat == (name != 0 ? 1 : 0), "NameFormat %d from \"%s\"", s.NameFormat,
+               rawName.c_str());
+    FUZZ_CHECK(s.RectHotKey == rawHotKey, "RectHotKey \"%s\", expected \"%s\"",
+               s.RectHotKey.c_str(), rawHotKey.c_str());
+
+    // The helpers agree with the independent character walk.
+    FUZZ_CHECK(capzelt::FolderOf(module, sys) == folder, "FolderOf(%s)", module);
+    FUZZ_CHECK(capzelt::EndsWithSeparator(rawPath, sys) == EndsInOwnBackslash(rawPath, doubleByte),
+               "EndsWithSeparator(\"%s\")", rawPath.c_str());
+
+    // Reading leaves the file alone.
+    FUZZ_CHECK(profile.writes == 0, "%d writes while reading", profile.writes);
+    FUZZ_CHECK(profile.files.size() == 1 && profile.files[ini] == content,
+               "the settings file changed while reading");
+
+    // Written back to a new file, the settings read back unchanged (SavePath as long as the
+    // store keeps it whole: values are cut at 2047 bytes).
+    if (s.SavePath.size() <= 2047) {
+      capzelt::test::FakeProfile fresh;
+      capzelt::WriteSettings(fresh, sys, s.SavePath, s.PicFormat, s.NameFormat, s.RectHotKey);
+      const capzelt::Settings again = capzelt::ReadSettings(fresh, sys);
+      FUZZ_CHECK(again.SavePath == s.SavePath, "SavePath \"%s\" reads back as \"%s\"",
+                 s.SavePath.c_str(), again.SavePath.c_str());
+      FUZZ_CHECK(again.PicFormat == s.PicFormat, "PicFormat %d reads back as %d", s.PicFormat,
+                 again.PicFormat);
+      FUZZ_CHECK(again.NameFormat == s.NameFormat, "NameFormat %d reads back as %d",
+                 s.NameFormat, again.NameFormat);
+      FUZZ_CHECK(again.RectHotKey == s.RectHotKey, "RectHotKey \"%s\" reads back as \"%s\"",
+                 s.RectHotKey.c_str(), again.RectHotKey.c_str());
+    }
+  }
+  return 0;
+}
