@@ -15,6 +15,7 @@ Only the Python standard library and PIL are used. The test picture of tests/gui
 computed here too (pattern_pixel), so captures can be compared with what was on the screen.
 """
 
+import argparse
 import atexit
 import datetime
 import io
@@ -26,8 +27,9 @@ import signal
 import subprocess
 import tempfile
 import time
+import unittest
 
-from PIL import Image, ImageChops, ImageStat
+from PIL import Image, ImageChops, ImageOps, ImageStat
 
 WINE64 = "/usr/lib/wine/wine64"
 WINESERVER64 = "/usr/lib/wine/wineserver64"
@@ -401,6 +403,11 @@ class WineSession:
         self.focus(window if window is not None else self.desktop_window())
         self.xdotool("key", *keys)
 
+    def type_text(self, text, window=None):
+        """Types text (xdotool type) with the X focus on `window` (default: the desktop)."""
+        self.focus(window if window is not None else self.desktop_window())
+        self.xdotool("type", "--delay", "15", text, timeout=15 + len(text) // 10)
+
     # (No `mousemove --sync`: it waits for ever when the pointer is there already.)
     def click(self, x, y, button=1):
         self.xdotool("mousemove", str(x), str(y), "click", str(button))
@@ -411,7 +418,8 @@ class WineSession:
 
     def screenshot(self):
         """The whole X screen as an RGB image (what a screen grab inside Wine sees)."""
-        data = self._x("import", "-window", "root", "ppm:-", timeout=30).stdout
+        # -silent: no bell after the grab, which costs import about two seconds here.
+        data = self._x("import", "-silent", "-window", "root", "ppm:-", timeout=30).stdout
         return Image.open(io.BytesIO(data)).convert("RGB")
 
     def stable_screenshot(self, timeout=10):
@@ -643,19 +651,24 @@ class Helper:
         box = wait_until(shown, timeout, "the test picture on the X screen", interval=0.2)
         return proc, box
 
-    def show_window(self, x, y, w, h, title="showpic", timeout=30):
+    def show_window(self, x, y, w, h, title="showpic", timeout=30, maximized=False):
         """A normal window with outer rectangle (x, y, w, h) showing the test picture in its
-        client area. Waits until the X screen shows it; returns (process, info) with
-        info["window"] and info["client"] as (left, top, right, bottom) screen rectangles."""
+        client area (maximized: shown maximised instead). Waits until the X screen shows it;
+        returns (process, info) with info["window"], info["client"] and info["workarea"] as
+        (left, top, right, bottom) screen rectangles, the window's as Windows reports it."""
         ready = self._ready_path()
+        extra = ["--maximized"] if maximized else []
         proc = self.session.start_program(self.exe, "--window", str(x), str(y), str(w), str(h),
-                                          "--title", title, "--ready", win_path(ready))
+                                          *extra, "--title", title, "--ready", win_path(ready))
         wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
                    "showpic's window")
         if not proc.alive():
             raise AssertionError(f"showpic ended with code {proc.returncode}")
         info = self._read_ready(ready)
-        client = info["client"]
+        # The part of the client area on the screen (a maximised window's reaches past it).
+        c = info["client"]
+        client = (max(c[0], 0), max(c[1], 0), min(c[2], self.session.width),
+                  min(c[3], self.session.height))
         reference = pattern_image(client)
         wait_until(lambda: exact_mismatch(self.session.screenshot().crop(client),
                                           reference) is None,
@@ -718,6 +731,47 @@ class Helper:
         return rows
 
 
+    def inspect(self, caption):
+        """The state of the top-level window titled caption and of its children, or None when
+        there is no such window: a list of dicts with kind ("window"/"child"), cls, id,
+        visible, focus, value, rect (L, T, R, B) and text. focus: the child has the keyboard
+        focus of its thread / the window is the foreground window. value: a combo box's
+        selected index, a hot-key box's HKM_GETHOTKEY value, an edit box's read-only flag, the
+        window's topmost flag."""
+        rc, out = self.session.run_program(self.exe, "--inspect", caption)
+        if rc != 0:
+            return None
+        rows = []
+        for line in out.splitlines():
+            parts = line.split("\t", 7)
+            if len(parts) != 8:
+                continue
+            rows.append(dict(kind=parts[0], cls=parts[1], id=int(parts[2]),
+                             visible=parts[3] == "1", focus=parts[4] == "1",
+                             value=int(parts[5]), rect=tuple(map(int, parts[6].split())),
+                             text=parts[7]))
+        return rows
+
+    def top_windows(self, cls):
+        """[(caption, (L, T, R, B))] of the visible top-level windows of a window class."""
+        rc, out = self.session.run_program(self.exe, "--count-windows", cls)
+        rows = []
+        for line in out.splitlines():
+            caption, _, rect = line.rpartition("\t")
+            rows.append((caption, tuple(map(int, rect.split()))))
+        if rc != len(rows):
+            raise AssertionError(f"--count-windows: exit code {rc} but printed {rows}")
+        return rows
+
+    def post(self, cls, msg, wparam, lparam):
+        """Posts a message to the first top-level window of class cls."""
+        rc, _ = self.session.run_program(self.exe, "--post", cls, hex(msg), str(wparam),
+                                         str(lparam))
+        if rc != 0:
+            raise AssertionError(f"--post {cls} {msg:#x}: code {rc} "
+                                 f"({'no such window' if rc == 1 else 'failed'})")
+
+
 class CapzeltFolder:
     """A fresh folder holding a copy of Capzelt.exe: the program keeps its settings file and
     (by default) its pictures beside itself."""
@@ -751,3 +805,265 @@ class CapzeltFolder:
     def files(self):
         """Every entry of the folder other than the program and its settings file."""
         return sorted(set(os.listdir(self.folder)) - {self.EXE_NAME, "Capzelt.ini"})
+
+
+# --- the frame of the GUI test suites ----------------------------------------------------------
+
+SETTINGS_CAPTION = "设置@Capzelt"   # the settings window (class TForm1, the main window)
+OVERLAY_CAPTION = "区域截图@Capzelt"  # the region overlay (class TForm2)
+MAIN_CLASS = "TForm1"
+OVERLAY_CLASS = "TForm2"
+DARKENING = 64  # the overlay shows the frozen screen this much darker in every channel
+
+
+def overlay_view(frozen, cross=None, bright=None):
+    """What the region overlay shows over the frozen screen picture `frozen` (RGB): every
+    channel darkened, the cross-hair at cross = (x, y) (its column and row inverted, the
+    crossing pixel darkened only) and the selection bright = (left, top, right, bottom)
+    undarkened."""
+    view = frozen.point(lambda v: max(v - DARKENING, 0))
+    if cross is not None:
+        x, y = cross
+        w, h = view.size
+        keep = view.getpixel((x, y)) if 0 <= x < w and 0 <= y < h else None
+        if 0 <= x < w:
+            view.paste(ImageOps.invert(view.crop((x, 0, x + 1, h))), (x, 0))
+        if 0 <= y < h:
+            view.paste(ImageOps.invert(view.crop((0, y, w, y + 1))), (0, y))
+        if keep is not None:
+            view.putpixel((x, y), keep)
+    if bright is not None:
+        view.paste(frozen.crop(bright), bright[:2])
+    return view
+
+
+class Suite:
+    """The command line, the one WineSession and the time limits of a GUI test run."""
+
+    options = None
+    session = None
+    session_error = None
+    deadline = None
+
+    @classmethod
+    def wine_session(cls):
+        """The run's Xvfb and Wine prefix, made for the first case that needs them."""
+        if cls.session_error:
+            raise cls.session_error
+        if cls.session is None:
+            session = WineSession(keep_root=cls.options.keep)
+            try:
+                session.start()
+            except Exception as exc:
+                session.close()
+                cls.session_error = RuntimeError(f"no Xvfb or Wine prefix: {exc}")
+                raise
+            cls.session = session
+        return cls.session
+
+    @classmethod
+    def close(cls):
+        if cls.session:
+            cls.session.close()
+            cls.session = None
+
+
+class CaseTimeout(WaitTimeout):
+    pass
+
+
+def _case_over(_signum, _frame):
+    raise CaseTimeout("the case ran over its time (--case-timeout / --run-timeout)")
+
+
+class CapzeltTestCase(unittest.TestCase):
+    """A fresh folder with Capzelt.exe, a fresh showpic and a fresh Wine server (so a fresh
+    virtual desktop) for every case; one Xvfb and Wine prefix serve the whole run."""
+
+    EXE_NAME = CapzeltFolder.EXE_NAME
+    START_TIMEOUT = 40   # a program's start, the first in a new virtual desktop included
+    FILE_TIMEOUT = 20    # a picture after its key
+    BOX_TIMEOUT = 20     # a window to show up or go
+
+    def setUp(self):
+        left = int(Suite.deadline - time.monotonic())
+        if left < 10:
+            self.fail("the run's time is up (--run-timeout)")
+        signal.signal(signal.SIGALRM, _case_over)
+        signal.alarm(min(Suite.options.case_timeout, left))
+        self.addCleanup(signal.alarm, 0)
+        self.s = Suite.wine_session()
+        self.s.stop_wine()
+        self._folders = []
+        self.addCleanup(self._end_case)
+        self.s.park_pointer()  # no tooltip from a pointer left on the tray icon
+        self.app = CapzeltFolder(self.s, Suite.options.exe)
+        self._folders.append(self.app.folder)
+        self.helper = Helper(self.s, Suite.options.showpic)
+        self._folders.append(self.helper.folder)
+
+    def _end_case(self):
+        self.s.stop_wine()
+        if not Suite.options.keep:
+            for folder in self._folders:
+                shutil.rmtree(folder, ignore_errors=True)
+
+    # -- the program --
+
+    def start_capzelt(self):
+        """Starts the program and waits until its start-up is done and its tray icon shows."""
+        proc = self.app.start()
+        self.helper.wait_idle(self.EXE_NAME, self.START_TIMEOUT)
+        self.assertTrue(proc.alive(), f"Capzelt ended at start with code {proc.returncode}")
+        self.taskbar()
+        return proc
+
+    def taskbar(self, timeout=None):
+        """The X window of the virtual desktop's taskbar, which shows while a tray icon
+        exists: the shell's strip along the bottom of the screen."""
+        return wait_until(self.find_taskbar, timeout or self.START_TIMEOUT, "the taskbar",
+                          interval=0.1)
+
+    def find_taskbar(self):
+        for wid in self.s.find_windows(cls="^explorer\\.exe$"):
+            try:
+                geometry = self.s.window_geometry(wid)
+            except RuntimeError:  # gone again
+                continue
+            if geometry == (0, self.s.height - TASKBAR_HEIGHT, self.s.width, TASKBAR_HEIGHT):
+                return wid
+        return None
+
+    def open_menu(self):
+        menu = self.s.open_tray_menu(self.EXE_NAME)
+        self.assertIsNotNone(menu, "no tray menu opened from the tray icon")
+        return menu
+
+    # -- the settings window --
+
+    def settings(self):
+        """The settings window's state (Helper.inspect), or None."""
+        return self.helper.inspect(SETTINGS_CAPTION)
+
+    def settings_visible(self):
+        rows = self.settings()
+        return bool(rows) and rows[0]["visible"]
+
+    def wait_settings(self, shown=True):
+        """Waits until the settings window is shown (and its keyboard focus is placed) or
+        hidden; returns its rows when shown."""
+        if shown:
+            def ready():
+                rows = self.settings()
+                return rows if rows and rows[0]["visible"] and any(
+                    r["focus"] for r in rows[1:]) else None
+            rows = wait_until(ready, self.BOX_TIMEOUT, "the settings window", interval=0.1)
+            wait_until(lambda: self.s.find_windows(name=f"^{ere_escape(SETTINGS_CAPTION)}$"),
+                       self.BOX_TIMEOUT, "the settings window on the X screen", interval=0.1)
+            return rows
+        wait_until(lambda: not self.settings_visible(), self.BOX_TIMEOUT,
+                   "the settings window to close", interval=0.1)
+        return None
+
+    def settings_xwindow(self):
+        return self.s.wait_window(name=f"^{ere_escape(SETTINGS_CAPTION)}$",
+                                  timeout=self.BOX_TIMEOUT, what="the settings window")
+
+    # -- the region overlay --
+
+    def overlays(self):
+        """[(caption, rectangle)] of the program's visible overlays."""
+        return self.helper.top_windows(OVERLAY_CLASS)
+
+    def wait_overlay(self):
+        """Waits for the region overlay; returns its X window (a window of the program that
+        covers the whole screen)."""
+        def overlay():
+            for wid in self.s.find_windows(cls=f"^{ere_escape(self.EXE_NAME)}$"):
+                try:
+                    if self.s.window_geometry(wid) == (0, 0, self.s.width, self.s.height):
+                        return wid
+                except RuntimeError:
+                    continue
+            return None
+        return wait_until(overlay, self.BOX_TIMEOUT, "the region overlay", interval=0.1)
+
+    def wait_overlay_closed(self, wid):
+        wait_until(lambda: wid not in self.s.find_windows(cls="."), self.BOX_TIMEOUT,
+                   "the overlay to close", interval=0.1)
+        wait_until(lambda: not self.overlays(), self.BOX_TIMEOUT,
+                   "the overlay window to go", interval=0.1)
+
+    def wait_screen(self, expected, what, box=None, timeout=None):
+        """Waits until the X screen (or its part box) equals the RGB image expected, or one of
+        the images when expected is a list; returns the one it equals."""
+        state = {}
+        choices = expected if isinstance(expected, list) else [expected]
+
+        def same():
+            shot = self.s.screenshot()
+            shot = shot.crop(box) if box else shot
+            for choice in choices:
+                state["problem"] = exact_mismatch(shot, choice)
+                if state["problem"] is None:
+                    return choice
+            return None
+        try:
+            return wait_until(same, timeout or self.BOX_TIMEOUT, what, interval=0.2)
+        except WaitTimeout as exc:
+            raise WaitTimeout(f"{exc}: {state.get('problem')}") from None
+
+    # -- pictures and balloons --
+
+    def wait_picture(self, regex, folder=None, known=()):
+        return wait_for_image(folder or self.app.folder, regex, self.FILE_TIMEOUT, known)
+
+    def shell_windows(self):
+        return set(self.s.find_windows(cls="^explorer\\.exe$"))
+
+    def error_balloon(self, before):
+        """The geometry of an error balloon (a window of the shell's not among `before` that
+        shows the red error icon), or None."""
+        shot = None
+        for wid in self.shell_windows() - set(before):
+            try:
+                x, y, w, bh = self.s.window_geometry(wid)
+            except RuntimeError:  # gone again
+                continue
+            shot = shot or self.s.screenshot()
+            if red_pixels(shot.crop((x, y, x + w, y + bh))) >= 20:
+                return x, y, w, bh
+        return None
+
+
+def red_pixels(image):
+    return sum(1 for r, g, b in image.convert("RGB").getdata()
+               if r >= 140 and r - g >= 100 and r - b >= 100)
+
+
+def run_suite(module_name, description, argv, case_timeout=180, run_timeout=840):
+    """Parses the command line (--exe, --showpic, time limits, unittest's own arguments), runs
+    the module's test cases and returns the exit status."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--exe", required=True, help="the x86_64 Capzelt.exe")
+    parser.add_argument("--showpic", required=True, help="the x86_64 showpic.exe")
+    parser.add_argument("--case-timeout", type=int, default=case_timeout,
+                        help="seconds one case may take (default %(default)s)")
+    parser.add_argument("--run-timeout", type=int, default=run_timeout,
+                        help="seconds the whole run may take (default %(default)s)")
+    parser.add_argument("--keep", action="store_true",
+                        help="keep the session folder (pictures, logs; not the Wine prefix)")
+    options, rest = parser.parse_known_args(argv[1:])
+    for path in (options.exe, options.showpic):
+        if not os.path.isfile(path):
+            parser.error(f"{path} does not exist")
+    options.exe = os.path.abspath(options.exe)
+    options.showpic = os.path.abspath(options.showpic)
+    Suite.options = options
+    Suite.deadline = time.monotonic() + options.run_timeout
+    try:
+        program = unittest.main(module=module_name, argv=[argv[0], *rest], exit=False)
+    finally:
+        Suite.close()
+    result = program.result
+    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1

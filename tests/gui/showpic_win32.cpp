@@ -27,13 +27,29 @@
 //                       prints the class and text of the top-level window with that caption
 //                       and of each of its child windows, one per line, in UTF-8; exit 1 when
 //                       no such window exists.
+//   --inspect CAPTION   like --dump-window, with more state, tab-separated: kind, class,
+//                       control id, visible, focus, value, "L T R B" (screen rectangle), text.
+//                       focus: 1 for the focus window of the window's thread (a child) or for
+//                       the foreground window (the top-level window). value: the selected index
+//                       of a combo box, the HKM_GETHOTKEY value of a hot-key box (decimal), the
+//                       read-only flag of an edit box, 1 for a topmost top-level window, else
+//                       0. The texts are the windows' own answers to WM_GETTEXT. Exit 1 when
+//                       no such window exists.
+//   --count-windows CLASS
+//                       prints caption and "L T R B" of every visible top-level window of that
+//                       class, one per line; the exit code is their number.
+//   --post CLASS MSG WPARAM LPARAM
+//                       posts the message to the first top-level window of that class (numbers
+//                       decimal or 0x hex); exit 0 posted, 1 no such window, 2 posting failed.
 // Options:
+//   --maximized         with --window: the window is shown maximised.
 //   --title TEXT        window title (default "showpic")
 //   --ready FILE        written once the picture has been painted (or the hot key taken):
 //                       lines "window L T R B", "client L T R B" (screen coordinates,
-//                       right/bottom exclusive) and "screen W H".
+//                       right/bottom exclusive), "screen W H" and "workarea L T R B".
 //   --log FILE          --hold-printscreen appends "hotkey <lParam in hex>" for every press.
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 
@@ -56,12 +72,18 @@ struct Options {
     FindAtoms,
     WaitIdle,
     DumpWindow,
-    TryHotKey
+    TryHotKey,
+    Inspect,
+    CountWindows,
+    Post
   } mode = Mode::FullScreen;
   int x = 0, y = 0, w = 0, h = 0;
-  std::wstring target;  // process name of --wait-idle, caption of --dump-window
+  std::wstring target;  // process name of --wait-idle, caption of --dump-window, a class
   int waitMs = 0;
   int hotKeyMods = 0, hotKeyVk = 0;
+  int postMsg = 0;
+  long long postWParam = 0, postLParam = 0;
+  bool maximized = false;
   std::wstring title = L"showpic";
   std::wstring ready;
   std::wstring log;
@@ -189,7 +211,10 @@ LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       char screen[64];
       std::snprintf(screen, sizeof screen, "screen %d %d\n", GetSystemMetrics(SM_CXSCREEN),
                     GetSystemMetrics(SM_CYSCREEN));
-      WriteReadyFile(RectLine("window", win) + RectLine("client", client) + screen);
+      RECT work = {};
+      SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+      WriteReadyFile(RectLine("window", win) + RectLine("client", client) + screen +
+                     RectLine("workarea", work));
       return 0;
     }
     case WM_DESTROY:
@@ -230,7 +255,7 @@ int ShowPicture(HINSTANCE inst) {
                           g_options.h, nullptr, nullptr, inst, nullptr);
   }
   if (!wnd) return 1;
-  ShowWindow(wnd, SW_SHOW);
+  ShowWindow(wnd, g_options.maximized ? SW_MAXIMIZE : SW_SHOW);
   SetForegroundWindow(wnd);
   UpdateWindow(wnd);
   return RunMessageLoop();
@@ -328,6 +353,103 @@ int DumpWindow() {
   return 0;
 }
 
+// The text a window gives for WM_GETTEXT (GetWindowText does not ask another process's
+// controls, so an edit box would show the text it was created with).
+std::wstring AskText(HWND wnd) {
+  DWORD_PTR len = 0;
+  if (!SendMessageTimeoutW(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &len))
+    return L"";
+  std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+  DWORD_PTR got = 0;
+  if (!SendMessageTimeoutW(wnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                           SMTO_ABORTIFHUNG, 5000, &got))
+    return L"";
+  text.resize(static_cast<size_t>(got));
+  return text;
+}
+
+std::wstring InspectLine(const wchar_t* kind, HWND wnd, bool focus, long long value) {
+  wchar_t cls[256] = L"";
+  GetClassNameW(wnd, cls, 256);
+  const std::wstring text = AskText(wnd);
+  RECT r = {};
+  GetWindowRect(wnd, &r);
+  wchar_t head[512];
+  std::swprintf(head, 512, L"%ls\t%ls\t%d\t%d\t%d\t%lld\t%ld %ld %ld %ld\t", kind, cls,
+                GetDlgCtrlID(wnd), IsWindowVisible(wnd) ? 1 : 0, focus ? 1 : 0, value, r.left,
+                r.top, r.right, r.bottom);
+  return head + text + L"\n";
+}
+
+HWND g_inspectFocus = nullptr;
+
+BOOL CALLBACK InspectChild(HWND wnd, LPARAM) {
+  wchar_t cls[256] = L"";
+  GetClassNameW(wnd, cls, 256);
+  long long value = 0;
+  DWORD_PTR result = 0;
+  auto ask = [&](UINT msg) {
+    if (SendMessageTimeoutW(wnd, msg, 0, 0, SMTO_ABORTIFHUNG, 5000, &result))
+      value = static_cast<long long>(static_cast<LONG_PTR>(result));
+    else
+      value = -2;  // no answer
+  };
+  if (lstrcmpiW(cls, L"ComboBox") == 0)
+    ask(CB_GETCURSEL);
+  else if (lstrcmpiW(cls, HOTKEY_CLASSW) == 0)
+    ask(HKM_GETHOTKEY);
+  else if (lstrcmpiW(cls, L"Edit") == 0)
+    value = (GetWindowLongW(wnd, GWL_STYLE) & ES_READONLY) ? 1 : 0;
+  Print(InspectLine(L"child", wnd, wnd == g_inspectFocus, value));
+  return TRUE;
+}
+
+int Inspect() {
+  HWND wnd = FindWindowW(nullptr, g_options.target.c_str());
+  if (!wnd) return 1;
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(wnd, nullptr), &gui)) g_inspectFocus = gui.hwndFocus;
+  const bool topmost = (GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  Print(InspectLine(L"window", wnd, GetForegroundWindow() == wnd, topmost ? 1 : 0));
+  EnumChildWindows(wnd, InspectChild, 0);
+  return 0;
+}
+
+int g_counted = 0;
+
+BOOL CALLBACK CountWindow(HWND wnd, LPARAM) {
+  wchar_t cls[256] = L"";
+  GetClassNameW(wnd, cls, 256);
+  if (IsWindowVisible(wnd) && lstrcmpiW(cls, g_options.target.c_str()) == 0) {
+    ++g_counted;
+    const int len = GetWindowTextLengthW(wnd);
+    std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(wnd, text.data(), len + 1)));
+    RECT r = {};
+    GetWindowRect(wnd, &r);
+    wchar_t rect[128];
+    std::swprintf(rect, 128, L"\t%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+    Print(text + rect);
+  }
+  return TRUE;
+}
+
+int CountWindows() {
+  EnumWindows(CountWindow, 0);
+  return g_counted;
+}
+
+int Post() {
+  HWND wnd = FindWindowW(g_options.target.c_str(), nullptr);
+  if (!wnd) return 1;
+  return PostMessageW(wnd, static_cast<UINT>(g_options.postMsg),
+                      static_cast<WPARAM>(g_options.postWParam),
+                      static_cast<LPARAM>(g_options.postLParam))
+             ? 0
+             : 2;
+}
+
 int TryHotKey() {
   if (!RegisterHotKey(nullptr, 1, static_cast<UINT>(g_options.hotKeyMods),
                       static_cast<UINT>(g_options.hotKeyVk)))
@@ -341,6 +463,14 @@ bool ParseInt(const wchar_t* s, int* out) {
   const long v = std::wcstol(s, &end, 0);
   if (end == s || *end != L'\0') return false;
   *out = static_cast<int>(v);
+  return true;
+}
+
+bool ParseInt64(const wchar_t* s, long long* out) {
+  wchar_t* end = nullptr;
+  const long long v = std::wcstoll(s, &end, 0);
+  if (end == s || *end != L'\0') return false;
+  *out = v;
   return true;
 }
 
@@ -372,6 +502,22 @@ bool ParseArgs(int argc, wchar_t** argv) {
     } else if (a == L"--dump-window" && need(1)) {
       g_options.mode = Options::Mode::DumpWindow;
       g_options.target = argv[++i];
+    } else if (a == L"--inspect" && need(1)) {
+      g_options.mode = Options::Mode::Inspect;
+      g_options.target = argv[++i];
+    } else if (a == L"--count-windows" && need(1)) {
+      g_options.mode = Options::Mode::CountWindows;
+      g_options.target = argv[++i];
+    } else if (a == L"--post" && need(4)) {
+      g_options.mode = Options::Mode::Post;
+      g_options.target = argv[i + 1];
+      if (!ParseInt(argv[i + 2], &g_options.postMsg) ||
+          !ParseInt64(argv[i + 3], &g_options.postWParam) ||
+          !ParseInt64(argv[i + 4], &g_options.postLParam))
+        return false;
+      i += 4;
+    } else if (a == L"--maximized") {
+      g_options.maximized = true;
     } else if (a == L"--title" && need(1)) {
       g_options.title = argv[++i];
     } else if (a == L"--ready" && need(1)) {
@@ -403,6 +549,12 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
       return DumpWindow();
     case Options::Mode::TryHotKey:
       return TryHotKey();
+    case Options::Mode::Inspect:
+      return Inspect();
+    case Options::Mode::CountWindows:
+      return CountWindows();
+    case Options::Mode::Post:
+      return Post();
     default:
       return ShowPicture(inst);
   }
