@@ -698,10 +698,13 @@ class Helper:
 
     def hotkey_free(self, mods, vk):
         """Whether no program holds the hot key (MOD_* flags, virtual-key code) now."""
-        rc, _ = self.session.run_program(self.exe, "--try-hotkey", str(mods), hex(vk))
-        if rc not in (0, 1):
-            raise AssertionError(f"--try-hotkey ended with code {rc}")
-        return rc == 0
+        rc, out = self.session.run_program(self.exe, "--try-hotkey", str(mods), hex(vk))
+        words = out.split()
+        if rc == 0 and words == ["free"]:
+            return True
+        if rc == 1 and words[:1] == ["held"]:
+            return False
+        raise AssertionError(f"--try-hotkey {mods} {vk:#x}: code {rc}, output {out!r}")
 
     def wait_idle(self, exe_name, timeout=30):
         """Waits until the running program exe_name waits for input: its start-up is done."""
@@ -739,8 +742,10 @@ class Helper:
         selected index, a hot-key box's HKM_GETHOTKEY value, an edit box's read-only flag, the
         window's topmost flag."""
         rc, out = self.session.run_program(self.exe, "--inspect", caption)
-        if rc != 0:
+        if rc == 1 and out.split() == ["none"]:
             return None
+        if rc != 0:
+            raise AssertionError(f"--inspect {caption}: exit code {rc:#x}, output {out!r}")
         rows = []
         for line in out.splitlines():
             parts = line.split("\t", 7)

@@ -19,8 +19,8 @@
 //                       exits with the number found (0: none).
 //   --try-hotkey MODS VK
 //                       tries to register the hot key (MOD_* flags, virtual-key code; decimal
-//                       or 0x hex) and gives it back at once; exit 0 when it was free, 1 when
-//                       another program holds it.
+//                       or 0x hex) and gives it back at once; exit 0 and "free" when it was
+//                       free, 1 and "held ERROR" (GetLastError) when the registration failed.
 //   --wait-idle NAME MS waits until every running process whose executable is NAME waits for
 //                       input (WaitForInputIdle); exit 0 idle, 1 timed out, 2 no such process.
 //   --dump-window CAPTION
@@ -33,8 +33,8 @@
 //                       the foreground window (the top-level window). value: the selected index
 //                       of a combo box, the HKM_GETHOTKEY value of a hot-key box (decimal), the
 //                       read-only flag of an edit box, 1 for a topmost top-level window, else
-//                       0. The texts are the windows' own answers to WM_GETTEXT. Exit 1 when
-//                       no such window exists.
+//                       0. The texts are the windows' own answers to WM_GETTEXT. Exit 1 and
+//                       "none" when no such window exists.
 //   --count-windows CLASS
 //                       prints caption and "L T R B" of every visible top-level window of that
 //                       class, one per line; the exit code is their number.
@@ -406,7 +406,10 @@ BOOL CALLBACK InspectChild(HWND wnd, LPARAM) {
 
 int Inspect() {
   HWND wnd = FindWindowW(nullptr, g_options.target.c_str());
-  if (!wnd) return 1;
+  if (!wnd) {
+    Print(L"none\n");
+    return 1;
+  }
   GUITHREADINFO gui = {};
   gui.cbSize = sizeof gui;
   if (GetGUIThreadInfo(GetWindowThreadProcessId(wnd, nullptr), &gui)) g_inspectFocus = gui.hwndFocus;
@@ -452,9 +455,15 @@ int Post() {
 
 int TryHotKey() {
   if (!RegisterHotKey(nullptr, 1, static_cast<UINT>(g_options.hotKeyMods),
-                      static_cast<UINT>(g_options.hotKeyVk)))
+                      static_cast<UINT>(g_options.hotKeyVk))) {
+    const DWORD error = GetLastError();
+    wchar_t line[64];
+    std::swprintf(line, 64, L"held %lu\n", static_cast<unsigned long>(error));
+    Print(line);
     return 1;
+  }
   UnregisterHotKey(nullptr, 1);
+  Print(L"free\n");
   return 0;
 }
 

@@ -1,0 +1,450 @@
+#!/usr/bin/python3
+"""GUI benchmarks of the real Capzelt.exe under Wine in a private Xvfb (run by hand; no test).
+
+    /usr/bin/python3 tests/gui/bench_gui.py --exe build/win64/Capzelt.exe \\
+        --showpic build/win64/tests/gui/showpic.exe \\
+        --grab-bench build/win64/tests/gui/grab_bench.exe [--runs 10] [--overlay-runs 10] \\
+        [--sizes 1280x800,1920x1080] [--overlay-sizes 1920x1080,3840x2160] [--json FILE]
+
+Hot key to file: for each screen size, with showpic's test picture over the screen, Capzelt is
+started and PrintScreen pressed in --runs rounds (after --warmup untimed ones) of one capture per
+picture format (PicFormat 0, 1, 2, written to Capzelt.ini before each capture; the program reads
+it at every capture), one capture at a time. Each time is taken
+from just before xdotool is started to send the key until the new file has its final size (the
+first moment the folder showed that size; the file is then seen to hold still for 150 ms and to
+decode with PIL). Nothing is subtracted: the xdotool start, the X server, Wine's key path, the
+grab, the encoding and the writing are all in. grab_bench.exe runs in the same desktop, on the
+same picture, once per round, for the grab alone and each writer's in-memory encoding; the ratio
+is median hot key to file / (median grab + median encode), and beside it the median over the
+rounds of each round's own ratio. The key path alone is timed too, before Capzelt starts: from
+sending PrintScreen until showpic, holding PrintScreen as its hot key, has logged it.
+
+Region overlay open time: for each size, the time from just before xdotool sends the region
+shortcut (Ctrl+Alt+X) until three small areas of the screen (32x32, in three corners' quarters,
+away from the pointer's cross-hair) show the frozen picture darkened by 64 per channel, read with
+XGetImage through libX11 (ctypes). The overlay is closed with Esc between runs.
+
+The poll loops run back to back with a 1 ms sleep; the period each loop actually achieved is
+printed with the figures (it is the granularity of the times).
+"""
+
+import argparse
+import ctypes
+import ctypes.util
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness as h  # noqa: E402
+from PIL import Image  # noqa: E402
+
+EXE_NAME = h.CapzeltFolder.EXE_NAME
+FORMATS = ((0, "jpg", "jpeg"), (1, "bmp", "bmp"), (2, "png", "png"))
+POLL_SLEEP = 0.001
+STABLE_FOR = 0.150   # a file whose size held this long (and decodes) is finished
+WAIT_LIMIT = 30      # seconds for any one capture or overlay
+DARKENING = 64
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+class PollClock:
+    """Counts the polls of a loop, for the granularity of its times."""
+
+    def __init__(self):
+        self.periods = []
+
+    def add(self, elapsed, polls):
+        if polls > 1:
+            self.periods.append(elapsed / (polls - 1))
+
+    def period_ms(self):
+        return median(self.periods) * 1000
+
+
+# --- X screen reads through libX11 -------------------------------------------------------------
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+class XScreen:
+    """Small reads of the root window: RGB bytes of a rectangle, in about a millisecond."""
+
+    ZPixmap = 2
+
+    def __init__(self, display):
+        lib = ctypes.util.find_library("X11") or "libX11.so.6"
+        self.x = ctypes.CDLL(lib)
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XGetImage.restype = ctypes.POINTER(_XImage)
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.dpy = self.x.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise RuntimeError(f"cannot open X display {display}")
+        self.root = self.x.XDefaultRootWindow(self.dpy)
+
+    def rgb(self, x, y, w, hgt):
+        img = self.x.XGetImage(self.dpy, self.root, x, y, w, hgt, 0xFFFFFFFF, self.ZPixmap)
+        if not img:
+            raise RuntimeError("XGetImage failed")
+        try:
+            im = img.contents
+            if im.bits_per_pixel != 32 or im.byte_order != 0:
+                raise RuntimeError(f"unexpected X image: {im.bits_per_pixel} bpp, byte order "
+                                   f"{im.byte_order}")
+            raw = ctypes.string_at(im.data, im.bytes_per_line * hgt)
+        finally:
+            self.x.XDestroyImage(img)
+        out = bytearray()
+        for row in range(hgt):
+            line = raw[row * im.bytes_per_line:row * im.bytes_per_line + w * 4]
+            px = bytearray(w * 3)
+            px[0::3] = line[2::4]
+            px[1::3] = line[1::4]
+            px[2::3] = line[0::4]
+            out += px
+        return bytes(out)
+
+    def close(self):
+        if self.dpy:
+            self.x.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+
+# --- a session per screen size -----------------------------------------------------------------
+
+class Bench:
+    def __init__(self, opts, width, height):
+        self.opts = opts
+        self.s = h.WineSession(width=width, height=height, desktop="capzelt-bench")
+        self.app = None
+        self.helper = None
+        self.shown = False
+
+    def __enter__(self):
+        self.s.__enter__()
+        self.app = h.CapzeltFolder(self.s, self.opts.exe)
+        self.helper = h.Helper(self.s, self.opts.showpic)
+        return self
+
+    def __exit__(self, *exc):
+        return self.s.__exit__(*exc)
+
+    def start(self):
+        """The test picture over the screen (unless it shows already), then Capzelt, idle."""
+        if not self.shown:
+            self.helper.show_fullscreen(60)
+            self.shown = True
+        self.proc = self.app.start()
+        self.helper.wait_idle(EXE_NAME, 60)
+        if not self.proc.alive():
+            raise RuntimeError(f"Capzelt ended at start with code {self.proc.returncode}")
+        self.desktop = self.s.desktop_window()
+        self.s.park_pointer()
+
+    def settle(self):
+        """Between two measurements: the program idle again, then a short rest."""
+        self.helper.wait_idle(EXE_NAME, 60)
+        time.sleep(0.4)
+
+    def send_keys(self, keys):
+        """Starts xdotool sending keys; returns (process, time just before its start)."""
+        self.s.focus(self.desktop)
+        t0 = time.perf_counter()
+        p = subprocess.Popen(["xdotool", "key", keys], env=self.s.env,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+        return p, t0
+
+    # -- grab_bench.exe --
+
+    def grab_bench(self):
+        rc, out = self.s.run_program(self.opts.grab_bench, timeout=600)
+        if rc != 0:
+            raise RuntimeError(f"grab_bench.exe ended with code {rc}: {out}")
+        figures = {}
+        for line in out.splitlines():
+            parts = line.split()
+            if len(parts) == 2 and parts[0] != "size":
+                figures[parts[0]] = float(parts[1])
+            elif len(parts) == 2:
+                figures["size"] = parts[1]
+        expected = f"{self.s.width}x{self.s.height}"
+        if figures.get("size") != expected:
+            raise RuntimeError(f"grab_bench grabbed {figures.get('size')}, not {expected}")
+        return figures
+
+    # -- hot key to file --
+
+    def hotkey_to_file(self, folder, ext, clock):
+        """One PrintScreen; seconds from the key to the finished file."""
+        known = set(os.listdir(folder)) if os.path.isdir(folder) else set()
+        rx = re.compile(h.DATE_NAME + r"(_\d+)?\." + ext)
+        xdo, t0 = self.send_keys("Print")
+        name, size, seen = None, -1, None
+        polls = 0
+        try:
+            while True:
+                now = time.perf_counter()
+                polls += 1
+                if now - t0 > WAIT_LIMIT:
+                    raise RuntimeError(f"no finished .{ext} picture after {WAIT_LIMIT} s")
+                if name is None:
+                    try:
+                        for entry in os.scandir(folder):
+                            if entry.name not in known and rx.fullmatch(entry.name):
+                                name = entry.name
+                                break
+                    except FileNotFoundError:
+                        pass
+                if name is not None:
+                    try:
+                        current = os.stat(os.path.join(folder, name)).st_size
+                    except FileNotFoundError:
+                        current = -1
+                    if current != size:
+                        size, seen = current, now
+                    elif size > 0 and now - seen >= STABLE_FOR:
+                        clock.add(now - t0, polls)
+                        try:
+                            with Image.open(os.path.join(folder, name)) as im:
+                                im.load()
+                                if im.size != (self.s.width, self.s.height):
+                                    raise RuntimeError(f"{name} is {im.size}")
+                        except (OSError, SyntaxError, ValueError):
+                            seen = now  # not decodable yet: wait on
+                            continue
+                        return seen - t0
+                time.sleep(POLL_SLEEP)
+        finally:
+            xdo.wait(10)
+
+    def key_path(self, clock):
+        """Times from sending PrintScreen to a hot key's arrival in another program (showpic
+        holding PrintScreen and appending a line to its log per press), in ms: the part of hot
+        key to file that is xdotool, the X server and Wine, not Capzelt."""
+        holder, log = self.helper.hold_printscreen(60)
+        self.desktop = self.s.desktop_window()
+        times = []
+        try:
+            for i in range(self.opts.warmup + self.opts.runs):
+                before = os.path.getsize(log) if os.path.exists(log) else 0
+                xdo, t0 = self.send_keys("Print")
+                polls = 0
+                while True:
+                    now = time.perf_counter()
+                    polls += 1
+                    if now - t0 > WAIT_LIMIT:
+                        raise RuntimeError("the holder got no hot key")
+                    if os.path.exists(log) and os.path.getsize(log) > before:
+                        break
+                    time.sleep(POLL_SLEEP)
+                xdo.wait(10)
+                clock.add(now - t0, polls)
+                if i >= self.opts.warmup:
+                    times.append((now - t0) * 1000)
+                time.sleep(0.4)
+        finally:
+            holder.kill()
+        h.wait_until(lambda: self.helper.hotkey_free(0, h.VK_SNAPSHOT), 30,
+                     "PrintScreen to be free again", interval=0.2)
+        return times
+
+    def run_hotkey(self):
+        """Rounds of one capture per format (the settings file rewritten before each) and one
+        grab_bench run, so that every format and the bench meet the same load."""
+        result = {"size": f"{self.s.width}x{self.s.height}"}
+        self.helper.show_fullscreen(60)
+        self.shown = True
+        result["key_path_ms"] = self.key_path(PollClock())
+        self.start()
+        clock = PollClock()
+        times = {writer: [] for _, _, writer in FORMATS}
+        benches = []
+        paired = {writer: [] for _, _, writer in FORMATS}
+        for i in range(self.opts.warmup + self.opts.runs):
+            row = {}
+            for fmt, ext, writer in FORMATS:
+                pics = os.path.join(self.app.folder, f"pics-{ext}")
+                self.app.write_settings(save={"SavePath": h.win_path(pics), "PicFormat": fmt})
+                row[writer] = self.hotkey_to_file(pics, ext, clock) * 1000
+                self.settle()
+            if i < self.opts.warmup:
+                continue
+            bench = self.grab_bench()
+            benches.append(bench)
+            for writer, t in row.items():
+                times[writer].append(t)
+                paired[writer].append(t / (bench["grab"] + bench[writer]))
+            self.settle()
+        for writer in times:
+            result[writer] = {"hotkey_to_file_ms": times[writer],
+                              "paired_ratios": paired[writer]}
+        for key in ("grab", "jpeg", "bmp", "png"):
+            result[f"{key}_ms"] = median([b[key] for b in benches])
+        result["poll_period_ms"] = clock.period_ms()
+        return result
+
+    # -- the region overlay --
+
+    def areas(self):
+        w, hgt = self.s.width, self.s.height
+        return [(w // 8, hgt // 8), (w * 7 // 8 - 32, hgt // 8), (w // 8, hgt * 7 // 8 - 32)]
+
+    def overlay_window(self):
+        for wid in self.s.find_windows(cls=f"^{h.ere_escape(EXE_NAME)}$"):
+            try:
+                if self.s.window_geometry(wid) == (0, 0, self.s.width, self.s.height):
+                    return wid
+            except RuntimeError:
+                continue
+        return None
+
+    def run_overlay(self):
+        result = {"size": f"{self.s.width}x{self.s.height}"}
+        self.helper.show_fullscreen(60)
+        self.shown = True
+        result["grab_ms"] = self.grab_bench()["grab"]
+        self.start()
+        xs = XScreen(self.s.env["DISPLAY"])
+        clock = PollClock()
+        first, whole = [], []
+        try:
+            for i in range(self.opts.warmup + self.opts.overlay_runs):
+                self.s.park_pointer()  # the cross-hair's lines cross the middle only
+                areas = self.areas()
+                plain = [xs.rgb(x, y, 32, 32) for x, y in areas]
+                dark = [bytes(max(v - DARKENING, 0) for v in a) for a in plain]
+                done = [None] * len(areas)
+                xdo, t0 = self.send_keys("ctrl+alt+x")
+                polls = 0
+                while None in done:
+                    now = time.perf_counter()
+                    polls += 1
+                    if now - t0 > WAIT_LIMIT:
+                        raise RuntimeError("no darkened overlay on the screen")
+                    for k, (x, y) in enumerate(areas):
+                        if done[k] is None and xs.rgb(x, y, 32, 32) == dark[k]:
+                            done[k] = now - t0
+                    time.sleep(POLL_SLEEP)
+                xdo.wait(10)
+                clock.add(max(done), polls)
+                if i >= self.opts.warmup:
+                    first.append(min(done) * 1000)
+                    whole.append(max(done) * 1000)
+                overlay = h.wait_until(self.overlay_window, 20, "the overlay window")
+                self.s.key("Escape", window=overlay)
+                h.wait_until(lambda: xs.rgb(*areas[0], 32, 32) == plain[0], 20,
+                             "the overlay to close")
+                self.settle()
+        finally:
+            xs.close()
+        result["overlay_open_ms"] = whole
+        result["first_area_ms"] = first
+        result["poll_period_ms"] = clock.period_ms()
+        return result
+
+
+def parse_sizes(text):
+    sizes = []
+    for part in text.split(","):
+        if part.strip():
+            w, hgt = part.lower().split("x")
+            sizes.append((int(w), int(hgt)))
+    return sizes
+
+
+def xdotool_start_ms(env_display, runs=15):
+    """How long starting xdotool takes (included in every figure)."""
+    env = dict(os.environ, DISPLAY=env_display)
+    times = []
+    for _ in range(runs):
+        t0 = time.perf_counter()
+        subprocess.run(["xdotool", "getmouselocation"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        times.append((time.perf_counter() - t0) * 1000)
+    return median(times)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--exe", required=True, help="the x86_64 Capzelt.exe")
+    parser.add_argument("--showpic", required=True, help="the x86_64 showpic.exe")
+    parser.add_argument("--grab-bench", required=True, help="the x86_64 grab_bench.exe")
+    parser.add_argument("--runs", type=int, default=10, help="captures per format and size")
+    parser.add_argument("--overlay-runs", type=int, default=10, help="overlays per size")
+    parser.add_argument("--warmup", type=int, default=2, help="untimed runs first")
+    parser.add_argument("--sizes", default="1280x800,1920x1080",
+                        help="screen sizes for hot key to file")
+    parser.add_argument("--overlay-sizes", default="1920x1080,3840x2160",
+                        help="screen sizes for the overlay")
+    parser.add_argument("--json", help="also write the raw figures to this file")
+    opts = parser.parse_args(argv[1:])
+    for name in ("exe", "showpic", "grab_bench"):
+        path = getattr(opts, name)
+        if not os.path.isfile(path):
+            parser.error(f"{path} does not exist")
+        setattr(opts, name, os.path.abspath(path))
+
+    report = {"hotkey": [], "overlay": []}
+    for w, hgt in parse_sizes(opts.sizes):
+        with Bench(opts, w, hgt) as b:
+            report.setdefault("xdotool_start_ms", xdotool_start_ms(b.s.env["DISPLAY"]))
+            r = b.run_hotkey()
+        report["hotkey"].append(r)
+        print(f"{r['size']}: grab {r['grab_ms']:.1f} ms; key path (xdotool to WM_HOTKEY in "
+              f"another program) {median(r['key_path_ms']):.1f} ms; poll period "
+              f"{r['poll_period_ms']:.2f} ms", flush=True)
+        for _, _, writer in FORMATS:
+            hk = median(r[writer]["hotkey_to_file_ms"])
+            inner = r["grab_ms"] + r[f"{writer}_ms"]
+            r[writer]["median_ms"] = hk
+            r[writer]["ratio"] = hk / inner
+            times = r[writer]["hotkey_to_file_ms"]
+            print(f"  {writer:4}: hot key to file {hk:7.1f} ms (min {min(times):.1f}, "
+                  f"max {max(times):.1f}); grab + encode "
+                  f"{inner:6.1f} ms (encode {r[f'{writer}_ms']:.1f}); ratio {hk / inner:.2f} "
+                  f"(median of the rounds' ratios "
+                  f"{median(r[writer]['paired_ratios']):.2f})", flush=True)
+    for w, hgt in parse_sizes(opts.overlay_sizes):
+        with Bench(opts, w, hgt) as b:
+            report.setdefault("xdotool_start_ms", xdotool_start_ms(b.s.env["DISPLAY"]))
+            r = b.run_overlay()
+        report["overlay"].append(r)
+        t = r["overlay_open_ms"]
+        r["median_ms"] = median(t)
+        print(f"{r['size']}: overlay open {median(t):.1f} ms (min {min(t):.1f}, max "
+              f"{max(t):.1f}, {len(t)} runs; first area darkened {median(r['first_area_ms']):.1f}"
+              f" ms; the grab alone {r['grab_ms']:.1f} ms; poll period "
+              f"{r['poll_period_ms']:.2f} ms)", flush=True)
+    if "xdotool_start_ms" in report:
+        print(f"xdotool start (included in every time): {report['xdotool_start_ms']:.1f} ms")
+    if opts.json:
+        with open(opts.json, "w") as f:
+            json.dump(report, f, indent=1)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

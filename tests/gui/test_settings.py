@@ -1,0 +1,374 @@
+#!/usr/bin/python3
+"""GUI tests of the tray menu and the settings window: the real Capzelt.exe under Wine.
+
+    /usr/bin/python3 tests/gui/test_settings.py --exe build/win64/Capzelt.exe \\
+        --showpic build/win64/tests/gui/showpic.exe [-v] [TestCase.test_name ...]
+
+Each case gets a fresh folder with its own copy of Capzelt.exe and a fresh Wine server and
+virtual desktop. The windows' state (texts, selections, the hot-key box's value, the keyboard
+focus) is read from outside through tests/gui/showpic.exe --inspect; the settings file is read
+as bytes.
+"""
+
+import os
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness as h  # noqa: E402
+
+# HKM_GETHOTKEY values: the modifier flags in the high byte, the key in the low byte.
+HOTKEYF_SHIFT, HOTKEYF_CONTROL, HOTKEYF_ALT = 1, 2, 4
+VK_F1, VK_F2 = 0x70, 0x71
+CTRL_ALT_X = (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | ord("X")
+
+LABELS = ["存储路径：", "图片格式：", "名称格式：", "全屏截图：", "区域截图：", "窗口截图："]
+GROUPS = ["存储", "快捷键"]
+FORMATS = ["JPG文件(*.jpg)", "BMP文件(*.bmp)", "PNG文件(*.png)"]
+NAMES = ["YYYY-MM-DD_HH-NN-SS", "Capzelt_<#>"]
+TAB_ORDER = ["path", "format", "name", "full", "hotkey", "window", "ok", "cancel"]
+
+
+def controls(rows):
+    """The settings window's controls by role, found by kind, text and place (not by id)."""
+    kids = [r for r in rows if r["kind"] == "child"]
+    found = {}
+
+    def one(role, pick):
+        hits = [r for r in kids if pick(r)]
+        if len(hits) != 1:
+            raise AssertionError(f"{len(hits)} controls look like the {role}: {hits}")
+        found[role] = hits[0]
+
+    one("path", lambda r: r["cls"].lower() == "edit" and r["value"] == 0)
+    one("full", lambda r: r["cls"].lower() == "edit" and r["text"] == "PrintScreen")
+    one("window", lambda r: r["cls"].lower() == "edit" and r["text"] == "Alt + PrintScreen")
+    one("hotkey", lambda r: r["cls"].lower() == "msctls_hotkey32")
+    one("ok", lambda r: r["cls"].lower() == "button" and r["text"] == "确定")
+    one("cancel", lambda r: r["cls"].lower() == "button" and r["text"] == "取消")
+    lists = sorted((r for r in kids if r["cls"].lower() == "combobox"),
+                   key=lambda r: r["rect"][1])
+    if len(lists) != 2:
+        raise AssertionError(f"{len(lists)} drop-down lists instead of 2")
+    found["format"], found["name"] = lists
+    return found
+
+
+def ini_bytes(path, fmt, name, hotkey):
+    return (b"[Save]\r\nSavePath=" + path.encode("ascii") + b"\r\nPicFormat=%d\r\nNameFormat=%d"
+            b"\r\n[HotKey]\r\nRectHotKey=" % (fmt, name) + hotkey.encode("ascii") + b"\r\n")
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def center(rect):
+    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+
+
+class SettingsCase(h.CapzeltTestCase):
+    """Steps shared by the cases below."""
+
+    def open_settings(self, keys=("s",)):
+        """Opens the settings window from the tray menu with keys typed into the menu;
+        returns its controls by role."""
+        menu = self.open_menu()
+        self.s.key(*keys, window=menu)
+        return controls(self.wait_settings())
+
+    def move(self, x, y):
+        self.s.xdotool("mousemove", str(x), str(y))
+
+    def focused(self):
+        rows = self.settings()
+        hits = [role for role, r in controls(rows).items() if r["focus"]]
+        return hits[0] if len(hits) == 1 else None
+
+    def wait_focus(self, role):
+        h.wait_until(lambda: self.focused() == role, self.BOX_TIMEOUT,
+                     f"the keyboard focus on the {role} control", interval=0.1)
+
+    def wait_value(self, role, value, what):
+        """Waits until a control's value (selected index, hot-key value) is `value`."""
+        h.wait_until(lambda: controls(self.settings())[role]["value"] == value, self.BOX_TIMEOUT,
+                     what, interval=0.1)
+
+    def wait_text(self, role, text):
+        h.wait_until(lambda: controls(self.settings())[role]["text"] == text, self.BOX_TIMEOUT,
+                     f"{text!r} in the {role} control", interval=0.1)
+
+    def replace_path(self, text):
+        """Types text over the whole of the path box, which must have the focus."""
+        wid = self.settings_xwindow()
+        self.s.key("ctrl+a", window=wid)
+        self.s.type_text(text, window=wid)
+        self.wait_text("path", text)
+
+    def edit_everything(self, path):
+        """Changes every editable control from the path box on: the path, PNG, sequence names,
+        Shift+Ctrl+F1. Leaves the focus in the hot-key box."""
+        self.wait_focus("path")
+        self.replace_path(path)
+        wid = self.settings_xwindow()
+        self.s.key("Tab", "End", window=wid)
+        self.wait_value("format", 2, "PNG in the format list")
+        self.s.key("Tab", "Down", window=wid)
+        self.wait_value("name", 1, "sequence names in the name list")
+        self.s.key("Tab", "Tab", "shift+ctrl+F1", window=wid)
+        self.wait_value("hotkey", (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F1,
+                        "Shift+Ctrl+F1 in the hot-key box")
+
+    def assert_shows(self, path, fmt, name, hotkey):
+        c = controls(self.settings())
+        self.assertEqual(c["path"]["text"], path)
+        self.assertEqual(c["format"]["value"], fmt)
+        self.assertEqual(c["format"]["text"], FORMATS[fmt])
+        self.assertEqual(c["name"]["value"], name)
+        self.assertEqual(c["name"]["text"], NAMES[name])
+        self.assertEqual(c["hotkey"]["value"], hotkey)
+
+    def assert_region_key(self, mods, vk, works, keys, **print_args):
+        """Whether the region overlay opens for keys (an xdotool combination), and whether
+        the combination (MOD_* flags, key) is held. A key that does nothing is followed by
+        PrintScreen (print_after), whose picture shows that the program has handled the key
+        before; returns that picture's path."""
+        self.assertEqual(self.helper.hotkey_free(mods, vk), not works,
+                         f"{keys} {'not ' if works else ''}held")
+        if works:
+            self.s.key(keys)
+            overlay = self.wait_overlay()
+            self.assertEqual([c for c, _ in self.overlays()], [h.OVERLAY_CAPTION])
+            self.s.key("Escape", window=overlay)
+            self.wait_overlay_closed(overlay)
+        else:
+            return self.print_after(keys, **print_args)
+        return None
+
+    def print_after(self, keys, folder=None, regex=h.DATE_NAME + r"\.jpg"):
+        """Presses keys, then PrintScreen; waits for PrintScreen's picture and checks that
+        no overlay opened in between. Returns the picture's path."""
+        folder = folder or self.app.folder
+        known = set(self.app.pictures(folder))
+        self.s.key(keys)
+        self.s.key("Print")
+        path, _ = self.wait_picture(regex, folder=folder, known=known)
+        self.assertEqual(self.overlays(), [], f"{keys} opened the region overlay")
+        return path
+
+
+class TrayMenu(SettingsCase):
+
+    def test_settings_item_shows_the_window_with_the_stored_values(self):
+        stored = os.path.join(self.app.folder, "stored")
+        self.app.write_settings(save={"SavePath": h.win_path(stored), "PicFormat": 2,
+                                      "NameFormat": 1},
+                                hotkey={"RectHotKey": "Shift+Ctrl+F2"})
+        ini = read_bytes(self.app.ini)
+        self.start_capzelt()
+        rows = self.settings()
+        self.assertIsNotNone(rows, "no settings window exists")
+        self.assertFalse(rows[0]["visible"], "the settings window shows at start")
+
+        c = self.open_settings(("s",))  # the item's access key
+        rows = self.settings()
+        window = rows[0]
+        self.assertEqual(window["cls"], h.MAIN_CLASS)
+        self.assertEqual(window["text"], h.SETTINGS_CAPTION)
+        self.assertEqual(window["value"], 1, "the settings window is not topmost")
+        h.wait_until(lambda: self.settings()[0]["focus"], self.BOX_TIMEOUT,
+                     "the settings window in front")
+        # Centred on the 1280 x 800 desktop the first time.
+        left, top, right, bottom = window["rect"]
+        self.assertEqual((left, top), ((self.s.width - (right - left)) // 2,
+                                       (self.s.height - (bottom - top)) // 2))
+        texts = [r["text"] for r in rows if r["cls"].lower() == "static"]
+        self.assertEqual(sorted(texts), sorted(LABELS))
+        groups = [r["text"] for r in rows if r["cls"].lower() == "button" and r["text"] in GROUPS]
+        self.assertEqual(sorted(groups), sorted(GROUPS))
+        self.assertEqual(c["full"]["value"], 1, "the PrintScreen box is not read-only")
+        self.assertEqual(c["window"]["value"], 1, "the Alt+PrintScreen box is not read-only")
+        self.assertTrue(c["path"]["focus"], "the path box has no focus")
+        # A stored path without a final separator shows with one.
+        self.assert_shows(h.win_path(stored) + "\\", 2, 1,
+                          (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F2)
+
+        # Cancel; the fifth item, the fourth that can be chosen, reached with the arrow keys.
+        self.s.key("Escape", "End", window=self.settings_xwindow())  # Esc is not Cancel
+        self.s.type_text("x", window=self.settings_xwindow())
+        self.wait_text("path", h.win_path(stored) + "\\x")
+        self.assertTrue(self.settings_visible(), "Esc closed the settings window")
+        self.s.click(*center(c["cancel"]["rect"]))
+        self.wait_settings(shown=False)
+        c = self.open_settings(("Down", "Down", "Down", "Down", "Return"))
+        self.assertTrue(c["path"]["focus"], "the path box has no focus")
+        self.assert_shows(h.win_path(stored) + "\\", 2, 1,
+                          (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F2)
+        self.assertEqual(read_bytes(self.app.ini), ini, "the settings file changed")
+
+    def test_left_click_on_the_icon_does_nothing(self):
+        proc = self.start_capzelt()
+        mine = f"^{h.ere_escape(self.EXE_NAME)}$"
+        self.assertEqual(self.s.find_windows(cls=mine), [], "a window shows at start")
+        x, y = self.s.tray_icon_position()
+        self.s.click(x, y, button=1)
+        self.s.xdotool("click", "--repeat", "2", "--delay", "80", "1")  # a double click
+        # The right click after them opens the menu: by then the left clicks were handled.
+        menu = self.open_menu()
+        self.assertEqual(self.s.find_windows(cls=mine), [menu],
+                         "a window of the program besides the menu")
+        self.assertFalse(self.settings_visible(), "the settings window opened")
+        self.assertEqual(self.overlays(), [])
+        self.s.key("Escape", window=menu)
+        h.wait_until(lambda: not self.s.find_windows(cls=mine), self.BOX_TIMEOUT,
+                     "the menu to close")
+        self.assertEqual(self.app.files(), [], "something was written")
+        self.assertTrue(proc.alive())
+
+    def test_exit_ends_with_code_0_removes_the_icon_and_drops_unsaved_edits(self):
+        # A window of another program keeps the virtual desktop open after the exit.
+        keeper, _ = self.helper.show_window(100, 100, 300, 200, title="keeper")
+        icon = (self.s.width - 20, self.s.height - 20, self.s.width, self.s.height)
+        empty = self.s.stable_screenshot().crop(icon)
+        self.assertIsNone(self.find_taskbar())
+        proc = self.start_capzelt()
+        h.wait_until(lambda: h.exact_mismatch(self.s.screenshot().crop(icon), empty),
+                     self.START_TIMEOUT, "the tray icon on the screen", interval=0.2)
+        # Exit while the settings window shows edits that OK never confirmed.
+        self.open_settings()
+        self.wait_focus("path")
+        self.replace_path(h.win_path(os.path.join(self.app.folder, "unsaved")))
+        menu = self.open_menu()
+        self.s.key("e", window=menu)  # Exit's access key
+        self.assertEqual(proc.wait(self.START_TIMEOUT), 0)
+        self.assertIsNone(self.settings(), "the settings window outlived the program")
+        h.wait_until(lambda: self.find_taskbar() is None, self.BOX_TIMEOUT,
+                     "the taskbar to go with the last tray icon", interval=0.2)
+        self.wait_screen(empty, "the tray icon's place to show the desktop again", box=icon)
+        self.assertEqual(self.s.find_windows(cls=f"^{h.ere_escape(self.EXE_NAME)}$"), [])
+        self.assertFalse(os.path.exists(self.app.ini), "Exit wrote the settings file")
+        self.assertEqual(self.app.files(), [])
+        self.assertTrue(keeper.alive())
+
+
+class SettingsWindow(SettingsCase):
+
+    def test_ok_writes_the_settings_and_the_new_shortcut_replaces_the_old(self):
+        proc = self.start_capzelt()
+        c = self.open_settings()
+        self.assertTrue(c["path"]["focus"], "the path box has no focus")
+        self.assert_shows(h.win_path(self.app.folder) + "\\", 0, 0, CTRL_ALT_X)
+        pics = os.path.join(self.app.folder, "pics")
+        self.edit_everything(h.win_path(pics))
+        # Tab goes round the controls in order and back to the path box.
+        wid = self.settings_xwindow()
+        for role in TAB_ORDER[TAB_ORDER.index("hotkey") + 1:] + TAB_ORDER[:1]:
+            self.s.key("Tab", window=wid)
+            self.wait_focus(role)
+        for role in TAB_ORDER[1:TAB_ORDER.index("hotkey")]:
+            self.s.key("Tab", window=wid)
+            self.wait_focus(role)
+        for role in ("hotkey", "window"):
+            self.s.key("Tab", window=wid)
+            self.wait_focus(role)
+        # (No Shift on the way through the hot-key box: the box would take it.)
+        self.wait_value("hotkey", (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F1,
+                        "Shift+Ctrl+F1 still in the hot-key box")
+        # Enter in the read-only box presses OK.
+        self.s.key("Return", window=wid)
+        self.wait_settings(shown=False)
+        self.assertEqual(read_bytes(self.app.ini),
+                         ini_bytes(h.win_path(pics), 2, 1, "Shift+Ctrl+F1"))
+        self.assertTrue(proc.alive())
+        # The new shortcut works at once, the old one is given back and does nothing.
+        self.assert_region_key(h.MOD_CONTROL | h.MOD_SHIFT, VK_F1, True, "shift+ctrl+F1")
+        path = self.assert_region_key(h.MOD_CONTROL | h.MOD_ALT, ord("X"), False, "ctrl+alt+x",
+                                      folder=pics, regex=r"Capzelt_\d+\.png")
+        # The other settings apply too: PrintScreen wrote a PNG with a sequence name.
+        self.assertEqual(path, os.path.join(pics, "Capzelt_1.png"))
+        self.assertEqual(self.app.files(), ["pics"])
+        # Opening again shows the stored values, the path with a final separator.
+        self.open_settings()
+        self.assert_shows(h.win_path(pics) + "\\", 2, 1,
+                          (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F1)
+
+    def test_a_bare_key_gets_ctrl_alt_and_the_ok_button_stores_it(self):
+        self.start_capzelt()
+        self.open_settings()
+        wid = self.settings_xwindow()
+        self.wait_focus("path")
+        self.s.key("Tab", "Tab", "Tab", "Tab", window=wid)
+        self.wait_focus("hotkey")
+        self.s.key("q", window=wid)
+        self.wait_value("hotkey", (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | ord("Q"),
+                        "Ctrl+Alt+Q in the hot-key box")
+        self.s.click(*center(controls(self.settings())["ok"]["rect"]))
+        self.wait_settings(shown=False)
+        self.assertEqual(read_bytes(self.app.ini),
+                         ini_bytes(h.win_path(self.app.folder) + "\\", 0, 0, "Ctrl+Alt+Q"))
+        self.assert_region_key(h.MOD_CONTROL | h.MOD_ALT, ord("Q"), True, "ctrl+alt+q")
+        self.assert_region_key(h.MOD_CONTROL | h.MOD_ALT, ord("X"), False, "ctrl+alt+x")
+
+    def test_cancel_and_alt_f4_leave_a_missing_settings_file_missing(self):
+        proc = self.start_capzelt()
+        default = (h.win_path(self.app.folder) + "\\", 0, 0, CTRL_ALT_X)
+        elsewhere = h.win_path(os.path.join(self.app.folder, "elsewhere"))
+        for close in ("cancel", "alt+F4"):
+            with self.subTest(close=close):
+                self.open_settings()
+                self.assert_shows(*default)
+                self.edit_everything(elsewhere)
+                if close == "cancel":
+                    self.s.click(*center(controls(self.settings())["cancel"]["rect"]))
+                else:
+                    wid = self.settings_xwindow()
+                    self.s.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", window=wid)
+                    self.wait_focus("path")  # (the hot-key box would take Alt+F4 as a shortcut)
+                    self.s.key("alt+F4", window=wid)
+                self.wait_settings(shown=False)
+                self.assertFalse(os.path.exists(self.app.ini), f"{close} wrote the settings")
+                self.assertTrue(proc.alive())
+                self.assertIsNotNone(self.find_taskbar(), "the tray icon went")
+                self.assertFalse(self.helper.hotkey_free(h.MOD_CONTROL | h.MOD_ALT, ord("X")),
+                                 "Ctrl+Alt+X is no longer held")
+                self.assertTrue(self.helper.hotkey_free(h.MOD_CONTROL | h.MOD_SHIFT, VK_F1),
+                                "the shortcut typed in the box was registered")
+        self.open_settings()
+        self.assert_shows(*default)
+        self.assertEqual(self.app.files(), [])
+
+    def test_close_button_leaves_the_settings_file_untouched_and_the_place_is_kept(self):
+        stored = h.win_path(os.path.join(self.app.folder, "stored")) + "\\"
+        self.app.write_settings(save={"SavePath": stored, "PicFormat": 1, "NameFormat": 0},
+                                hotkey={"RectHotKey": "Ctrl+Alt+F2"})
+        ini = read_bytes(self.app.ini)
+        proc = self.start_capzelt()
+        shown = (stored, 1, 0, (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | VK_F2)
+        self.open_settings()
+        self.assert_shows(*shown)
+        self.edit_everything(h.win_path(self.app.folder))
+        # Moved by its title bar, it shows up again where it was left.
+        left, top, right, bottom = self.settings()[0]["rect"]
+        self.s.xdotool("mousemove", str(left + 60), str(top + 10), "mousedown", "1")
+        for step in range(1, 6):
+            self.move(left + 60 - 30 * step, top + 10 - 20 * step)
+        self.s.xdotool("mouseup", "1")
+        moved = (left - 150, top - 100, right - 150, bottom - 100)
+        h.wait_until(lambda: self.settings()[0]["rect"] == moved, self.BOX_TIMEOUT,
+                     f"the settings window at {moved}", interval=0.1)
+        # The close button at the right end of the title bar.
+        left, top, right, _ = moved
+        self.s.click(right - 13, top + 11)
+        self.wait_settings(shown=False)
+        self.assertEqual(read_bytes(self.app.ini), ini, "the settings file changed")
+        self.assertTrue(proc.alive())
+        self.assertIsNotNone(self.find_taskbar(), "the tray icon went")
+        self.assertFalse(self.helper.hotkey_free(h.MOD_CONTROL | h.MOD_ALT, VK_F2))
+        self.open_settings()
+        self.assert_shows(*shown)
+        self.assertEqual(self.settings()[0]["rect"], moved)
+
+
+if __name__ == "__main__":
+    sys.exit(h.run_suite(__name__, __doc__.splitlines()[0], sys.argv))
