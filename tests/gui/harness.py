@@ -11,6 +11,10 @@ open when the interpreter ends (an exception, Ctrl-C, SIGTERM or SIGHUP) is clos
 hook. Processes are ended by their PID and the Wine processes by `wineserver64 -k` for the
 session's own prefix; nothing is killed by name.
 
+CapzeltTestCase and run_suite are the frame of the test suites (test_settings.py,
+test_region.py): the command line, one session per run, time limits per case and per run, a
+fresh Wine server and folder per case, and the steps the cases share.
+
 Only the Python standard library and PIL are used. The test picture of tests/gui/showpic.exe is
 computed here too (pattern_pixel), so captures can be compared with what was on the screen.
 """
@@ -918,10 +922,18 @@ class CapzeltTestCase(unittest.TestCase):
     def start_capzelt(self):
         """Starts the program and waits until its start-up is done and its tray icon shows."""
         proc = self.app.start()
+        self.proc = proc
         self.helper.wait_idle(self.EXE_NAME, self.START_TIMEOUT)
         self.assertTrue(proc.alive(), f"Capzelt ended at start with code {proc.returncode}")
         self.taskbar()
         return proc
+
+    def program_state(self):
+        """A few words on the program's process, for failure messages."""
+        proc = getattr(self, "proc", None)
+        if proc is None:
+            return "Capzelt not started"
+        return "Capzelt running" if proc.alive() else f"Capzelt ended with code {proc.returncode}"
 
     def taskbar(self, timeout=None):
         """The X window of the virtual desktop's taskbar, which shows while a tray icon

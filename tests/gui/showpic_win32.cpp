@@ -20,7 +20,8 @@
 //   --try-hotkey MODS VK
 //                       tries to register the hot key (MOD_* flags, virtual-key code; decimal
 //                       or 0x hex) and gives it back at once; exit 0 and "free" when it was
-//                       free, 1 and "held ERROR" (GetLastError) when the registration failed.
+//                       free, 1 and "held ERROR" (GetLastError) when the registration failed,
+//                       3 and "free unregister-failed ERROR" when it could not be given back.
 //   --wait-idle NAME MS waits until every running process whose executable is NAME waits for
 //                       input (WaitForInputIdle); exit 0 idle, 1 timed out, 2 no such process.
 //   --dump-window CAPTION
@@ -454,6 +455,10 @@ int Post() {
 }
 
 int TryHotKey() {
+  // A message queue first: the registration belongs to it, and the system drops it with the
+  // queue even if giving it back below failed.
+  MSG msg;
+  PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
   if (!RegisterHotKey(nullptr, 1, static_cast<UINT>(g_options.hotKeyMods),
                       static_cast<UINT>(g_options.hotKeyVk))) {
     const DWORD error = GetLastError();
@@ -462,7 +467,13 @@ int TryHotKey() {
     Print(line);
     return 1;
   }
-  UnregisterHotKey(nullptr, 1);
+  if (!UnregisterHotKey(nullptr, 1)) {
+    wchar_t line[64];
+    std::swprintf(line, 64, L"free unregister-failed %lu\n",
+                  static_cast<unsigned long>(GetLastError()));
+    Print(line);
+    return 3;
+  }
   Print(L"free\n");
   return 0;
 }

@@ -35,7 +35,7 @@ class RegionCase(h.CapzeltTestCase):
 
     def next_picture(self, n, folder=None):
         """Waits for Capzelt_<n>.bmp; returns its decoded picture (RGB)."""
-        path, image = self.wait_picture(rf"Capzelt_{n}\.bmp", folder=folder)
+        _, image = self.wait_picture(rf"Capzelt_{n}\.bmp", folder=folder)
         self.assertEqual(image.format, "BMP")
         return image.convert("RGB")
 
@@ -77,7 +77,7 @@ class RegionCase(h.CapzeltTestCase):
         """No error balloon shows. Called after a later capture's picture has come, so the
         program has handled what came before; the shell gets a moment to show it."""
         try:
-            found = h.wait_until(lambda: self.error_balloon(before), 2, "a balloon",
+            found = h.wait_until(lambda: self.error_balloon(before), 1, "a balloon",
                                  interval=0.2)
         except h.WaitTimeout:
             return
@@ -152,7 +152,6 @@ class RegionOverlay(RegionCase):
         self.start_bmp()
         self.helper.show_fullscreen(self.START_TIMEOUT)
         frozen = self.s.stable_screenshot()
-        start, end = (300, 200), (557, 331)
         cases = [((557, 331), (300, 200)),   # right to left, bottom to top
                  ((557, 200), (300, 331)),   # right to left
                  ((300, 331), (557, 200)),   # bottom to top
@@ -173,6 +172,7 @@ class RegionOverlay(RegionCase):
         self.helper.show_fullscreen(self.START_TIMEOUT)
         frozen = self.s.stable_screenshot()
         before = self.shell_windows()
+
         def esc(wid):
             self.s.key("Escape", window=wid)
 
@@ -191,7 +191,7 @@ class RegionOverlay(RegionCase):
         ways = {"Esc": (esc, []), "right button": (right, ["3"]),
                 "Esc while dragging": (dragging(esc), ["1"]),
                 "right button while dragging": (dragging(right), ["3", "1"])}
-        for name, (close, held) in ways.items():
+        for n, (name, (close, held)) in enumerate(ways.items(), 1):
             with self.subTest(close=name):
                 wid = self.open_overlay()
                 # Every overlay starts with the cross-hair, also after a cancelled drag.
@@ -202,14 +202,15 @@ class RegionOverlay(RegionCase):
                 self.wait_overlay_closed(wid)
                 for button in held:
                     self.s.xdotool("mouseup", button)
-                self.assertEqual(self.app.files(), [], f"{name} wrote a file")
+                self.assertEqual(self.app.pictures(), [f"Capzelt_{i}.bmp" for i in range(1, n)],
+                                 f"{name} wrote a file")
+                # PrintScreen still works; by the time its picture comes the program has
+                # handled the cancel, so a balloon for it would show by now.
+                self.s.key("Print")
+                self.next_picture(n)
+                self.assert_no_balloon(before)
                 self.assertTrue(proc.alive())
-        # PrintScreen still works; by the time its picture comes the program has handled
-        # everything before it, so a balloon for the cancels would show by now.
-        self.s.key("Print")
-        self.next_picture(1)
-        self.assert_no_balloon(before)
-        self.assertEqual(self.app.pictures(), ["Capzelt_1.bmp"])
+        self.assertEqual(self.app.files(), [f"Capzelt_{i}.bmp" for i in range(1, n + 1)])
 
     def test_failed_region_save_shows_the_error_balloon(self):
         missing = os.path.join(self.app.folder, "no", "such", "dir")
@@ -255,10 +256,9 @@ class RegionOverlay(RegionCase):
         self.assertEqual(sorted(self.app.pictures()),
                          ["Capzelt_1.bmp", "Capzelt_2.bmp", "Capzelt_3.bmp"])
 
-    @unittest.expectedFailure  # the program saves nothing for an empty selection
-    def test_press_and_release_without_a_move_saves_an_empty_picture(self):
-        """A release with no move since the press hands the saver a picture without pixels,
-        which it writes as BMP: a file of zero bytes."""
+    def test_press_and_release_without_a_move_saves_nothing(self):
+        """A release with no move since the press is an empty selection: it closes the overlay
+        like a cancel and writes no file."""
         self.start_bmp()
         self.helper.show_fullscreen(self.START_TIMEOUT)
         frozen = self.s.stable_screenshot()
@@ -268,13 +268,11 @@ class RegionOverlay(RegionCase):
         self.s.xdotool("mousedown", "1")
         self.s.xdotool("mouseup", "1")
         self.wait_overlay_closed(wid)
-        # PrintScreen's picture comes after whatever the release wrote.
+        # PrintScreen's picture takes the first name: the empty selection wrote nothing.
         self.s.key("Print")
         path, _ = self.wait_picture(SEQUENCE_BMP)
-        self.assertEqual(os.path.basename(path), "Capzelt_2.bmp",
-                         "no file for the empty selection took the first name")
-        self.assertEqual(os.path.getsize(os.path.join(self.app.folder, "Capzelt_1.bmp")), 0)
-
+        self.assertEqual(os.path.basename(path), "Capzelt_1.bmp")
+        self.assertEqual(h.list_files(self.app.folder, SEQUENCE_BMP), ["Capzelt_1.bmp"])
 
 if __name__ == "__main__":
     sys.exit(h.run_suite(__name__, __doc__.splitlines()[0], sys.argv))

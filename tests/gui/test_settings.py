@@ -31,6 +31,8 @@ TAB_ORDER = ["path", "format", "name", "full", "hotkey", "window", "ok", "cancel
 
 def controls(rows):
     """The settings window's controls by role, found by kind, text and place (not by id)."""
+    if rows is None:
+        raise AssertionError("there is no settings window")
     kids = [r for r in rows if r["kind"] == "child"]
     found = {}
 
@@ -81,9 +83,15 @@ class SettingsCase(h.CapzeltTestCase):
     def move(self, x, y):
         self.s.xdotool("mousemove", str(x), str(y))
 
-    def focused(self):
+    def controls(self):
+        """The settings window's controls by role, now."""
         rows = self.settings()
-        hits = [role for role, r in controls(rows).items() if r["focus"]]
+        if rows is None:
+            self.fail(f"there is no settings window ({self.program_state()})")
+        return controls(rows)
+
+    def focused(self):
+        hits = [role for role, r in self.controls().items() if r["focus"]]
         return hits[0] if len(hits) == 1 else None
 
     def wait_focus(self, role):
@@ -92,11 +100,11 @@ class SettingsCase(h.CapzeltTestCase):
 
     def wait_value(self, role, value, what):
         """Waits until a control's value (selected index, hot-key value) is `value`."""
-        h.wait_until(lambda: controls(self.settings())[role]["value"] == value, self.BOX_TIMEOUT,
+        h.wait_until(lambda: self.controls()[role]["value"] == value, self.BOX_TIMEOUT,
                      what, interval=0.1)
 
     def wait_text(self, role, text):
-        h.wait_until(lambda: controls(self.settings())[role]["text"] == text, self.BOX_TIMEOUT,
+        h.wait_until(lambda: self.controls()[role]["text"] == text, self.BOX_TIMEOUT,
                      f"{text!r} in the {role} control", interval=0.1)
 
     def replace_path(self, text):
@@ -121,7 +129,7 @@ class SettingsCase(h.CapzeltTestCase):
                         "Shift+Ctrl+F1 in the hot-key box")
 
     def assert_shows(self, path, fmt, name, hotkey):
-        c = controls(self.settings())
+        c = self.controls()
         self.assertEqual(c["path"]["text"], path)
         self.assertEqual(c["format"]["value"], fmt)
         self.assertEqual(c["format"]["text"], FORMATS[fmt])
@@ -136,14 +144,13 @@ class SettingsCase(h.CapzeltTestCase):
         before; returns that picture's path."""
         self.assertEqual(self.helper.hotkey_free(mods, vk), not works,
                          f"{keys} {'not ' if works else ''}held")
-        if works:
-            self.s.key(keys)
-            overlay = self.wait_overlay()
-            self.assertEqual([c for c, _ in self.overlays()], [h.OVERLAY_CAPTION])
-            self.s.key("Escape", window=overlay)
-            self.wait_overlay_closed(overlay)
-        else:
+        if not works:
             return self.print_after(keys, **print_args)
+        self.s.key(keys)
+        overlay = self.wait_overlay()
+        self.assertEqual([c for c, _ in self.overlays()], [h.OVERLAY_CAPTION])
+        self.s.key("Escape", window=overlay)
+        self.wait_overlay_closed(overlay)
         return None
 
     def print_after(self, keys, folder=None, regex=h.DATE_NAME + r"\.jpg"):
@@ -303,7 +310,7 @@ class SettingsWindow(SettingsCase):
         self.s.key("q", window=wid)
         self.wait_value("hotkey", (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | ord("Q"),
                         "Ctrl+Alt+Q in the hot-key box")
-        self.s.click(*center(controls(self.settings())["ok"]["rect"]))
+        self.s.click(*center(self.controls()["ok"]["rect"]))
         self.wait_settings(shown=False)
         self.assertEqual(read_bytes(self.app.ini),
                          ini_bytes(h.win_path(self.app.folder) + "\\", 0, 0, "Ctrl+Alt+Q"))
@@ -320,7 +327,7 @@ class SettingsWindow(SettingsCase):
                 self.assert_shows(*default)
                 self.edit_everything(elsewhere)
                 if close == "cancel":
-                    self.s.click(*center(controls(self.settings())["cancel"]["rect"]))
+                    self.s.click(*center(self.controls()["cancel"]["rect"]))
                 else:
                     wid = self.settings_xwindow()
                     self.s.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", window=wid)
