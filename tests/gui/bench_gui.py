@@ -9,7 +9,7 @@
 Hot key to file: for each screen size, with showpic's test picture over the screen, Capzelt is
 started and PrintScreen pressed in --runs rounds (after --warmup untimed ones) of one capture per
 picture format (PicFormat 0, 1, 2, written to Capzelt.ini before each capture; the program reads
-it at every capture), one capture at a time. Each time is taken
+it at every capture; the order turns from round to round), one capture at a time. Each time is taken
 from just before xdotool is started to send the key until the new file has its final size (the
 first moment the folder showed that size; the file is then seen to hold still for 150 ms and to
 decode with PIL). Nothing is subtracted: the xdotool start, the X server, Wine's key path, the
@@ -179,10 +179,21 @@ class Bench:
 
     # -- grab_bench.exe --
 
-    def grab_bench(self):
-        rc, out = self.s.run_program(self.opts.grab_bench, timeout=600)
-        if rc != 0:
-            raise RuntimeError(f"grab_bench.exe ended with code {rc}: {out}")
+    def grab_bench(self, tries=3):
+        """grab_bench.exe's figures; a run that fails (it did once under heavy load, with no
+        output) is tried again, up to `tries` runs."""
+        for attempt in range(tries):
+            done = subprocess.run([h.WINE64, self.opts.grab_bench],
+                                  cwd=os.path.dirname(self.opts.grab_bench), env=self.s.env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, timeout=600)
+            out = done.stdout.decode("utf-8", "replace")
+            if done.returncode == 0:
+                break
+            print(f"grab_bench.exe ended with code {done.returncode}: {out!r} "
+                  f"{done.stderr.decode('utf-8', 'replace')[-500:]!r}", file=sys.stderr)
+        else:
+            raise RuntimeError(f"grab_bench.exe failed {tries} times")
         figures = {}
         for line in out.splitlines():
             parts = line.split()
@@ -285,7 +296,8 @@ class Bench:
         paired = {writer: [] for _, _, writer in FORMATS}
         for i in range(self.opts.warmup + self.opts.runs):
             row = {}
-            for fmt, ext, writer in FORMATS:
+            # The order turns each round, so no format is always the first after a rest.
+            for fmt, ext, writer in FORMATS[i % 3:] + FORMATS[:i % 3]:
                 pics = os.path.join(self.app.folder, f"pics-{ext}")
                 self.app.write_settings(save={"SavePath": h.win_path(pics), "PicFormat": fmt})
                 row[writer] = self.hotkey_to_file(pics, ext, clock) * 1000
@@ -303,6 +315,7 @@ class Bench:
                               "paired_ratios": paired[writer]}
         for key in ("grab", "jpeg", "bmp", "png"):
             result[f"{key}_ms"] = median([b[key] for b in benches])
+        result["grab_bench_rounds"] = benches
         result["poll_period_ms"] = clock.period_ms()
         return result
 
@@ -422,11 +435,13 @@ def main(argv):
             r[writer]["median_ms"] = hk
             r[writer]["ratio"] = hk / inner
             times = r[writer]["hotkey_to_file_ms"]
+            floor = min(b["grab"] + b[writer] for b in r["grab_bench_rounds"])
+            r[writer]["ratio_of_minima"] = min(times) / floor
             print(f"  {writer:4}: hot key to file {hk:7.1f} ms (min {min(times):.1f}, "
                   f"max {max(times):.1f}); grab + encode "
                   f"{inner:6.1f} ms (encode {r[f'{writer}_ms']:.1f}); ratio {hk / inner:.2f} "
-                  f"(median of the rounds' ratios "
-                  f"{median(r[writer]['paired_ratios']):.2f})", flush=True)
+                  f"(median of the rounds' ratios {median(r[writer]['paired_ratios']):.2f}, "
+                  f"of the minima {min(times) / floor:.2f})", flush=True)
     for w, hgt in parse_sizes(opts.overlay_sizes):
         with Bench(opts, w, hgt) as b:
             report.setdefault("xdotool_start_ms", xdotool_start_ms(b.s.env["DISPLAY"]))
