@@ -435,13 +435,11 @@ def main(argv):
             r[writer]["median_ms"] = hk
             r[writer]["ratio"] = hk / inner
             times = r[writer]["hotkey_to_file_ms"]
-            floor = min(b["grab"] + b[writer] for b in r["grab_bench_rounds"])
-            r[writer]["ratio_of_minima"] = min(times) / floor
             print(f"  {writer:4}: hot key to file {hk:7.1f} ms (min {min(times):.1f}, "
                   f"max {max(times):.1f}); grab + encode "
                   f"{inner:6.1f} ms (encode {r[f'{writer}_ms']:.1f}); ratio {hk / inner:.2f} "
-                  f"(median of the rounds' ratios {median(r[writer]['paired_ratios']):.2f}, "
-                  f"of the minima {min(times) / floor:.2f})", flush=True)
+                  f"(median of the rounds' ratios {median(r[writer]['paired_ratios']):.2f})",
+                  flush=True)
     for w, hgt in parse_sizes(opts.overlay_sizes):
         with Bench(opts, w, hgt) as b:
             report.setdefault("xdotool_start_ms", xdotool_start_ms(b.s.env["DISPLAY"]))
