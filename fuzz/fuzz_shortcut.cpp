@@ -54,21 +54,6 @@ TShortCut ExpectedParse(std::string_view text, capzelt::platform::Keyboard& kb) 
     if (!names[key].empty() && SameNoCase(text, names[key])) return TShortCut(key | modifiers);
   return 0;
 }
-
-std::string Printable(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += char(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,6 @@
 
 #include "app/texts.h"
 #include "capture/overlay_win32.h"
-#include "capture/window_capture.h"
 
 namespace capzelt {
 
@@ -83,17 +82,13 @@ void TForm1::CreateControls() {
   SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-  font_ = CreateFontW(-scale(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                      DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
   readOnlyBrush_ = CreateSolidBrush(GetSysColor(COLOR_SCROLLBAR));
   HINSTANCE instance = GetModuleHandleW(nullptr);
   auto make = [&](const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle, int x,
                   int y, int w, int h, UINT id) {
-    HWND c = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, scale(x),
-                             scale(y), scale(w), scale(h), hwnd_,
-                             reinterpret_cast<HMENU>(UINT_PTR(id)), instance, nullptr);
-    SendMessageW(c, WM_SETFONT, WPARAM(font_), FALSE);
+    HWND c = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
+                             0, hwnd_, reinterpret_cast<HMENU>(UINT_PTR(id)), instance, nullptr);
+    layout_.push_back({c, x, y, w, h});
     return c;
   };
   const DWORD edge = WS_EX_CLIENTEDGE;
@@ -129,11 +124,26 @@ void TForm1::CreateControls() {
   // A bare key or Shift+key becomes Ctrl+Alt+key.
   SendMessageW(RectCaptureHotKeyBox, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S,
                MAKELPARAM(HOTKEYF_CONTROL | HOTKEYF_ALT, 0));
-  SetRectCaptureHotKey(0xC058);
 
   // The path box's button, at the box's right end.
   make(L"BUTTON", L"...", 0, 0, sx + 80 + 177 - 21, sy + 26, 21, 21, kPathButton);
   SetWindowSubclass(SavePathEdit, PathEditProc, 1, DWORD_PTR(this));
+  PlaceControls(dpi);
+}
+
+// Places the controls and sets their font for a monitor of `dpi`; the layout is made at 96 dpi.
+void TForm1::PlaceControls(UINT dpi) {
+  auto scale = [dpi](int v) { return MulDiv(v, int(dpi), 96); };
+  HFONT font = CreateFontW(-scale(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+  for (const Placed& p : layout_) {
+    SetWindowPos(p.hwnd, nullptr, scale(p.x), scale(p.y), scale(p.w), scale(p.h),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(p.hwnd, WM_SETFONT, WPARAM(font), TRUE);
+  }
+  if (font_) DeleteObject(font_);
+  font_ = font;
 }
 
 LRESULT CALLBACK TForm1::PathEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -170,7 +180,7 @@ void TForm1::Hide() { ShowWindow(hwnd_, SW_HIDE); }
 void TForm1::FormCreate() {
   Hide();
   LoadSettings(*this, SettingsServices());
-  FullScreenAppActive = false;
+  fullScreenApp_ = {};
   AppBarData = {};
   AppBarData.cbSize = sizeof AppBarData;
   AppBarData.hWnd = hwnd_;
@@ -199,8 +209,6 @@ void TForm1::FormDestroy() {
   hotKeys_->FormDestroy();
   SHAppBarMessage(ABM_REMOVE, &AppBarData);
 }
-
-void TForm1::AppBarCallback(LPARAM lParam) { FullScreenAppActive = lParam != 0; }
 
 // --- settings window buttons ------------------------------------------------------------------
 
@@ -315,7 +323,7 @@ void TForm1::N6Click() { PostQuitMessage(0); }
 void TForm1::CaptureFullScreen() { capzelt::CaptureFullScreen(Services()); }
 
 void TForm1::CaptureActiveWindow() {
-  capzelt::CaptureActiveWindow(Services(), windowInfo_, FullScreenAppActive);
+  capzelt::CaptureActiveWindow(Services(), windowInfo_, fullScreenApp_.FullScreenAppActive);
 }
 
 void TForm1::CaptureRegion() {
@@ -357,7 +365,7 @@ LRESULT TForm1::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       hotKeys_->hotykey(uint32_t(lParam), *this);
       return 0;
     case kAppBarMessage:
-      AppBarCallback(lParam);
+      fullScreenApp_.AppBarCallback(lParam);
       return 0;
     case TrayIcon::kCallbackMessage:
       TrayIconMouse(lParam);
@@ -375,7 +383,8 @@ LRESULT TForm1::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return DefWindowProcW(hwnd_, msg, wParam, lParam);
     }
-    case WM_DPICHANGED: {
+    case WM_DPICHANGED: {  // moved to a monitor of another scale
+      PlaceControls(HIWORD(wParam));
       const RECT* r = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);

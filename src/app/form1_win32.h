@@ -5,12 +5,13 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <vector>
 
 #include "hotkeys/hotkeys.h"
 #include "platform/win32/desktop_win32.h"
 #include "platform/win32/keyboard_win32.h"
 #include "platform/win32/platform_win32.h"
-#include "capture/capture.h"
+#include "capture/window_capture.h"
 #include "save/save_pic.h"
 #include "settings/settings_window.h"
 #include "tray/tray_icon_win32.h"
@@ -52,10 +53,10 @@ class TForm1 : public CaptureActions, public platform::Notifier, public Settings
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
   void CreateControls();
+  void PlaceControls(UINT dpi);
   void FormCreate();
   void FormShow();
   void FormDestroy();
-  void AppBarCallback(LPARAM lParam);
   void TrayIconMouse(LPARAM lParam);
   void Command(UINT id);
 
@@ -86,9 +87,14 @@ class TForm1 : public CaptureActions, public platform::Notifier, public Settings
   std::unique_ptr<HotKeys> hotKeys_;
   std::unique_ptr<TrayIcon> RzTrayIcon1;
 
-  bool FullScreenAppActive = false;
+  FullScreenAppWatch fullScreenApp_;
   APPBARDATA AppBarData = {};
 
+  struct Placed {
+    HWND hwnd;
+    int x, y, w, h;  // at 96 dpi
+  };
+  std::vector<Placed> layout_;
   HFONT font_ = nullptr;
   HBRUSH readOnlyBrush_ = nullptr;
   HBITMAP authorPicture_ = nullptr;  // the picture beside the maker's menu item

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <new>
 #include <utility>
+#include <vector>
+
+#include "save/pixel_rows.h"
 
 namespace capzelt {
 
@@ -57,55 +60,9 @@ void DarkenBytes(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t 
 
 namespace {
 
-// One row of any understood depth to blue-green-red pixels `N` bytes apart (3 or 4; the fourth
-// byte is 0).
-template <int N>
-void ConvertRow(const Bitmap& in, int y, uint8_t* __restrict out) {
-  const uint8_t* __restrict src = in.Row(y);
-  const int w = in.width;
-  auto put = [&](int x, uint8_t b, uint8_t g, uint8_t r) {
-    uint8_t* p = out + size_t(x) * N;
-    p[0] = b, p[1] = g, p[2] = r;
-    if constexpr (N == 4) p[3] = 0;
-  };
-  auto putIndex = [&](int x, unsigned index) {
-    const PaletteEntry e = index < in.palette.size() ? in.palette[index] : PaletteEntry{};
-    put(x, e.blue, e.green, e.red);
-  };
-  switch (in.bitsPerPixel) {
-    case 32:
-      for (int x = 0; x < w; ++x) put(x, src[4 * x], src[4 * x + 1], src[4 * x + 2]);
-      break;
-    case 24:
-      for (int x = 0; x < w; ++x) put(x, src[3 * x], src[3 * x + 1], src[3 * x + 2]);
-      break;
-    case 16:  // 5-5-5, blue in the low bits; 0 stays 0 and 31 becomes 255
-      for (int x = 0; x < w; ++x) {
-        const unsigned v = unsigned(src[2 * x]) | (unsigned(src[2 * x + 1]) << 8);
-        const unsigned r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
-        put(x, uint8_t((b << 3) | (b >> 2)), uint8_t((g << 3) | (g >> 2)),
-            uint8_t((r << 3) | (r >> 2)));
-      }
-      break;
-    case 8:
-      for (int x = 0; x < w; ++x) putIndex(x, src[x]);
-      break;
-    case 4:
-      for (int x = 0; x < w; ++x) putIndex(x, (src[x / 2] >> (x % 2 ? 0 : 4)) & 15);
-      break;
-    case 1:
-      for (int x = 0; x < w; ++x) putIndex(x, (src[x / 8] >> (7 - x % 8)) & 1);
-      break;
-  }
-}
-
 bool Understood(const Bitmap& b) {
-  switch (b.bitsPerPixel) {
-    case 1: case 4: case 8: case 16: case 24: case 32:
-      return b.width >= 0 && b.height >= 0 && b.pixels.size() >= b.Stride() * size_t(b.height);
-    default:
-      return false;
-  }
+  return pixel_rows::SupportedDepth(b.bitsPerPixel) && b.width >= 0 && b.height >= 0 &&
+         b.pixels.size() >= b.Stride() * size_t(b.height);
 }
 
 }  // namespace
@@ -118,9 +75,17 @@ bool ConvertBitmap(const Bitmap& in, int bitsPerPixel, Bitmap& out) {
     converted.height = in.height;
     converted.bitsPerPixel = bitsPerPixel;
     converted.pixels.resize(converted.Stride() * size_t(in.height));
+    const pixel_rows::RgbRows rows(in);
+    std::vector<uint8_t> rgb(size_t(in.width) * 3);
+    const size_t step = size_t(bitsPerPixel / 8);
     for (int y = 0; y < in.height; ++y) {
-      if (bitsPerPixel == 24) ConvertRow<3>(in, y, converted.Row(y));
-      else ConvertRow<4>(in, y, converted.Row(y));
+      rows.Convert(y, rgb.data());
+      uint8_t* out = converted.Row(y);
+      for (size_t x = 0; x < size_t(in.width); ++x) {  // red-green-blue to blue-green-red
+        out[step * x + 0] = rgb[3 * x + 2];
+        out[step * x + 1] = rgb[3 * x + 1];
+        out[step * x + 2] = rgb[3 * x + 0];
+      }
     }
     out = std::move(converted);
     return true;

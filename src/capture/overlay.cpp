@@ -167,14 +167,6 @@ RegionOverlay::State RegionOverlay::FormKeyPress(int Key) {
 }
 
 void CaptureRegion(const CaptureServices& sv, OverlayWindow& window) {
-  // The overlay covers the screen and owns two pictures of it: one at a time.
-  static bool open = false;
-  if (open) return;
-  struct Opened {
-    Opened() { open = true; }
-    ~Opened() { open = false; }
-  } opened;
-
   Bitmap picture;
   {
     RegionOverlay overlay(sv.screen.Grab({0, 0, sv.screen.Width(), sv.screen.Height()}));

@@ -101,7 +101,7 @@ class OverlayWindow {
 
 // Freezes the primary screen, lets the user select on the overlay and saves the selection.
 // Only a failed save is reported (the region balloon); a cancel or an empty selection writes
-// nothing and reports nothing. A request while an overlay is open does nothing.
+// nothing and reports nothing. The caller opens one overlay at a time.
 void CaptureRegion(const CaptureServices& services, OverlayWindow& window);
 
 }  // namespace capzelt

@@ -20,7 +20,6 @@ class CaptureActions {
 class HotKeys {
  public:
   static constexpr unsigned kPrintScreen = 0x2C;  // VK_SNAPSHOT
-  static constexpr unsigned kModAlt = 1;
 
   HotKeys(platform::HotKeyService& service, platform::Notifier& notifier, platform::System& sys)
       : service_(service), notifier_(notifier), system_(sys) {}

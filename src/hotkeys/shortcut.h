@@ -53,7 +53,6 @@ constexpr uint16_t kModShift = 0x4;
 constexpr uint8_t kHotKeyShift = 0x01;
 constexpr uint8_t kHotKeyCtrl = 0x02;
 constexpr uint8_t kHotKeyAlt = 0x04;
-constexpr uint8_t kHotKeyExt = 0x08;
 
 // The fixed key names and modifier prefixes of the text form.
 struct KeyNameTable {

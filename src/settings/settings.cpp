@@ -30,11 +30,7 @@ void ForEachCharStart(const std::string& s, platform::System& sys, F f) {
 
 }  // namespace
 
-int32_t ParseIniInteger(const std::string& input, int32_t def) {
-  std::string text = input;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-    text.replace(0, 2, "$");
-
+int32_t ParseIniInteger(const std::string& text, int32_t def) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;

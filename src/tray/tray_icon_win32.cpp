@@ -38,7 +38,8 @@ UINT TrayIcon::TaskbarCreatedMessage() {
 }
 
 void TrayIcon::Readd() {
-  if (added_) Shell_NotifyIconW(NIM_ADD, &data_);
+  // Also when the first add failed: a shell that was not up at start-up announces itself so.
+  if (Shell_NotifyIconW(NIM_ADD, &data_)) added_ = true;
 }
 
 void TrayIcon::ShowBalloonMessage(const std::string& title, const std::string& text,

@@ -403,19 +403,6 @@ TEST_F(RegionCaptureTest, EveryOverlayStartsTrackingOnAFreshPicture) {
   EXPECT_FALSE(AnyFile());
 }
 
-TEST_F(RegionCaptureTest, ARequestWhileAnOverlayIsOpenDoesNothing) {
-  window.script = [&](RegionOverlay& o) {
-    if (window.shown == 1) CaptureRegion(services, window);  // the region hot key again
-    Drag(o, 10, 10, 12, 12);
-    o.Image1MouseUp(Button::Left, 12, 12);
-  };
-  CaptureRegion(services, window);
-  EXPECT_EQ(window.shown, 1);
-  EXPECT_TRUE(AnyFile());
-  CaptureRegion(services, window);  // closed again: the next request opens one
-  EXPECT_EQ(window.shown, 2);
-}
-
 TEST_F(RegionCaptureTest, ARefusedGrabReachesTheErrorReportAndLeavesNoOverlayOpen) {
   screen.refuse = true;
   EXPECT_THROW(CaptureRegion(services, window), std::runtime_error);

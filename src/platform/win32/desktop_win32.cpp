@@ -79,9 +79,11 @@ Bitmap Win32Screen::Grab(const Rect& area) {
   {
     Selection select(memory.dc, bitmap.bitmap);
     PatBlt(memory.dc, 0, 0, picture.width, picture.height, WHITENESS);
-    if (right > left && bottom > top)
-      StretchBlt(memory.dc, left - area.left, top - area.top, right - left, bottom - top,
-                 screen.dc, left, top, right - left, bottom - top, SRCCOPY);
+    // A refused copy (a secure desktop in front) must not pass for a white picture.
+    if (right > left && bottom > top &&
+        !StretchBlt(memory.dc, left - area.left, top - area.top, right - left, bottom - top,
+                    screen.dc, left, top, right - left, bottom - top, SRCCOPY))
+      OutOfResources();
   }
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
