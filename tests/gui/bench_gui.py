@@ -10,19 +10,19 @@ Hot key to file: for each screen size, with showpic's test picture over the scre
 started and PrintScreen pressed in --runs rounds (after --warmup untimed ones) of one capture per
 picture format (PicFormat 0, 1, 2, written to Capzelt.ini before each capture; the program reads
 it at every capture; the order turns from round to round), one capture at a time. Each time is taken
-from just before xdotool is started to send the key until the new file has its final size (the
-first moment the folder showed that size; the file is then seen to hold still for 150 ms and to
-decode with PIL). Nothing is subtracted: the xdotool start, the X server, Wine's key path, the
-grab, the encoding and the writing are all in. grab_bench.exe runs in the same desktop, on the
+from just before the key goes to the X server (XTEST, through libXtst) until the new file has its
+final size (the first moment the folder showed that size; the file is then seen to hold still for
+150 ms and to decode with PIL). Nothing is subtracted: the X server, Wine's key path, the grab,
+the encoding and the writing are all in. grab_bench.exe runs in the same desktop, on the
 same picture, once per round, for the grab alone and each writer's in-memory encoding; the ratio
 is median hot key to file / (median grab + median encode), and beside it the median over the
 rounds of each round's own ratio. The key path alone is timed too, before Capzelt starts: from
 sending PrintScreen until showpic, holding PrintScreen as its hot key, has logged it.
 
-Region overlay open time: for each size, the time from just before xdotool sends the region
-shortcut (Ctrl+Alt+X) until three small areas of the screen (32x32, in three corners' quarters,
-away from the pointer's cross-hair) show the frozen picture darkened by 64 per channel, read with
-XGetImage through libX11 (ctypes). The overlay is closed with Esc between runs.
+Region overlay open time: for each size, the time from just before the region shortcut
+(Ctrl+Alt+X) goes to the X server until three small areas of the screen (32x32, in three corners'
+quarters, away from the pointer's cross-hair) show the frozen picture darkened by 64 per channel,
+read with XGetImage through libX11 (ctypes). The overlay is closed with Esc between runs.
 
 The poll loops run back to back with a 1 ms sleep; the period each loop actually achieved is
 printed with the figures (it is the granularity of the times).
@@ -83,7 +83,10 @@ class _XImage(ctypes.Structure):
 
 
 class XScreen:
-    """Small reads of the root window: RGB bytes of a rectangle, in about a millisecond."""
+    """Small reads of the root window (RGB bytes of a rectangle, in about a millisecond) and
+    keys sent through the XTEST extension, with no program to start first."""
+
+    KEYSYMS = {"ctrl": 0xFFE3, "alt": 0xFFE9, "Print": 0xFF61, "x": 0x78}
 
     ZPixmap = 2
 
@@ -103,6 +106,26 @@ class XScreen:
         if not self.dpy:
             raise RuntimeError(f"cannot open X display {display}")
         self.root = self.x.XDefaultRootWindow(self.dpy)
+        self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                ctypes.c_ulong]
+        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+
+    def key(self, keys):
+        """Presses keys like "ctrl+alt+x" (in order, released in reverse); returns the time
+        just before the first press went out."""
+        codes = [self.x.XKeysymToKeycode(self.dpy, self.KEYSYMS[k]) for k in keys.split("+")]
+        if 0 in codes:
+            raise RuntimeError(f"no key code for {keys}")
+        t0 = time.perf_counter()
+        for code in codes:
+            self.xtst.XTestFakeKeyEvent(self.dpy, code, True, 0)
+        for code in reversed(codes):
+            self.xtst.XTestFakeKeyEvent(self.dpy, code, False, 0)
+        self.x.XFlush(self.dpy)
+        return t0
 
     def rgb(self, x, y, w, hgt):
         img = self.x.XGetImage(self.dpy, self.root, x, y, w, hgt, 0xFFFFFFFF, self.ZPixmap)
@@ -144,11 +167,17 @@ class Bench:
 
     def __enter__(self):
         self.s.__enter__()
+        try:
+            self.x = XScreen(self.s.env["DISPLAY"])
+        except BaseException:
+            self.s.__exit__(*sys.exc_info())
+            raise
         self.app = h.CapzeltFolder(self.s, self.opts.exe)
         self.helper = h.Helper(self.s, self.opts.showpic)
         return self
 
     def __exit__(self, *exc):
+        self.x.close()
         return self.s.__exit__(*exc)
 
     def start(self):
@@ -169,13 +198,9 @@ class Bench:
         time.sleep(0.4)
 
     def send_keys(self, keys):
-        """Starts xdotool sending keys; returns (process, time just before its start)."""
+        """Sends keys to the focused desktop; returns the time just before the first press."""
         self.s.focus(self.desktop)
-        t0 = time.perf_counter()
-        p = subprocess.Popen(["xdotool", "key", keys], env=self.s.env,
-                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
-        return p, t0
+        return self.x.key(keys)
 
     # -- grab_bench.exe --
 
@@ -212,56 +237,53 @@ class Bench:
         """One PrintScreen; seconds from the key to the finished file."""
         known = set(os.listdir(folder)) if os.path.isdir(folder) else set()
         rx = re.compile(h.DATE_NAME + r"(_\d+)?\." + ext)
-        xdo, t0 = self.send_keys("Print")
+        t0 = self.send_keys("Print")
         name, size, seen = None, -1, None
         polls = 0
-        try:
-            while True:
-                now = time.perf_counter()
-                polls += 1
-                if now - t0 > WAIT_LIMIT:
-                    raise RuntimeError(f"no finished .{ext} picture after {WAIT_LIMIT} s")
-                if name is None:
+        while True:
+            now = time.perf_counter()
+            polls += 1
+            if now - t0 > WAIT_LIMIT:
+                raise RuntimeError(f"no finished .{ext} picture after {WAIT_LIMIT} s")
+            if name is None:
+                try:
+                    for entry in os.scandir(folder):
+                        if entry.name not in known and rx.fullmatch(entry.name):
+                            name = entry.name
+                            break
+                except FileNotFoundError:
+                    pass
+            if name is not None:
+                try:
+                    current = os.stat(os.path.join(folder, name)).st_size
+                except FileNotFoundError:
+                    current = -1
+                if current != size:
+                    size, seen = current, now
+                elif size > 0 and now - seen >= STABLE_FOR:
+                    clock.add(now - t0, polls)
                     try:
-                        for entry in os.scandir(folder):
-                            if entry.name not in known and rx.fullmatch(entry.name):
-                                name = entry.name
-                                break
-                    except FileNotFoundError:
-                        pass
-                if name is not None:
-                    try:
-                        current = os.stat(os.path.join(folder, name)).st_size
-                    except FileNotFoundError:
-                        current = -1
-                    if current != size:
-                        size, seen = current, now
-                    elif size > 0 and now - seen >= STABLE_FOR:
-                        clock.add(now - t0, polls)
-                        try:
-                            with Image.open(os.path.join(folder, name)) as im:
-                                im.load()
-                                if im.size != (self.s.width, self.s.height):
-                                    raise RuntimeError(f"{name} is {im.size}")
-                        except (OSError, SyntaxError, ValueError):
-                            seen = now  # not decodable yet: wait on
-                            continue
-                        return seen - t0
-                time.sleep(POLL_SLEEP)
-        finally:
-            xdo.wait(10)
+                        with Image.open(os.path.join(folder, name)) as im:
+                            im.load()
+                            if im.size != (self.s.width, self.s.height):
+                                raise RuntimeError(f"{name} is {im.size}")
+                    except (OSError, SyntaxError, ValueError):
+                        seen = now  # not decodable yet: wait on
+                        continue
+                    return seen - t0
+            time.sleep(POLL_SLEEP)
 
     def key_path(self, clock):
         """Times from sending PrintScreen to a hot key's arrival in another program (showpic
         holding PrintScreen and appending a line to its log per press), in ms: the part of hot
-        key to file that is xdotool, the X server and Wine, not Capzelt."""
+        key to file that is the X server and Wine, not Capzelt."""
         holder, log = self.helper.hold_printscreen(60)
         self.desktop = self.s.desktop_window()
         times = []
         try:
             for i in range(self.opts.warmup + self.opts.runs):
                 before = os.path.getsize(log) if os.path.exists(log) else 0
-                xdo, t0 = self.send_keys("Print")
+                t0 = self.send_keys("Print")
                 polls = 0
                 while True:
                     now = time.perf_counter()
@@ -271,7 +293,6 @@ class Bench:
                     if os.path.exists(log) and os.path.getsize(log) > before:
                         break
                     time.sleep(POLL_SLEEP)
-                xdo.wait(10)
                 clock.add(now - t0, polls)
                 if i >= self.opts.warmup:
                     times.append((now - t0) * 1000)
@@ -325,54 +346,42 @@ class Bench:
         w, hgt = self.s.width, self.s.height
         return [(w // 8, hgt // 8), (w * 7 // 8 - 32, hgt // 8), (w // 8, hgt * 7 // 8 - 32)]
 
-    def overlay_window(self):
-        for wid in self.s.find_windows(cls=f"^{h.ere_escape(EXE_NAME)}$"):
-            try:
-                if self.s.window_geometry(wid) == (0, 0, self.s.width, self.s.height):
-                    return wid
-            except RuntimeError:
-                continue
-        return None
-
     def run_overlay(self):
         result = {"size": f"{self.s.width}x{self.s.height}"}
         self.helper.show_fullscreen(60)
         self.shown = True
         result["grab_ms"] = self.grab_bench()["grab"]
         self.start()
-        xs = XScreen(self.s.env["DISPLAY"])
+        xs = self.x
         clock = PollClock()
         first, whole = [], []
-        try:
-            for i in range(self.opts.warmup + self.opts.overlay_runs):
-                self.s.park_pointer()  # the cross-hair's lines cross the middle only
-                areas = self.areas()
-                plain = [xs.rgb(x, y, 32, 32) for x, y in areas]
-                dark = [bytes(max(v - DARKENING, 0) for v in a) for a in plain]
-                done = [None] * len(areas)
-                xdo, t0 = self.send_keys("ctrl+alt+x")
-                polls = 0
-                while None in done:
-                    now = time.perf_counter()
-                    polls += 1
-                    if now - t0 > WAIT_LIMIT:
-                        raise RuntimeError("no darkened overlay on the screen")
-                    for k, (x, y) in enumerate(areas):
-                        if done[k] is None and xs.rgb(x, y, 32, 32) == dark[k]:
-                            done[k] = now - t0
-                    time.sleep(POLL_SLEEP)
-                xdo.wait(10)
-                clock.add(max(done), polls)
-                if i >= self.opts.warmup:
-                    first.append(min(done) * 1000)
-                    whole.append(max(done) * 1000)
-                overlay = h.wait_until(self.overlay_window, 20, "the overlay window")
-                self.s.key("Escape", window=overlay)
-                h.wait_until(lambda: xs.rgb(*areas[0], 32, 32) == plain[0], 20,
-                             "the overlay to close")
-                self.settle()
-        finally:
-            xs.close()
+        for i in range(self.opts.warmup + self.opts.overlay_runs):
+            self.s.park_pointer()  # the cross-hair's lines cross the middle only
+            areas = self.areas()
+            plain = [xs.rgb(x, y, 32, 32) for x, y in areas]
+            dark = [bytes(max(v - DARKENING, 0) for v in a) for a in plain]
+            done = [None] * len(areas)
+            t0 = self.send_keys("ctrl+alt+x")
+            polls = 0
+            while None in done:
+                now = time.perf_counter()
+                polls += 1
+                if now - t0 > WAIT_LIMIT:
+                    raise RuntimeError("no darkened overlay on the screen")
+                for k, (x, y) in enumerate(areas):
+                    if done[k] is None and xs.rgb(x, y, 32, 32) == dark[k]:
+                        done[k] = now - t0
+                time.sleep(POLL_SLEEP)
+            clock.add(max(done), polls)
+            if i >= self.opts.warmup:
+                first.append(min(done) * 1000)
+                whole.append(max(done) * 1000)
+            overlay = h.wait_until(lambda: h.overlay_window(self.s, EXE_NAME), 20,
+                                   "the overlay window")
+            self.s.key("Escape", window=overlay)
+            h.wait_until(lambda: xs.rgb(*areas[0], 32, 32) == plain[0], 20,
+                         "the overlay to close")
+            self.settle()
         result["overlay_open_ms"] = whole
         result["first_area_ms"] = first
         result["poll_period_ms"] = clock.period_ms()
@@ -386,18 +395,6 @@ def parse_sizes(text):
             w, hgt = part.lower().split("x")
             sizes.append((int(w), int(hgt)))
     return sizes
-
-
-def xdotool_start_ms(env_display, runs=15):
-    """How long starting xdotool takes (included in every figure)."""
-    env = dict(os.environ, DISPLAY=env_display)
-    times = []
-    for _ in range(runs):
-        t0 = time.perf_counter()
-        subprocess.run(["xdotool", "getmouselocation"], env=env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        times.append((time.perf_counter() - t0) * 1000)
-    return median(times)
 
 
 def main(argv):
@@ -423,10 +420,9 @@ def main(argv):
     report = {"hotkey": [], "overlay": []}
     for w, hgt in parse_sizes(opts.sizes):
         with Bench(opts, w, hgt) as b:
-            report.setdefault("xdotool_start_ms", xdotool_start_ms(b.s.env["DISPLAY"]))
             r = b.run_hotkey()
         report["hotkey"].append(r)
-        print(f"{r['size']}: grab {r['grab_ms']:.1f} ms; key path (xdotool to WM_HOTKEY in "
+        print(f"{r['size']}: grab {r['grab_ms']:.1f} ms; key path (XTEST key to WM_HOTKEY in "
               f"another program) {median(r['key_path_ms']):.1f} ms; poll period "
               f"{r['poll_period_ms']:.2f} ms", flush=True)
         for _, _, writer in FORMATS:
@@ -442,7 +438,6 @@ def main(argv):
                   flush=True)
     for w, hgt in parse_sizes(opts.overlay_sizes):
         with Bench(opts, w, hgt) as b:
-            report.setdefault("xdotool_start_ms", xdotool_start_ms(b.s.env["DISPLAY"]))
             r = b.run_overlay()
         report["overlay"].append(r)
         t = r["overlay_open_ms"]
@@ -451,8 +446,6 @@ def main(argv):
               f"{max(t):.1f}, {len(t)} runs; first area darkened {median(r['first_area_ms']):.1f}"
               f" ms; the grab alone {r['grab_ms']:.1f} ms; poll period "
               f"{r['poll_period_ms']:.2f} ms)", flush=True)
-    if "xdotool_start_ms" in report:
-        print(f"xdotool start (included in every time): {report['xdotool_start_ms']:.1f} ms")
     if opts.json:
         with open(opts.json, "w") as f:
             json.dump(report, f, indent=1)

@@ -45,9 +45,12 @@ int main() {
     const char* name;
     bool (*write)(const capzelt::Bitmap&, capzelt::platform::OutputFile&);
   } writers[] = {{"jpeg", capzelt::WriteJpeg}, {"bmp", capzelt::WriteBmp}, {"png", capzelt::WritePng}};
+  // One sink, its memory reserved and touched once, so that only the encoding is timed.
+  MemorySink sink;
+  sink.bytes.resize(picture.pixels.size() + (1 << 20));
   for (const auto& w : writers) {
     std::printf("%s %.2f\n", w.name, MedianMs(7, [&] {
-      MemorySink sink;
+      sink.bytes.clear();
       w.write(picture, sink);
     }));
   }

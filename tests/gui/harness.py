@@ -11,9 +11,10 @@ open when the interpreter ends (an exception, Ctrl-C, SIGTERM or SIGHUP) is clos
 hook. Processes are ended by their PID and the Wine processes by `wineserver64 -k` for the
 session's own prefix; nothing is killed by name.
 
-CapzeltTestCase and run_suite are the frame of the test suites (test_settings.py,
-test_region.py): the command line, one session per run, time limits per case and per run, a
-fresh Wine server and folder per case, and the steps the cases share.
+CapzeltTestCase and run_suite are the frame of the test suites (test_capture.py,
+test_settings.py, test_region.py, test_reliability.py): the command line, one session per run,
+time limits per case and per run, a fresh Wine server and folder per case, and the steps the
+cases share.
 
 Only the Python standard library and PIL are used. The test picture of tests/gui/showpic.exe is
 computed here too (pattern_pixel), so captures can be compared with what was on the screen.
@@ -850,6 +851,7 @@ class Suite:
     """The command line, the one WineSession and the time limits of a GUI test run."""
 
     options = None
+    session_args = {}   # WineSession's size and desktop name
     session = None
     session_error = None
     deadline = None
@@ -860,7 +862,7 @@ class Suite:
         if cls.session_error:
             raise cls.session_error
         if cls.session is None:
-            session = WineSession(keep_root=cls.options.keep)
+            session = WineSession(keep_root=cls.options.keep, **cls.session_args)
             try:
                 session.start()
             except Exception as exc:
@@ -910,12 +912,20 @@ class CapzeltTestCase(unittest.TestCase):
         self._folders.append(self.app.folder)
         self.helper = Helper(self.s, Suite.options.showpic)
         self._folders.append(self.helper.folder)
+        self.proc = None
 
     def _end_case(self):
-        self.s.stop_wine()
-        if not Suite.options.keep:
-            for folder in self._folders:
-                shutil.rmtree(folder, ignore_errors=True)
+        try:
+            self.s.stop_wine()
+        finally:
+            self.wine_stopped()
+            if not Suite.options.keep:
+                for folder in self._folders:
+                    shutil.rmtree(folder, ignore_errors=True)
+
+    def wine_stopped(self):
+        """Called at the end of every case, once no Wine process is left and before the case's
+        folders go."""
 
     # -- the program --
 
@@ -930,7 +940,7 @@ class CapzeltTestCase(unittest.TestCase):
 
     def program_state(self):
         """A few words on the program's process, for failure messages."""
-        proc = getattr(self, "proc", None)
+        proc = self.proc
         if proc is None:
             return "Capzelt not started"
         return "Capzelt running" if proc.alive() else f"Capzelt ended with code {proc.returncode}"
@@ -995,15 +1005,8 @@ class CapzeltTestCase(unittest.TestCase):
     def wait_overlay(self):
         """Waits for the region overlay; returns its X window (a window of the program that
         covers the whole screen)."""
-        def overlay():
-            for wid in self.s.find_windows(cls=f"^{ere_escape(self.EXE_NAME)}$"):
-                try:
-                    if self.s.window_geometry(wid) == (0, 0, self.s.width, self.s.height):
-                        return wid
-                except RuntimeError:
-                    continue
-            return None
-        return wait_until(overlay, self.BOX_TIMEOUT, "the region overlay", interval=0.1)
+        return wait_until(lambda: overlay_window(self.s, self.EXE_NAME), self.BOX_TIMEOUT,
+                          "the region overlay", interval=0.1)
 
     def wait_overlay_closed(self, wid):
         wait_until(lambda: wid not in self.s.find_windows(cls="."), self.BOX_TIMEOUT,
@@ -1038,9 +1041,10 @@ class CapzeltTestCase(unittest.TestCase):
     def shell_windows(self):
         return set(self.s.find_windows(cls="^explorer\\.exe$"))
 
-    def error_balloon(self, before):
+    def error_balloon(self, before, screen_before=None):
         """The geometry of an error balloon (a window of the shell's not among `before` that
-        shows the red error icon), or None."""
+        shows the red error icon), or None. With screen_before (a screenshot taken with
+        `before`), only red pixels that were not there before count."""
         shot = None
         for wid in self.shell_windows() - set(before):
             try:
@@ -1048,19 +1052,70 @@ class CapzeltTestCase(unittest.TestCase):
             except RuntimeError:  # gone again
                 continue
             shot = shot or self.s.screenshot()
-            if red_pixels(shot.crop((x, y, x + w, y + bh))) >= 20:
+            rect = (x, y, x + w, y + bh)
+            old = screen_before.crop(rect) if screen_before else None
+            if red_pixels(shot.crop(rect), old) >= 20:
                 return x, y, w, bh
         return None
 
+    def wait_error_balloon(self, before, screen_before=None, timeout=None):
+        """Waits for the error balloon (error_balloon) and checks that it stands above the
+        tray icon; returns its geometry."""
+        x, y, w, bh = wait_until(lambda: self.error_balloon(before, screen_before),
+                                 timeout or self.FILE_TIMEOUT, "the error balloon", interval=0.2)
+        icon_x, icon_y = self.s.tray_icon_position()
+        self.assertTrue(x < icon_x < x + w + 20 and y + bh <= icon_y,
+                        f"balloon at {(x, y, w, bh)} is not above the tray icon")
+        return x, y, w, bh
 
-def red_pixels(image):
-    return sum(1 for r, g, b in image.convert("RGB").getdata()
-               if r >= 140 and r - g >= 100 and r - b >= 100)
+    def message_box(self, caption):
+        """Waits for the message box with that caption; returns (X window, texts of its
+        static controls)."""
+        wid = self.s.wait_window(name=f"^{ere_escape(caption)}$", timeout=self.BOX_TIMEOUT,
+                                 what=f"the message box {caption!r}")
+        rows = wait_until(lambda: self.helper.window_texts(caption), self.BOX_TIMEOUT,
+                          f"the controls of {caption!r}")
+        texts = [r[4] for r in rows if r[0] == "child" and r[1].lower() == "static" and r[4]]
+        return wid, texts
+
+    def dismiss(self, wid, caption):
+        self.s.key("Return", window=wid)
+        wait_until(lambda: not self.s.find_windows(name=f"^{ere_escape(caption)}$"),
+                   self.BOX_TIMEOUT, f"the message box {caption!r} to close")
 
 
-def run_suite(module_name, description, argv, case_timeout=180, run_timeout=840):
+def _is_red(pixel):
+    r, g, b = pixel
+    return r >= 140 and r - g >= 100 and r - b >= 100
+
+
+def red_pixels(image, before=None):
+    """How many pixels of image are red (the error icon's red); with before (a crop of the
+    same place earlier), only those that were not red then."""
+    now = image.convert("RGB").getdata()
+    if before is None:
+        return sum(1 for p in now if _is_red(p))
+    return sum(1 for old, new in zip(before.convert("RGB").getdata(), now)
+               if _is_red(new) and not _is_red(old))
+
+
+def overlay_window(session, exe_name):
+    """The X window of the region overlay (a window of the program that covers the whole
+    screen), or None."""
+    for wid in session.find_windows(cls=f"^{ere_escape(exe_name)}$"):
+        try:
+            if session.window_geometry(wid) == (0, 0, session.width, session.height):
+                return wid
+        except RuntimeError:  # gone again
+            continue
+    return None
+
+
+def run_suite(module_name, description, argv, case_timeout=180, run_timeout=840,
+              session_args=None):
     """Parses the command line (--exe, --showpic, time limits, unittest's own arguments), runs
-    the module's test cases and returns the exit status."""
+    the module's test cases in one WineSession (made with session_args) and returns the exit
+    status."""
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--exe", required=True, help="the x86_64 Capzelt.exe")
     parser.add_argument("--showpic", required=True, help="the x86_64 showpic.exe")
@@ -1077,6 +1132,7 @@ def run_suite(module_name, description, argv, case_timeout=180, run_timeout=840)
     options.exe = os.path.abspath(options.exe)
     options.showpic = os.path.abspath(options.showpic)
     Suite.options = options
+    Suite.session_args = session_args or {}
     Suite.deadline = time.monotonic() + options.run_timeout
     try:
         program = unittest.main(module=module_name, argv=[argv[0], *rest], exit=False)

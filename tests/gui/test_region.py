@@ -221,11 +221,7 @@ class RegionOverlay(RegionCase):
         wid = self.open_overlay()
         self.drag((100, 100), (200, 180), frozen)
         self.wait_overlay_closed(wid)
-        x, y, w, bh = h.wait_until(lambda: self.error_balloon(before), self.FILE_TIMEOUT,
-                                   "the error balloon", interval=0.2)
-        icon_x, icon_y = self.s.tray_icon_position()
-        self.assertTrue(x < icon_x < x + w + 20 and y + bh <= icon_y,
-                        f"balloon at {(x, y, w, bh)} is not above the tray icon")
+        self.wait_error_balloon(before)
         self.assertEqual(self.app.files(), [], "something was written")
         self.assertTrue(proc.alive())
 

@@ -17,77 +17,30 @@ At the end the run prints its reliability figures: captures stressed, faults tri
 lost (a capture that should have written a picture and did not).
 """
 
-import argparse
 import atexit
 import datetime
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import time
-import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h  # noqa: E402
 from PIL import Image  # noqa: E402
 
-EXE_NAME = h.CapzeltFolder.EXE_NAME
 WIDTH, HEIGHT = 640, 480  # a small desktop keeps 200 pictures quick to write and check
 CASE_TIMEOUT = 240        # seconds for a whole case, whatever it waits on
-RUN_TIMEOUT = 840         # the whole run: ends before the test driver's limit (900 s) strikes
-START_TIMEOUT = 40        # a program's start, the first in a new virtual desktop included
-FILE_TIMEOUT = 20         # a picture after its hot key
 BATCH_TIMEOUT = 90        # a batch of pictures after its hot keys
-BALLOON_TIMEOUT = 20      # the error balloon after its hot key
 
 STRESS_KEYS = 200         # PrintScreens of the stress case
 STRESS_BATCH = 50         # sent in one xdotool command each
 
-_options = None
-_session = None
-_session_error = None
-_run_deadline = None
-
 # The run's reliability figures.
 figures = {"captures stressed": 0, "faults tried": 0, "pictures lost": 0}
 
-
-def _wine_session():
-    """The run's Xvfb and Wine prefix, made for the first case that needs them."""
-    global _session, _session_error
-    if _session_error:
-        raise _session_error
-    if _session is None:
-        session = h.WineSession(width=WIDTH, height=HEIGHT, desktop="capzelt-rel",
-                                keep_root=_options.keep)
-        try:
-            session.start()
-        except Exception as exc:
-            session.close()
-            _session_error = RuntimeError(f"no Xvfb or Wine prefix: {exc}")
-            raise
-        _session = session
-    return _session
-
-
-def tearDownModule():
-    Mount.undo_all()
-    if _session:
-        _session.close()
-
-
-class _CaseTimeout(h.WaitTimeout):
-    pass
-
-
-def _case_over(_signum, _frame):
-    raise _CaseTimeout("the case ran over its time (--case-timeout / --run-timeout)")
-
-
-# --- mounts ------------------------------------------------------------------------------------
 
 class MountUnavailable(Exception):
     """mount(8) is missing or refused: the case is skipped."""
@@ -165,46 +118,11 @@ atexit.register(Mount.undo_all)
 
 # --- the cases ---------------------------------------------------------------------------------
 
-def _is_red(pixel):
-    r, g, b = pixel
-    return r >= 140 and r - g >= 100 and r - b >= 100
-
-
-def _new_red_pixels(before, after):
-    """How many pixels are red in after and were not in before (two crops of one place)."""
-    return sum(1 for old, new in zip(before.getdata(), after.getdata())
-               if _is_red(new) and not _is_red(old))
-
-
-class ReliabilityCase(unittest.TestCase):
+class ReliabilityCase(h.CapzeltTestCase):
     """A fresh folder with Capzelt.exe and a fresh Wine server for every case."""
 
-    def setUp(self):
-        left = int(_run_deadline - time.monotonic())
-        if left < 10:
-            self.fail("the run's time is up (--run-timeout)")
-        signal.signal(signal.SIGALRM, _case_over)
-        signal.alarm(min(_options.case_timeout, left))
-        self.addCleanup(signal.alarm, 0)
-        self.s = _wine_session()
-        self.s.stop_wine()
-        self._folders = []
-        self.addCleanup(self._end_case)
-        self.s.park_pointer()  # no tooltip from a pointer left on the tray icon
-        self.app = h.CapzeltFolder(self.s, _options.exe)
-        self._folders.append(self.app.folder)
-        self.helper = h.Helper(self.s, _options.showpic)
-        self._folders.append(self.helper.folder)
-        self.proc = None
-
-    def _end_case(self):
-        try:
-            self.s.stop_wine()  # first: no Wine process keeps a mount busy
-        finally:
-            Mount.undo_all()
-            if not _options.keep:
-                for folder in self._folders:
-                    shutil.rmtree(folder, ignore_errors=True)
+    def wine_stopped(self):
+        Mount.undo_all()  # no Wine process keeps a mount busy any more
 
     def mount_or_skip(self, make):
         try:
@@ -214,21 +132,14 @@ class ReliabilityCase(unittest.TestCase):
 
     # -- steps --
 
-    def start_capzelt(self):
-        self.proc = self.app.start()
-        self.helper.wait_idle(EXE_NAME, START_TIMEOUT)
-        self.assertTrue(self.proc.alive(),
-                        f"Capzelt ended at start with code {self.proc.returncode}")
-        return self.proc
-
     def show_picture(self):
         """The test picture over the screen; returns the box of the screen that shows it."""
-        _, box = self.helper.show_fullscreen(START_TIMEOUT)
+        _, box = self.helper.show_fullscreen(self.START_TIMEOUT)
         return box
 
     def assert_alive(self):
         self.assertTrue(self.proc.alive(), f"Capzelt ended with code {self.proc.returncode}")
-        self.helper.wait_idle(EXE_NAME, START_TIMEOUT)
+        self.helper.wait_idle(self.EXE_NAME, self.START_TIMEOUT)
 
     def capture(self, ext, folder, box=None, hide=None):
         """PrintScreen, and the new date-named picture with extension ext in folder: complete,
@@ -238,7 +149,7 @@ class ReliabilityCase(unittest.TestCase):
         self.s.key("Print")
         try:
             path, image = h.wait_for_image(folder, h.DATE_NAME + r"(_\d+)?\." + ext,
-                                           FILE_TIMEOUT, known)
+                                           self.FILE_TIMEOUT, known)
         except h.WaitTimeout:
             figures["pictures lost"] += 1
             raise
@@ -271,30 +182,10 @@ class ReliabilityCase(unittest.TestCase):
         """Presses keys and waits for the error balloon: a new window of the shell's above the
         tray icon that shows the red error icon (red pixels that were not on the screen before
         the key). Returns its rectangle (x, y, w, h)."""
-        shell = "^explorer\\.exe$"
-        before = set(self.s.find_windows(cls=shell))
+        before = self.shell_windows()
         screen_before = self.s.screenshot()
         self.s.key(keys)
-
-        def balloon():
-            shot = None
-            for wid in self.s.find_windows(cls=shell):
-                if wid in before:
-                    continue
-                try:
-                    x, y, w, bh = self.s.window_geometry(wid)
-                except RuntimeError:  # gone again
-                    continue
-                shot = shot or self.s.screenshot()
-                rect = (x, y, x + w, y + bh)
-                if _new_red_pixels(screen_before.crop(rect), shot.crop(rect)) >= 20:
-                    return x, y, w, bh
-            return None
-        x, y, w, bh = h.wait_until(balloon, BALLOON_TIMEOUT, "the error balloon", interval=0.2)
-        icon_x, icon_y = self.s.tray_icon_position()
-        self.assertTrue(x < icon_x < x + w + 20 and y + bh <= icon_y,
-                        f"balloon at {(x, y, w, bh)} is not above the tray icon")
-        return x, y, w, bh
+        return self.wait_error_balloon(before, screen_before)
 
 
 class Stress(ReliabilityCase):
@@ -309,6 +200,7 @@ class Stress(ReliabilityCase):
         self.start_capzelt()
         reference = h.pattern_image(box)
         start = datetime.datetime.now().replace(microsecond=0)
+        began = time.monotonic()
         checked = set()
         sent = 0
         desktop = self.s.desktop_window()
@@ -332,7 +224,7 @@ class Stress(ReliabilityCase):
                     continue
                 self.assertRegex(name, self.NAME)
                 path = os.path.join(pics, name)
-                image = h.wait_until(lambda: self._complete(path), FILE_TIMEOUT,
+                image = h.wait_until(lambda: self._complete(path), self.FILE_TIMEOUT,
                                      f"{name} to be complete")
                 self.assertEqual(image.format, "BMP", name)
                 self.assertEqual(image.size, (WIDTH, HEIGHT), name)
@@ -340,9 +232,11 @@ class Stress(ReliabilityCase):
                 self.assertIsNone(problem, f"{name}: {problem}")
                 checked.add(name)
         end = datetime.datetime.now()
+        took = time.monotonic() - began
         self.assert_alive()
         names = h.list_files(pics, r".*")
-        self.assertEqual(len(names), STRESS_KEYS, "more pictures than PrintScreens")
+        self.assertEqual(len(names), STRESS_KEYS,
+                         f"{len(names)} pictures for {STRESS_KEYS} PrintScreens")
         # Names: the capture's second, then _2, _3, ... without a gap for the same second.
         by_second = {}
         for name in names:
@@ -355,6 +249,8 @@ class Stress(ReliabilityCase):
         for stamp, numbers in by_second.items():
             self.assertEqual(sorted(numbers), list(range(1, len(numbers) + 1)),
                              f"names of {stamp:%H:%M:%S}")
+        print(f"\n  {STRESS_KEYS} pictures in {took:.1f} s, checks included; up to "
+              f"{max(len(n) for n in by_second.values())} in one second", file=sys.stderr)
         # Still responsive: one more PrintScreen writes one more picture.
         self.capture("bmp", pics, box)
         figures["captures stressed"] += 1
@@ -484,12 +380,12 @@ class Faults(ReliabilityCase):
                         return folder, ext, name
             return None
         try:
-            folder, ext, name = h.wait_until(new_picture, FILE_TIMEOUT,
+            folder, ext, name = h.wait_until(new_picture, self.FILE_TIMEOUT,
                                              f"a picture in one of {places}")
         except h.WaitTimeout:
             figures["pictures lost"] += 1
             raise
-        _, image = h.wait_for_image(folder, re.escape(name), FILE_TIMEOUT)
+        _, image = h.wait_for_image(folder, re.escape(name), self.FILE_TIMEOUT)
         self.assertEqual(image.format, {"jpg": "JPEG", "bmp": "BMP", "png": "PNG"}[ext])
         self.assertEqual(image.size, (WIDTH, HEIGHT))
         self.assert_test_picture(image, box, ext == "jpg", name=name)
@@ -529,61 +425,49 @@ class Faults(ReliabilityCase):
         self.assertEqual(read_bytes(self.app.ini), content)
         self.assert_alive()
 
-    # Garbage, with the good values before or after it: binary bytes (NULs, bytes that are no
-    # character in the code page, a UTF-16 byte-order mark in the middle), a 100 KB line, a
-    # 100 KB value, a broken section header and no final newline.
-    GARBAGE = {
-        "binary": bytes(range(256)) * 64,
-        "long line": b"x" * 100_000,
-        "long value": b"PicFormat=" + b"9" * 100_000,
-        "broken lines": b"[Save\r\nPicFormat=1\r\n=\r\n[[]]\r\n\x00=\x00\r\n;PicFormat=0",
-    }
+    # Garbage: binary bytes (all 256 byte values, NULs among them), a 100 KB line, broken
+    # lines, each with the good values before or after it; a file that starts like UTF-16 text;
+    # a 100 KB PicFormat value. No file ends in a newline.
+    BINARY = bytes(range(256)) * 64
+    BROKEN = b"[Save\r\nPicFormat=1\r\n=\r\n[[]]\r\n\x00=\x00\r\n;PicFormat=0"
+
+    def garbage_files(self, pics):
+        good = b"[Save]\r\nSavePath=" + h.win_path(pics).encode() + b"\r\nPicFormat=2"
+        for name, garbage in (("binary", self.BINARY), ("100 KB line", b"x" * 100_000),
+                              ("broken lines", self.BROKEN)):
+            yield f"{name}, values before", good + b"\r\n" + garbage
+            yield f"{name}, values after", garbage + b"\r\n" + good
+        yield "UTF-16 byte-order mark, then binary, then values", (
+            b"\xff\xfe" + self.BINARY + b"\r\n" + good)
+        yield "100 KB PicFormat value", good[:good.rindex(b"\r\n")] + (
+            b"\r\nPicFormat=" + b"9" * 100_000)
 
     def test_ini_garbage(self):
         pics, box = self.good_settings()
-        good = b"[Save]\r\nSavePath=" + h.win_path(pics).encode() + b"\r\nPicFormat=2"
-        places = [(pics, "png"), (self.app.folder, "jpg")]
+        # The set values, a part of them (the folder but not the format), or the defaults.
+        places = [(pics, "png"), (pics, "jpg"), (self.app.folder, "jpg")]
+        meaning = {places[0]: "the values read", places[1]: "the folder read, format default",
+                   places[2]: "the defaults"}
         seen = []
-        for name, garbage in self.GARBAGE.items():
-            for first in (True, False):
-                # Garbage last leaves no final newline; values last leave none either.
-                content = good + b"\r\n" + garbage if first else garbage + b"\r\n" + good
-                with self.subTest(garbage=name, values="before" if first else "after"):
-                    with open(self.app.ini, "wb") as f:
-                        f.write(content)
-                    figures["faults tried"] += 1
-                    where = self.capture_somewhere(places, box)
-                    seen.append(f"{name}/{'before' if first else 'after'}: "
-                                f"{'set values' if where == places[0] else 'defaults'}")
-                    self.assertEqual(read_bytes(self.app.ini), content,
-                                     "the capture changed the settings file")
-                    self.assertTrue(self.proc.alive(), "Capzelt ended")
-        print("\n  " + "; ".join(seen), file=sys.stderr)
+        for name, content in self.garbage_files(pics):
+            with self.subTest(name):
+                with open(self.app.ini, "wb") as f:
+                    f.write(content)
+                figures["faults tried"] += 1
+                where = self.capture_somewhere(places, box)
+                seen.append(f"{name}: {meaning[where]}")
+                self.assertEqual(read_bytes(self.app.ini), content,
+                                 "the capture changed the settings file")
+                self.assertTrue(self.proc.alive(), "Capzelt ended")
+        print("\n  " + "\n  ".join(seen), file=sys.stderr)
         self.assert_alive()
 
 
 def main(argv):
-    global _options, _run_deadline
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--exe", required=True, help="the x86_64 Capzelt.exe")
-    parser.add_argument("--showpic", required=True, help="the x86_64 showpic.exe")
-    parser.add_argument("--case-timeout", type=int, default=CASE_TIMEOUT,
-                        help="seconds one case may take (default %(default)s)")
-    parser.add_argument("--run-timeout", type=int, default=RUN_TIMEOUT,
-                        help="seconds the whole run may take (default %(default)s)")
-    parser.add_argument("--keep", action="store_true",
-                        help="keep the session folder (pictures, logs; not the Wine prefix)")
-    _options, rest = parser.parse_known_args(argv[1:])
-    _run_deadline = time.monotonic() + _options.run_timeout
-    for path in (_options.exe, _options.showpic):
-        if not os.path.isfile(path):
-            parser.error(f"{path} does not exist")
-    _options.exe = os.path.abspath(_options.exe)
-    _options.showpic = os.path.abspath(_options.showpic)
-    program = unittest.main(module=__name__, argv=[argv[0], *rest], exit=False)
-    result = program.result
+    status = h.run_suite(__name__, __doc__.splitlines()[0], argv, case_timeout=CASE_TIMEOUT,
+                         session_args={"width": WIDTH, "height": HEIGHT, "desktop": "capzelt-rel"})
     print("reliability: " + ", ".join(f"{k} {v}" for k, v in figures.items()))
-    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
+    return status
 
 
 if __name__ == "__main__":
