@@ -52,14 +52,21 @@ TForm1::TForm1(HWND owner) {
                           W(texts::kSettingsCaption).c_str(), WS_CAPTION | WS_SYSMENU, 0, 0, 300,
                           330, owner, nullptr, wc.hInstance, this);
   if (!hwnd_) throw std::runtime_error("Error creating window");
-  CreateControls();
-  hotKeyService_ = std::make_unique<platform::Win32HotKeyService>(hwnd_);
-  hotKeys_ = std::make_unique<HotKeys>(*hotKeyService_, *this, system_);
-  HICON icon = static_cast<HICON>(LoadImageW(wc.hInstance, L"MAINICON", IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON),
-                                             GetSystemMetrics(SM_CYSMICON), 0));
-  RzTrayIcon1 = std::make_unique<TrayIcon>(hwnd_, icon, texts::kAppTitle);
-  FormCreate();
+  try {
+    CreateControls();
+    hotKeyService_ = std::make_unique<platform::Win32HotKeyService>(hwnd_);
+    hotKeys_ = std::make_unique<HotKeys>(*hotKeyService_, *this, system_);
+    HICON icon = static_cast<HICON>(LoadImageW(wc.hInstance, L"MAINICON", IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+    RzTrayIcon1 = std::make_unique<TrayIcon>(hwnd_, icon, texts::kAppTitle);
+    FormCreate();
+  } catch (...) {
+    // No destructor runs for a half-made form: its window must not reach it any more.
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+    throw;
+  }
 }
 
 TForm1::~TForm1() {
