@@ -23,10 +23,10 @@ HWND CreateApplicationWindow() {
   wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
   wc.lpszClassName = L"TApplication";
   RegisterClassExW(&wc);
-  HWND app = CreateWindowExW(0, wc.lpszClassName, platform::Widen(texts::kAppTitle).c_str(),
+  HWND app = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName,
+                             platform::Widen(texts::kAppTitle).c_str(),
                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
                              nullptr, nullptr, wc.hInstance, nullptr);
-  SetWindowLongA(app, GWL_EXSTYLE, GetWindowLongA(app, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
   platform::SetApplicationWindow(app, texts::kAppTitle);
   return app;
 }

@@ -80,11 +80,11 @@ bool ConvertBitmap(const Bitmap& in, int bitsPerPixel, Bitmap& out) {
     const size_t step = size_t(bitsPerPixel / 8);
     for (int y = 0; y < in.height; ++y) {
       rows.Convert(y, rgb.data());
-      uint8_t* out = converted.Row(y);
+      uint8_t* dst = converted.Row(y);
       for (size_t x = 0; x < size_t(in.width); ++x) {  // red-green-blue to blue-green-red
-        out[step * x + 0] = rgb[3 * x + 2];
-        out[step * x + 1] = rgb[3 * x + 1];
-        out[step * x + 2] = rgb[3 * x + 0];
+        dst[step * x + 0] = rgb[3 * x + 2];
+        dst[step * x + 1] = rgb[3 * x + 1];
+        dst[step * x + 2] = rgb[3 * x + 0];
       }
     }
     out = std::move(converted);
