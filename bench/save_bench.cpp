@@ -9,6 +9,7 @@
 #include "bench/screen_picture.h"
 #include "fakes/fake_profile.h"
 #include "fakes/fake_system.h"
+#include "fakes/temp_folder.h"
 #include "platform/posix/file_system_posix.h"
 #include "save/save_pic.h"
 
@@ -21,15 +22,12 @@ void SaveSequence(benchmark::State& state) {
   const int format = int(state.range(0));
   const int existing = int(state.range(1));
   static const char* const kExt[] = {".jpg", ".bmp", ".png"};
-  const fs::path dir = fs::temp_directory_path() / ("capzelt-bench-" + std::to_string(format) +
-                                                    "-" + std::to_string(existing));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const test::TempFolder temp;  // a fresh folder per run, removed whichever way the run ends
+  const std::string& folder = temp.path();
+  const fs::path dir = test::Native(folder);
   for (int i = 1; i <= existing; ++i)
     std::ofstream(dir / ("Capzelt_" + std::to_string(i) + kExt[format])) << 'x';
 
-  std::string folder = dir.string() + "/";
-  std::replace(folder.begin(), folder.end(), '/', '\\');
   test::FakeProfile profile;
   test::FakeSystem sys;
   sys.modulePath = folder + "Capzelt.exe";
@@ -45,7 +43,6 @@ void SaveSequence(benchmark::State& state) {
     fs::remove(written);
     state.ResumeTiming();
   }
-  fs::remove_all(dir);
 }
 
 BENCHMARK(SaveSequence)

@@ -1,8 +1,8 @@
 // ReadSettings over any settings-file content, on a single-byte and on a double-byte (GBK)
 // code page, for an executable in one of a few folders (some with double-byte names; the
 // input's length picks one). Whatever the file holds, the settings come back usable and
-// normalised exactly as documented: SavePath is never empty and ends in a "\" that is a
-// character of its own, PicFormat <= 2, NameFormat 0 or 1.
+// normalised exactly by the rules the program follows: SavePath is never empty and ends in a
+// "\" that is a character of its own, PicFormat <= 2, NameFormat 0 or 1.
 // Reading never writes, and what is read, written back by WriteSettings, reads back the same.
 // A SavePath that ends in half a double-byte character (cut short, as when a long value is cut
 // at 2047 bytes) loses that half before the separator is appended.

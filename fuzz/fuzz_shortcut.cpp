@@ -1,8 +1,8 @@
-// The shortcut text form. Any text parses without harm and only as documented: prefixes
-// ("Shift+", "Ctrl+", "^", "Alt+") in any order, case and number, then exactly one key name of
-// a code from 8 to 255; a parsed code formats to a text that parses back to it; a formatted
-// code reads back to a text equal to it (codes below 8 never read back). The first two input
-// bytes also give a code to format.
+// The shortcut text form. Any text parses without harm and only by the rules the program
+// follows: prefixes ("Shift+", "Ctrl+", "^", "Alt+") in any order, case and number, then
+// exactly one key name of a code from 8 to 255; a parsed code formats to a text that parses
+// back to it; a formatted code reads back to a text equal to it (codes below 8 never read
+// back). The first two input bytes also give a code to format.
 #include <cstddef>
 #include <cstdint>
 #include <string>

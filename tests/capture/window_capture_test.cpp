@@ -124,40 +124,49 @@ struct WindowCaptureTest : ::testing::Test {
   }
 };
 
-TEST_F(WindowCaptureTest, AWindowPartlyOffTheScreenIsWhiteOutside) {
-  windows.window = {-5, 40, 10, 52};  // reaches left of and below the primary screen
-  CaptureActiveWindow(services, windows, false);
-  ExpectPicture({-5, 40, 10, 52});
-  EXPECT_TRUE(notifier.balloons.empty());
-  EXPECT_EQ(log, (std::vector<std::string>{"foreground", "grab"})) << "grab after the choice";
-  EXPECT_EQ(sys.trims, 0);
-}
+struct PictureCase {
+  const char* name;
+  bool fullScreenApp;
+  bool zoomed;
+  Rect window;
+  Rect desktop;
+  Rect picture;  // the area the saved picture shows
+};
 
-TEST_F(WindowCaptureTest, AFullScreenAppTakesTheDesktopOfAllMonitors) {
-  windows.desktop = {-20, -6, 64, 48};  // a monitor left of and above the primary
-  CaptureActiveWindow(services, windows, true);
-  ExpectPicture({-20, -6, 64, 48});  // the screen's pixels sit at (20, 6)
-}
+struct WindowPictureTest : WindowCaptureTest, ::testing::WithParamInterface<PictureCase> {};
 
-TEST_F(WindowCaptureTest, OneMonitorFullScreenAppIsTheWholeScreen) {
-  windows.desktop = {0, 0, 64, 48};
-  CaptureActiveWindow(services, windows, true);
-  ExpectPicture({0, 0, 64, 48});
-}
-
-TEST_F(WindowCaptureTest, AMaximisedWindowIsTheWorkArea) {
-  windows.zoomed = true;
-  windows.window = {-8, -8, 72, 56};
+TEST_P(WindowPictureTest, SavesTheChosenAreaWhiteOffTheScreen) {
+  const PictureCase& c = GetParam();
+  windows.zoomed = c.zoomed;
+  windows.window = c.window;
   windows.workArea = {0, 0, 64, 44};  // the taskbar at the bottom
-  CaptureActiveWindow(services, windows, false);
-  ExpectPicture({0, 0, 64, 44});
+  windows.desktop = c.desktop;
+  CaptureActiveWindow(services, windows, c.fullScreenApp);
+  ExpectPicture(c.picture);
+  EXPECT_TRUE(notifier.balloons.empty());
+  EXPECT_EQ(sys.trims, 0);
+  if (!c.fullScreenApp) {
+    EXPECT_EQ(log, (std::vector<std::string>{"foreground", "grab"})) << "grab after the choice";
+  }
 }
 
-TEST_F(WindowCaptureTest, AMinimisedWindowGivesAWhitePictureOfItsSize) {
-  windows.window = {-32000, -32000, -31840, -31972};
-  CaptureActiveWindow(services, windows, false);
-  ExpectPicture({-32000, -32000, -31840, -31972});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowPictureTest,
+    ::testing::Values(
+        // reaches left of and below the primary screen
+        PictureCase{"PartlyOffTheScreen", false, false, {-5, 40, 10, 52}, {0, 0, 64, 48},
+                    {-5, 40, 10, 52}},
+        // a monitor left of and above the primary; the screen's pixels sit at (20, 6)
+        PictureCase{"FullScreenAppOnAllMonitors", true, false, {10, 8, 40, 30}, {-20, -6, 64, 48},
+                    {-20, -6, 64, 48}},
+        PictureCase{"FullScreenAppOnOneMonitor", true, false, {10, 8, 40, 30}, {0, 0, 64, 48},
+                    {0, 0, 64, 48}},
+        PictureCase{"MaximisedIsTheWorkArea", false, true, {-8, -8, 72, 56}, {0, 0, 64, 48},
+                    {0, 0, 64, 44}},
+        // a white picture of the window's size
+        PictureCase{"Minimised", false, false, {-32000, -32000, -31840, -31972}, {0, 0, 64, 48},
+                    {-32000, -32000, -31840, -31972}}),
+    [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowCaptureTest, NothingInFrontWritesNothingAndShowsTheBalloon) {
   windows.hasForeground = false;

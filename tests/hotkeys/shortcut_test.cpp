@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fakes/fake_keyboard.h"
+#include "hotkeys/shortcut_examples.h"
 
 namespace capzelt {
 namespace {
@@ -18,25 +20,8 @@ constexpr TShortCut kModifierSets[] = {0,      scShift,          scCtrl,        
                                        scShift | scCtrl, scShift | scAlt, scCtrl | scAlt,
                                        scShift | scCtrl | scAlt};
 
-struct TextCase {
-  const char* text;
-  TShortCut code;
-  const char* writtenBack;  // FormatShortCut(code)
-};
-
 TEST(ShortCutText, ParsesAndWritesBack) {
-  const TextCase cases[] = {
-      {"Ctrl+Alt+X", 0xC058, "Ctrl+Alt+X"},
-      {"ctrl+alt+x", 0xC058, "Ctrl+Alt+X"},
-      {"Alt+Ctrl+X", 0xC058, "Ctrl+Alt+X"},
-      {"^X", 0x4058, "Ctrl+X"},
-      {"Shift+F5", 0x2074, "Shift+F5"},
-      {"X", 0x0058, "X"},
-      {"Ctrl+Alt+", 0, ""},
-      {"Ctrl + Alt + X", 0, ""},
-      {"", 0, ""},
-      {"SHIFT+f1", 0x2070, "Shift+F1"},
-      {"Alt+Shift+Ctrl+A", 0xE041, "Shift+Ctrl+Alt+A"},
+  const test::ShortcutExample more[] = {
       {"Shift+shift+SHIFT+x", 0x2058, "Shift+X"},
       {"^^x", 0x4058, "Ctrl+X"},
       {"^Ctrl+x", 0x4058, "Ctrl+X"},
@@ -59,7 +44,6 @@ TEST(ShortCutText, ParsesAndWritesBack) {
       {"Ctrl+Cancel", 0, ""},
       // Nothing is trimmed.
       {" X", 0, ""},
-      {"X ", 0, ""},
       {" Ctrl+X", 0, ""},
       {"Ctrl+ X", 0, ""},
       {"Ctrl +X", 0, ""},
@@ -69,8 +53,11 @@ TEST(ShortCutText, ParsesAndWritesBack) {
       {"Ctrl+X+", 0, ""},
       {"Ctrl+X+Alt+", 0, ""},
   };
+  std::vector<test::ShortcutExample> cases(std::begin(test::kShortcutExamples),
+                                           std::end(test::kShortcutExamples));
+  cases.insert(cases.end(), std::begin(more), std::end(more));
   FakeKeyboard keyboard;
-  for (const TextCase& c : cases) {
+  for (const test::ShortcutExample& c : cases) {
     SCOPED_TRACE(std::string("text \"") + c.text + "\"");
     const TShortCut code = ParseShortCut(c.text, keyboard);
     EXPECT_EQ(code, c.code);
@@ -170,7 +157,8 @@ TEST(ShortCutText, ReadsPrefixesInAnyOrderAndCase) {
 }
 
 TEST(ShortCutCode, DecodesIntoKeyAndModifiers) {
-  static_assert(ssShift == 0 && ssAlt == 1 && ssCtrl == 2, "members in their documented order");
+  static_assert(ssShift == 0 && ssAlt == 1 && ssCtrl == 2,
+                "shift-state members in their fixed order");
   const struct {
     TShortCut code;
     uint16_t key;

@@ -6,27 +6,15 @@
 #include <string>
 
 #include "hotkeys/shortcut.h"
+#include "hotkeys/shortcut_examples.h"
 #include "platform/win32/keyboard_win32.h"
 
 namespace capzelt {
 namespace {
 
-TEST(ShortCutWin32, ParsesTheDocumentedExamples) {
-  const struct {
-    const char* text;
-    TShortCut code;
-    const char* writtenBack;
-  } cases[] = {
-      {"Ctrl+Alt+X", 0xC058, "Ctrl+Alt+X"}, {"ctrl+alt+x", 0xC058, "Ctrl+Alt+X"},
-      {"Alt+Ctrl+X", 0xC058, "Ctrl+Alt+X"}, {"^X", 0x4058, "Ctrl+X"},
-      {"Shift+F5", 0x2074, "Shift+F5"},     {"X", 0x0058, "X"},
-      {"Ctrl+Alt+", 0, ""},                 {"Ctrl + Alt + X", 0, ""},
-      {"", 0, ""},                          {"SHIFT+f1", 0x2070, "Shift+F1"},
-      {"Alt+Shift+Ctrl+A", 0xE041, "Shift+Ctrl+Alt+A"},
-      {"Ctrl+Alt+5", 0xC035, "Ctrl+Alt+5"}, {"X ", 0, ""},
-  };
+TEST(ShortCutWin32, ParsesTheKnownExamples) {
   platform::Win32Keyboard keyboard;
-  for (const auto& c : cases) {
+  for (const test::ShortcutExample& c : test::kShortcutExamples) {
     SCOPED_TRACE(std::string("text \"") + c.text + "\"");
     const TShortCut code = ParseShortCut(c.text, keyboard);
     EXPECT_EQ(code, c.code);

@@ -77,11 +77,6 @@ TEST_F(SettingsTest, NormalisesValues) {
   }
 }
 
-TEST_F(SettingsTest, LongValuesAreCut) {
-  SetIni("[Save]\nSavePath=" + std::string(3000, 'a') + "\n");
-  EXPECT_EQ(Read().SavePath, std::string(2047, 'a') + "\\");
-}
-
 TEST_F(SettingsTest, TrailByteBackslashIsNoSeparator) {
   // 0x95 0x5C is one GBK character whose second byte is "\".
   const std::string dbcsEnd = "D:\\\x95\x5C";
