@@ -11,6 +11,7 @@ if [ -z "${DISPLAY:-}" ]; then
   xvfb=$!
   trap '/usr/lib/wine/wineserver64 -k 2>/dev/null; kill $xvfb 2>/dev/null' EXIT
   for _ in $(seq 50); do [ -s build/xvfb.display ] && break; sleep 0.1; done
+  [ -s build/xvfb.display ] || { echo "Xvfb did not start" >&2; exit 1; }
   export DISPLAY=":$(cat build/xvfb.display)"
   echo "No display: Capzelt runs on the virtual X display $DISPLAY."
   echo "Look at it with: DISPLAY=$DISPLAY import -window root screen.png"
@@ -20,5 +21,6 @@ fi
 mkdir -p build/run && cp build/win64/Capzelt.exe build/run/
 echo "Capzelt runs; pictures go to build/run/. Ctrl+C ends it."
 /usr/lib/wine/wine64 explorer /desktop=Capzelt,1280x800 build/run/Capzelt.exe
-# The launcher returns at once when the desktop exists already: wait for the program itself.
-while pgrep -f 'Capzelt.exe' >/dev/null; do sleep 1; done
+# The launcher returns at once when the desktop exists already: wait until this prefix's
+# programs have ended.
+/usr/lib/wine/wineserver64 -w || true

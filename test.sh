@@ -16,15 +16,17 @@ bash scripts/check-exe.sh build/win32/Capzelt.exe build/win64/Capzelt.exe || sta
 # The Windows unit tests grab the screen too: give Wine an X server of its own.
 export WINEPREFIX DISPLAY
 WINEPREFIX=$(mktemp -d /tmp/capzelt-wine.XXXXXX)
+xvfb=
+trap '/usr/lib/wine/wineserver64 -k 2>/dev/null; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$WINEPREFIX" "$WINEPREFIX.display"' EXIT
 exec 3>"$WINEPREFIX.display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 2>/dev/null &
 xvfb=$!
 exec 3>&-
-trap '/usr/lib/wine/wineserver64 -k 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$WINEPREFIX" "$WINEPREFIX.display"' EXIT
 for _ in $(seq 100); do [ -s "$WINEPREFIX.display" ] && break; sleep 0.1; done
+[ -s "$WINEPREFIX.display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 DISPLAY=":$(cat "$WINEPREFIX.display")"
 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-  /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+  timeout 300 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
 ctest --preset win64 || status=1
 
 exit $status

@@ -371,8 +371,16 @@ class WineSession:
             args.append("--all")
         if name is None and cls is None:
             args += ["--name", "."]
-        out = self.xdotool(*args, check=False)
-        return [int(w) for w in out.split()]
+        # Exit code 1 and nothing on stderr: no such window. A search that stumbled (an X
+        # error from a window closing under it) is made again rather than read as "none".
+        for _ in range(5):
+            done = self._x("xdotool", *args, check=False)
+            if done.returncode == 0 or not done.stderr.strip():
+                break
+        else:
+            raise RuntimeError(f"xdotool {' '.join(args)} failed: "
+                               f"{done.stderr.decode(errors='replace')}")
+        return [int(w) for w in done.stdout.split()]
 
     def wait_window(self, name=None, cls=None, timeout=20, visible=True, what=None):
         found = wait_until(lambda: self.find_windows(name, cls, visible), timeout,
@@ -414,6 +422,10 @@ class WineSession:
         self.xdotool("type", "--delay", "15", text, timeout=15 + len(text) // 10)
 
     # (No `mousemove --sync`: it waits for ever when the pointer is there already.)
+    def move(self, x, y):
+        """Moves the pointer to (x, y) on the screen."""
+        self.xdotool("mousemove", str(x), str(y))
+
     def click(self, x, y, button=1):
         self.xdotool("mousemove", str(x), str(y), "click", str(button))
 
@@ -915,6 +927,7 @@ class CapzeltTestCase(unittest.TestCase):
         self.proc = None
 
     def _end_case(self):
+        signal.alarm(0)  # the case's time limit must not cut its clean-up short
         try:
             self.s.stop_wine()
         finally:
@@ -1111,11 +1124,12 @@ def overlay_window(session, exe_name):
     return None
 
 
-def run_suite(module_name, description, argv, case_timeout=180, run_timeout=840,
-              session_args=None):
+def run_suite(module_name, description, argv, case_timeout=180, run_timeout=720,
+              session_args=None, before_close=None):
     """Parses the command line (--exe, --showpic, time limits, unittest's own arguments), runs
     the module's test cases in one WineSession (made with session_args) and returns the exit
-    status."""
+    status. before_close, when given, is called before the session is closed, on every path
+    (an interrupted case skips its own clean-up)."""
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--exe", required=True, help="the x86_64 Capzelt.exe")
     parser.add_argument("--showpic", required=True, help="the x86_64 showpic.exe")
@@ -1137,6 +1151,10 @@ def run_suite(module_name, description, argv, case_timeout=180, run_timeout=840,
     try:
         program = unittest.main(module=module_name, argv=[argv[0], *rest], exit=False)
     finally:
-        Suite.close()
+        try:
+            if before_close:
+                before_close()
+        finally:
+            Suite.close()
     result = program.result
     return 0 if result.wasSuccessful() and result.testsRun > 0 else 1

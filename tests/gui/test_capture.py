@@ -209,9 +209,7 @@ class CapzeltCase(h.CapzeltTestCase):
     def test_exit_from_tray_menu_releases_atoms_and_hot_keys(self):
         proc = self.start_capzelt()
         self.assertEqual(sorted(self.helper.find_atoms()), sorted(h.ATOM_NAMES))
-        menu = self.s.open_tray_menu(self.EXE_NAME)
-        if menu is None:
-            self.skipTest("no tray menu opened from the tray icon")
+        menu = self.open_menu()
         self.s.key("Up", "Return", window=menu)   # Exit is the last item
         self.assertEqual(proc.wait(self.START_TIMEOUT), 0)
         self.assertEqual(self.helper.find_atoms(), [])

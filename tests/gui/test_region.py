@@ -47,17 +47,14 @@ class RegionCase(h.CapzeltTestCase):
                                                                   self.s.height))])
         return wid
 
-    def move(self, x, y):
-        self.s.xdotool("mousemove", str(x), str(y))
-
     def drag(self, start, end, frozen):
         """Moves to start, presses the left button, moves to end and releases, checking the
         overlay's look on the way: the cross-hair at start, then the selection undarkened."""
-        self.move(*start)
+        self.s.move(*start)
         self.wait_screen(h.overlay_view(frozen, cross=start),
                          f"the darkened screen with the cross-hair at {start}")
         self.s.xdotool("mousedown", "1")
-        self.move(*end)
+        self.s.move(*end)
         box = (min(start[0], end[0]), min(start[1], end[1]), max(start[0], end[0]),
                max(start[1], end[1]))
         self.wait_screen(h.overlay_view(frozen, bright=box),
@@ -152,18 +149,17 @@ class RegionOverlay(RegionCase):
         self.start_bmp()
         self.helper.show_fullscreen(self.START_TIMEOUT)
         frozen = self.s.stable_screenshot()
-        cases = [((557, 331), (300, 200)),   # right to left, bottom to top
-                 ((557, 200), (300, 331)),   # right to left
-                 ((300, 331), (557, 200)),   # bottom to top
-                 ((12, 12), (10, 10))]       # 2 x 2: the pixels (10, 10) to (11, 11)
-        for n, (start, end) in enumerate(cases, 1):
+        # (press, release, the rectangle saved)
+        cases = [((557, 331), (300, 200), (300, 200, 557, 331)),  # right to left, bottom to top
+                 ((557, 200), (300, 331), (300, 200, 557, 331)),  # right to left
+                 ((300, 331), (557, 200), (300, 200, 557, 331)),  # bottom to top
+                 ((12, 12), (10, 10), (10, 10, 12, 12))]  # 2 x 2: pixels (10, 10) to (11, 11)
+        for n, (start, end, rect) in enumerate(cases, 1):
             with self.subTest(start=start, end=end):
                 wid = self.open_overlay()
-                rect = self.drag(start, end, frozen)
+                self.drag(start, end, frozen)
                 image = self.next_picture(n)
                 self.wait_overlay_closed(wid)
-                self.assertEqual(rect, (min(start[0], end[0]), min(start[1], end[1]),
-                                        max(start[0], end[0]), max(start[1], end[1])))
                 self.assertEqual(image.size, (rect[2] - rect[0], rect[3] - rect[1]))
                 self.assertIsNone(h.exact_mismatch(image, h.pattern_image(rect)))
 
@@ -182,7 +178,7 @@ class RegionOverlay(RegionCase):
         def dragging(then):
             def close(wid):
                 self.s.xdotool("mousedown", "1")
-                self.move(400, 300)
+                self.s.move(400, 300)
                 self.wait_screen(h.overlay_view(frozen, bright=(200, 150, 400, 300)),
                                  "the selection")
                 then(wid)
@@ -195,7 +191,7 @@ class RegionOverlay(RegionCase):
             with self.subTest(close=name):
                 wid = self.open_overlay()
                 # Every overlay starts with the cross-hair, also after a cancelled drag.
-                self.move(200, 150)
+                self.s.move(200, 150)
                 self.wait_screen(h.overlay_view(frozen, cross=(200, 150)),
                                  "the cross-hair, not a selection")
                 close(wid)
@@ -230,7 +226,7 @@ class RegionOverlay(RegionCase):
         _, box = self.helper.show_fullscreen(self.START_TIMEOUT)
         frozen = self.s.stable_screenshot()
         wid = self.open_overlay()
-        self.move(200, 150)
+        self.s.move(200, 150)
         shown = h.overlay_view(frozen, cross=(200, 150))
         self.wait_screen(shown, "the cross-hair")
         self.s.key("ctrl+alt+x", window=wid)
@@ -259,7 +255,7 @@ class RegionOverlay(RegionCase):
         self.helper.show_fullscreen(self.START_TIMEOUT)
         frozen = self.s.stable_screenshot()
         wid = self.open_overlay()
-        self.move(300, 200)
+        self.s.move(300, 200)
         self.wait_screen(h.overlay_view(frozen, cross=(300, 200)), "the cross-hair")
         self.s.xdotool("mousedown", "1")
         self.s.xdotool("mouseup", "1")

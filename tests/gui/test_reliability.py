@@ -35,6 +35,8 @@ WIDTH, HEIGHT = 640, 480  # a small desktop keeps 200 pictures quick to write an
 CASE_TIMEOUT = 240        # seconds for a whole case, whatever it waits on
 BATCH_TIMEOUT = 90        # a batch of pictures after its hot keys
 
+FORMATS = {"jpg": "JPEG", "bmp": "BMP", "png": "PNG"}  # PIL's name for each extension
+
 STRESS_KEYS = 200         # PrintScreens of the stress case
 STRESS_BATCH = 50         # sent in one xdotool command each
 
@@ -153,8 +155,7 @@ class ReliabilityCase(h.CapzeltTestCase):
         except h.WaitTimeout:
             figures["pictures lost"] += 1
             raise
-        fmt = {"jpg": "JPEG", "bmp": "BMP", "png": "PNG"}[ext]
-        self.assertEqual(image.format, fmt)
+        self.assertEqual(image.format, FORMATS[ext])
         self.assertEqual(image.size, (self.s.width, self.s.height))
         if box is not None:
             self.assert_test_picture(image, box, ext == "jpg", hide, os.path.basename(path))
@@ -386,7 +387,7 @@ class Faults(ReliabilityCase):
             figures["pictures lost"] += 1
             raise
         _, image = h.wait_for_image(folder, re.escape(name), self.FILE_TIMEOUT)
-        self.assertEqual(image.format, {"jpg": "JPEG", "bmp": "BMP", "png": "PNG"}[ext])
+        self.assertEqual(image.format, FORMATS[ext])
         self.assertEqual(image.size, (WIDTH, HEIGHT))
         self.assert_test_picture(image, box, ext == "jpg", name=name)
         return folder, ext
@@ -430,42 +431,43 @@ class Faults(ReliabilityCase):
     # a 100 KB PicFormat value. No file ends in a newline.
     BINARY = bytes(range(256)) * 64
     BROKEN = b"[Save\r\nPicFormat=1\r\n=\r\n[[]]\r\n\x00=\x00\r\n;PicFormat=0"
+    VALUES, FOLDER_ONLY, DEFAULTS = range(3)  # what a capture then finds in the file
 
     def garbage_files(self, pics):
+        """(name, content, what the program reads from it)"""
         good = b"[Save]\r\nSavePath=" + h.win_path(pics).encode() + b"\r\nPicFormat=2"
         for name, garbage in (("binary", self.BINARY), ("100 KB line", b"x" * 100_000),
                               ("broken lines", self.BROKEN)):
-            yield f"{name}, values before", good + b"\r\n" + garbage
-            yield f"{name}, values after", garbage + b"\r\n" + good
+            yield f"{name}, values before", good + b"\r\n" + garbage, self.VALUES
+            yield f"{name}, values after", garbage + b"\r\n" + good, self.VALUES
+        # A file that starts with a UTF-16 byte-order mark is read as UTF-16: no values.
         yield "UTF-16 byte-order mark, then binary, then values", (
-            b"\xff\xfe" + self.BINARY + b"\r\n" + good)
+            b"\xff\xfe" + self.BINARY + b"\r\n" + good), self.DEFAULTS
+        # A number too large for an integer is no format: the default one (JPEG).
         yield "100 KB PicFormat value", good[:good.rindex(b"\r\n")] + (
-            b"\r\nPicFormat=" + b"9" * 100_000)
+            b"\r\nPicFormat=" + b"9" * 100_000), self.FOLDER_ONLY
 
     def test_ini_garbage(self):
         pics, box = self.good_settings()
-        # The set values, a part of them (the folder but not the format), or the defaults.
-        places = [(pics, "png"), (pics, "jpg"), (self.app.folder, "jpg")]
-        meaning = {places[0]: "the values read", places[1]: "the folder read, format default",
-                   places[2]: "the defaults"}
-        seen = []
-        for name, content in self.garbage_files(pics):
+        places = {self.VALUES: (pics, "png"), self.FOLDER_ONLY: (pics, "jpg"),
+                  self.DEFAULTS: (self.app.folder, "jpg")}
+        for name, content, expected in self.garbage_files(pics):
             with self.subTest(name):
                 with open(self.app.ini, "wb") as f:
                     f.write(content)
                 figures["faults tried"] += 1
-                where = self.capture_somewhere(places, box)
-                seen.append(f"{name}: {meaning[where]}")
+                where = self.capture_somewhere(list(places.values()), box)
+                self.assertEqual(where, places[expected], "the picture's folder and format")
                 self.assertEqual(read_bytes(self.app.ini), content,
                                  "the capture changed the settings file")
                 self.assertTrue(self.proc.alive(), "Capzelt ended")
-        print("\n  " + "\n  ".join(seen), file=sys.stderr)
         self.assert_alive()
 
 
 def main(argv):
+    session = {"width": WIDTH, "height": HEIGHT, "desktop": "capzelt-rel"}
     status = h.run_suite(__name__, __doc__.splitlines()[0], argv, case_timeout=CASE_TIMEOUT,
-                         session_args={"width": WIDTH, "height": HEIGHT, "desktop": "capzelt-rel"})
+                         session_args=session, before_close=Mount.undo_all)
     print("reliability: " + ", ".join(f"{k} {v}" for k, v in figures.items()))
     return status
 

@@ -80,9 +80,6 @@ class SettingsCase(h.CapzeltTestCase):
         self.s.key(*keys, window=menu)
         return controls(self.wait_settings())
 
-    def move(self, x, y):
-        self.s.xdotool("mousemove", str(x), str(y))
-
     def controls(self):
         """The settings window's controls by role, now."""
         rows = self.settings()
@@ -359,7 +356,7 @@ class SettingsWindow(SettingsCase):
         left, top, right, bottom = self.settings()[0]["rect"]
         self.s.xdotool("mousemove", str(left + 60), str(top + 10), "mousedown", "1")
         for step in range(1, 6):
-            self.move(left + 60 - 30 * step, top + 10 - 20 * step)
+            self.s.move(left + 60 - 30 * step, top + 10 - 20 * step)
         self.s.xdotool("mouseup", "1")
         moved = (left - 150, top - 100, right - 150, bottom - 100)
         h.wait_until(lambda: self.settings()[0]["rect"] == moved, self.BOX_TIMEOUT,
