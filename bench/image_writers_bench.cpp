@@ -15,6 +15,7 @@
 #include <jpeglib.h>
 #include <zlib.h>
 
+#include "fakes/jpeg_parameters.h"
 #include "save/image_writers.h"
 #include "screen_picture.h"
 
@@ -106,13 +107,7 @@ void BM_JpegFloor(benchmark::State& state) {
     unsigned char* buffer = out.data();
     unsigned long size = static_cast<unsigned long>(out.size());
     jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = JDIMENSION(picture.width);
-    c.image_height = JDIMENSION(picture.height);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    c.dct_method = JDCT_FLOAT;
+    test::SetJpegParameters(c, picture.width, picture.height);
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height)
       jpeg_write_scanlines(&c, rows.data() + c.next_scanline, c.image_height - c.next_scanline);

@@ -23,28 +23,24 @@ inline uint8_t Raise(uint8_t v, uint8_t amount) {
   return uint8_t(std::min(v, uint8_t(255 - amount)) + amount);
 }
 
-void LowerInPlace(uint8_t* p, size_t count, uint8_t amount) {
+// p[i] = f(p[i]) for `count` bytes.
+template <class F>
+void MapInPlace(uint8_t* p, size_t count, F f) {
   size_t i = 0;
   for (; i + kBlock <= count; i += kBlock)
-    for (size_t k = 0; k < kBlock; ++k) p[i + k] = Lower(p[i + k], amount);
-  for (; i < count; ++i) p[i] = Lower(p[i], amount);
-}
-
-void RaiseInPlace(uint8_t* p, size_t count, uint8_t amount) {
-  size_t i = 0;
-  for (; i + kBlock <= count; i += kBlock)
-    for (size_t k = 0; k < kBlock; ++k) p[i + k] = Raise(p[i + k], amount);
-  for (; i < count; ++i) p[i] = Raise(p[i], amount);
+    for (size_t k = 0; k < kBlock; ++k) p[i + k] = f(p[i + k]);
+  for (; i < count; ++i) p[i] = f(p[i]);
 }
 
 }  // namespace
 
 void ShiftBytes(uint8_t* bytes, size_t count, int delta) {
   if (delta <= 0) {
-    const long long amount = std::min(-static_cast<long long>(delta), 255LL);
-    if (amount != 0) LowerInPlace(bytes, count, uint8_t(amount));
+    const auto amount = uint8_t(std::min(-static_cast<long long>(delta), 255LL));
+    if (amount != 0) MapInPlace(bytes, count, [amount](uint8_t v) { return Lower(v, amount); });
   } else {
-    RaiseInPlace(bytes, count, uint8_t(std::min(delta, 255)));
+    const auto amount = uint8_t(std::min(delta, 255));
+    MapInPlace(bytes, count, [amount](uint8_t v) { return Raise(v, amount); });
   }
 }
 

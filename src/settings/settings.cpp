@@ -28,6 +28,13 @@ void ForEachCharStart(const std::string& s, platform::System& sys, F f) {
   }
 }
 
+// The index of the byte that starts the last character of a non-empty s.
+size_t LastCharStart(const std::string& s, platform::System& sys) {
+  size_t last = 0;
+  ForEachCharStart(s, sys, [&](size_t i) { last = i; });
+  return last;
+}
+
 }  // namespace
 
 int32_t ParseIniInteger(const std::string& text, int32_t def) {
@@ -77,9 +84,7 @@ std::string FolderOf(const std::string& modulePath, platform::System& sys) {
 }
 
 bool EndsWithSeparator(const std::string& path, platform::System& sys) {
-  bool ends = false;
-  ForEachCharStart(path, sys, [&](size_t i) { ends = i + 1 == path.size() && path[i] == '\\'; });
-  return ends;
+  return !path.empty() && path.back() == '\\' && LastCharStart(path, sys) + 1 == path.size();
 }
 
 std::string SettingsFilePath(platform::System& sys) {
@@ -100,9 +105,8 @@ Settings ReadSettings(platform::Profile& profile, platform::System& sys) {
   } else if (!EndsWithSeparator(s.SavePath, sys)) {
     // A value that ends in half a double-byte character (cut at the length limit, or a stray
     // byte) would swallow the appended separator as its second byte: drop the half character.
-    size_t last = 0;
-    ForEachCharStart(s.SavePath, sys, [&](size_t i) { last = i; });
-    if (last + 1 == s.SavePath.size() && sys.IsLeadByte(static_cast<unsigned char>(s.SavePath[last])))
+    if (sys.IsLeadByte(static_cast<unsigned char>(s.SavePath.back())) &&
+        LastCharStart(s.SavePath, sys) + 1 == s.SavePath.size())
       s.SavePath.pop_back();
     s.SavePath += '\\';
   }

@@ -10,12 +10,8 @@
 #include <vector>
 
 #include "app/texts.h"
-#include "fakes/bmp_file.h"
-#include "fakes/fake_desktop.h"
-#include "fakes/fake_profile.h"
-#include "fakes/fake_system.h"
+#include "fakes/capture_fixture.h"
 #include "fakes/scripted_overlay_window.h"
-#include "fakes/temp_folder.h"
 
 namespace capzelt {
 namespace {
@@ -293,24 +289,9 @@ TEST(CopyArea, CopiesTheInsideAndLeavesTheRestWhite) {
 }
 
 // The whole region capture, from the screen to the file.
-struct RegionCaptureTest : ::testing::Test {
-  test::TempFolder temp;
-  test::FakeProfile profile;
-  test::FakeSystem sys;
-  std::unique_ptr<platform::FileSystem> files = test::RealFileSystem();
-  test::FakeScreen screen;  // 64 x 48, pixel (x, y) = (x, y, x ^ y)
-  test::FakeNotifier notifier;
+struct RegionCaptureTest : test::CaptureFixture<> {
   test::ScriptedOverlayWindow window;
-  CaptureServices services{screen, notifier, {profile, sys, *files}};
 
-  RegionCaptureTest() {
-    sys.modulePath = temp.path() + "Capzelt.exe";
-    profile.files[temp.path() + "Capzelt.ini"] = "[Save]\nPicFormat=1\n";
-  }
-  bool AnyFile() { return !std::filesystem::is_empty(test::Native(temp.path())); }
-  void FailSaves() {
-    profile.files[temp.path() + "Capzelt.ini"] = "[Save]\nSavePath=" + temp.path() + "a\\b\n";
-  }
   static void Drag(RegionOverlay& o, int x0, int y0, int x1, int y1) {
     o.Image1MouseMove(x0, y0);
     o.Image1MouseDown(Button::Left, x0, y0);
@@ -324,7 +305,7 @@ TEST_F(RegionCaptureTest, SavesTheSelectionUndarkened) {
     o.Image1MouseUp(Button::Left, 40, 30);
   };
   CaptureRegion(services, window);
-  const test::BmpFile bmp(test::ReadAll(temp.path() + "2024-03-07_09-05-02.bmp"));
+  const test::BmpFile bmp = Saved();
   ASSERT_TRUE(bmp.valid);
   ASSERT_EQ(bmp.width, 2);
   ASSERT_EQ(std::abs(bmp.height), 2);

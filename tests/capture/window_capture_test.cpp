@@ -7,12 +7,8 @@
 #include <vector>
 
 #include "app/texts.h"
-#include "fakes/bmp_file.h"
-#include "fakes/fake_desktop.h"
-#include "fakes/fake_profile.h"
-#include "fakes/fake_system.h"
+#include "fakes/capture_fixture.h"
 #include "fakes/fake_window_info.h"
-#include "fakes/temp_folder.h"
 
 namespace capzelt {
 namespace {
@@ -89,24 +85,11 @@ class LoggingScreen : public test::FakeScreen {
   }
 };
 
-struct WindowCaptureTest : ::testing::Test {
-  test::TempFolder temp;
-  test::FakeProfile profile;
-  test::FakeSystem sys;
-  std::unique_ptr<platform::FileSystem> files = test::RealFileSystem();
-  LoggingScreen screen;  // 64 x 48
-  test::FakeNotifier notifier;
+struct WindowCaptureTest : test::CaptureFixture<LoggingScreen> {
   test::FakeWindowInfo windows;
   std::vector<std::string> log;
-  CaptureServices services{screen, notifier, {profile, sys, *files}};
 
-  WindowCaptureTest() {
-    sys.modulePath = temp.path() + "Capzelt.exe";
-    profile.files[temp.path() + "Capzelt.ini"] = "[Save]\nPicFormat=1\n";
-    screen.log = windows.log = &log;
-  }
-  test::BmpFile Saved() { return test::BmpFile(test::ReadAll(temp.path() + "2024-03-07_09-05-02.bmp")); }
-  bool AnyFile() { return !std::filesystem::is_empty(test::Native(temp.path())); }
+  WindowCaptureTest() { screen.log = windows.log = &log; }
 
   // Every pixel of the saved picture: the screen's where `area` meets it, white elsewhere.
   void ExpectPicture(const Rect& area) {
@@ -177,7 +160,7 @@ TEST_F(WindowCaptureTest, NothingInFrontWritesNothingAndShowsTheBalloon) {
 }
 
 TEST_F(WindowCaptureTest, AFailedSaveShowsTheBalloon) {
-  profile.files[temp.path() + "Capzelt.ini"] = "[Save]\nSavePath=" + temp.path() + "a\\b\n";
+  FailSaves();
   CaptureActiveWindow(services, windows, false);
   EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kActiveWindowSaveFailed});
   EXPECT_FALSE(std::filesystem::exists(test::Native(temp.path() + "a")));

@@ -19,6 +19,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "fakes/jpeg_parameters.h"
 #include "fakes/memory_file.h"
 
 namespace capzelt {
@@ -304,13 +305,7 @@ Bytes ReferenceJpeg(const Bitmap& picture) {
   }
   jpeg_create_compress(&c);
   jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = JDIMENSION(picture.width);
-  c.image_height = JDIMENSION(picture.height);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 90, TRUE);
-  c.dct_method = JDCT_FLOAT;
+  test::SetJpegParameters(c, picture.width, picture.height);
   jpeg_start_compress(&c, TRUE);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {

@@ -78,7 +78,9 @@ Bitmap Win32Screen::Grab(const Rect& area) {
   if (!memory.dc || !bitmap.bitmap) OutOfResources();
   {
     Selection select(memory.dc, bitmap.bitmap);
-    PatBlt(memory.dc, 0, 0, picture.width, picture.height, WHITENESS);
+    // White where the area leaves the screen; the copy covers all the rest.
+    if (left != area.left || top != area.top || right != area.right || bottom != area.bottom)
+      PatBlt(memory.dc, 0, 0, picture.width, picture.height, WHITENESS);
     // A refused copy (a secure desktop in front) must not pass for a white picture.
     if (right > left && bottom > top &&
         !StretchBlt(memory.dc, left - area.left, top - area.top, right - left, bottom - top,
