@@ -1,6 +1,7 @@
 #include "hotkeys/shortcut.h"
 
 #include "platform/keyboard.h"
+#include "platform/text.h"
 
 namespace capzelt {
 
@@ -38,8 +39,10 @@ class KeyNamer {
   std::string layout_;
 };
 
+// Prefixes compare by the user's locale, as the key names do.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix, platform::Keyboard& kb) {
-  return text.size() >= prefix.size() && kb.EqualNoCase(text.substr(0, prefix.size()), prefix);
+  return capzelt::StartsWithNoCase(
+      text, prefix, [&kb](std::string_view a, std::string_view b) { return kb.EqualNoCase(a, b); });
 }
 
 }  // namespace
