@@ -21,24 +21,15 @@ inline constexpr char kFullScreenSaveFailed[] = "Capzelt在捕获全屏图像并
 inline constexpr char kActiveWindowSaveFailed[] = "Capzelt在捕获当前活动窗口图像并保存过程中出错！";
 inline constexpr char kRegionSaveFailed[] = "Capzelt在捕获已选择区域图像并保存过程中出错！";
 
-// The warning box for a hot key another program holds.
+// The warning box for a hot key another program holds, and the balloon for a capture that
+// could not be saved, in the order of platform::CaptureKind.
 inline const char* HotKeyRefused(platform::CaptureKind capture) {
-  switch (capture) {
-    case platform::CaptureKind::FullScreen: return kFullScreenHotKeyFailed;
-    case platform::CaptureKind::ActiveWindow: return kActiveHotKeyFailed;
-    case platform::CaptureKind::Region: break;
-  }
-  return kRectHotKeyFailed;
+  static const char* const kTexts[] = {kFullScreenHotKeyFailed, kActiveHotKeyFailed, kRectHotKeyFailed};
+  return kTexts[int(capture)];
 }
-
-// The balloon for a capture that could not be saved.
 inline const char* CaptureFailed(platform::CaptureKind capture) {
-  switch (capture) {
-    case platform::CaptureKind::FullScreen: return kFullScreenSaveFailed;
-    case platform::CaptureKind::ActiveWindow: return kActiveWindowSaveFailed;
-    case platform::CaptureKind::Region: break;
-  }
-  return kRegionSaveFailed;
+  static const char* const kTexts[] = {kFullScreenSaveFailed, kActiveWindowSaveFailed, kRegionSaveFailed};
+  return kTexts[int(capture)];
 }
 
 // The standard error box's text (ANSI: the system's own messages and our file names are; the
