@@ -24,7 +24,7 @@ class Screen {
   virtual int Height() = 0;
   Rect Bounds() { return {0, 0, Width(), Height()}; }  // the primary screen
   // A picture of `area` (screen coordinates): what the primary screen shows there, white where
-  // the area leaves the screen. Throws std::runtime_error when the system refuses.
+  // the area leaves the screen. Throws a Failure (kOutOfResources) when the system refuses.
   virtual Bitmap Grab(const Rect& area) = 0;
 };
 
