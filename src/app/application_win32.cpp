@@ -107,7 +107,8 @@ void Application::LoadSettings(SettingsControls& controls) {
 }
 
 void Application::StoreSettings(SettingsControls& controls) {
-  SaveSettings(controls, SettingsServices(), [this](TShortCut region) { hotKeys_.RegHotKey(region); });
+  SaveSettings(controls, SettingsServices(),
+               [this](TShortCut region) { hotKeys_.RegHotKey(region); });
 }
 
 // --- the tray menu ----------------------------------------------------------------------------
@@ -154,8 +155,9 @@ void Application::ShowTrayMenu() {
   }
 
   SetForegroundWindow(settings_.hwnd());
-  const UINT chosen = UINT(TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
-                                          at.x, at.y, 0, settings_.hwnd(), nullptr));
+  const UINT chosen =
+      UINT(TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y,
+                          0, settings_.hwnd(), nullptr));
   PostMessageW(settings_.hwnd(), WM_NULL, 0, 0);
   for (const MenuCommand& c : kMenu)
     if (chosen != 0 && c.id == chosen) (this->*c.action)();
