@@ -61,7 +61,6 @@ Application::Application(HWND owner)
       delay_(settings_.hwnd(), kDelayTimer) {
   settings_.Hide();
   LoadSettings(settings_);
-  fullScreenApp_ = {};
   appBar_.emplace(settings_.hwnd(), kAppBarMessage);
   hotKeys_.CreateIds();
   hotKeys_.RegHotKey(settings_.RectCaptureHotKey());
@@ -132,15 +131,17 @@ const Application::MenuCommand Application::kMenu[] = {
     {107, texts::kMenuExit, &Application::ExitCommand},
 };
 
-void Application::ShowTrayMenu() {
+// Shows the menu at the pointer and returns the chosen command's id, 0 for none.
+UINT Application::TrackTrayMenu() {
   POINT at;
   GetCursorPos(&at);
   const win32::Menu menu(CreatePopupMenu());
   for (const MenuCommand& c : kMenu) {
-    if (c.id == 0)
+    if (c.id == 0) {
       AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
-    else
-      AppendMenuW(menu.Get(), MF_STRING, c.id, W(c.text).c_str());
+      continue;
+    }
+    AppendMenuW(menu.Get(), MF_STRING, c.id, W(c.text).c_str());
     if (c.action == &Application::MakerCommand) {
       if (!makerPicture_)
         makerPicture_.Reset(static_cast<HBITMAP>(
@@ -153,11 +154,13 @@ void Application::ShowTrayMenu() {
       SetMenuItemInfoW(menu.Get(), c.id, FALSE, &picture);
     }
   }
-
   SetForegroundWindow(settings_.hwnd());
-  const UINT chosen =
-      UINT(TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y,
-                          0, settings_.hwnd(), nullptr));
+  return UINT(TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x,
+                             at.y, 0, settings_.hwnd(), nullptr));
+}
+
+void Application::ShowTrayMenu() {
+  const UINT chosen = TrackTrayMenu();
   PostMessageW(settings_.hwnd(), WM_NULL, 0, 0);
   for (const MenuCommand& c : kMenu)
     if (chosen != 0 && c.id == chosen) (this->*c.action)();

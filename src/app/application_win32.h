@@ -6,9 +6,9 @@
 
 #include <optional>
 
+#include "app/settings_window_win32.h"
 #include "capture/window_capture.h"
 #include "hotkeys/hotkeys.h"
-#include "app/settings_window_win32.h"
 #include "platform/win32/desktop_win32.h"
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/keyboard_win32.h"
@@ -59,6 +59,7 @@ class Application : public CaptureActions,
   // The tray menu.
   struct MenuCommand;
   static const MenuCommand kMenu[];
+  UINT TrackTrayMenu();
   void ShowTrayMenu();
   void FullScreenCommand();
   void ActiveWindowCommand();
