@@ -1,18 +1,16 @@
-// The region overlay's pixel work and the brightness pass on a 3840 x 2160 desktop picture.
+// The region overlay's pixel work on a 3840 x 2160 desktop picture.
 //
-//   build/host/capzelt_bench --benchmark_filter='Overlay|Brightness'
+//   build/host/capzelt_bench --benchmark_filter=Overlay
 //
 // OverlayOpen: what the overlay does with the grabbed screen before it is first painted (the
 // darkened 32-bit display made from the frozen copy). The pointer moves: the work of one move,
-// dirty rectangles taken, without painting. ChangeBrightness: the pass itself on a 24-bit
-// picture, and with the conversion of a 32-bit grab in front of it.
+// dirty rectangles taken, without painting.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include "capture/brightness.h"
-#include "capture/overlay.h"
-
 #include <utility>
+
+#include "capture/overlay.h"
 #include "screen_picture.h"
 
 namespace capzelt::bench {
@@ -67,7 +65,7 @@ void BM_OverlayMoveCrossHair(benchmark::State& state) {
   for (auto _ : state) {
     const int x = 100 + (i * 7) % 3600, y = 100 + (i * 5) % 1900;
     ++i;
-    overlay.Image1MouseMove(x, y);
+    overlay.MouseMove(x, y);
     for (const Rect& r : overlay.TakeDirtyRects()) dirtyPixels += size_t(r.Width()) * r.Height();
   }
   state.counters["dirty_px_per_move"] = benchmark::Counter(double(dirtyPixels) / double(i));
@@ -81,7 +79,7 @@ void BM_OverlayMoveSelection(benchmark::State& state) {
   RegionOverlay overlay(Desktop());
   const bool flip = state.range(0) == 1;
   const int sx = flip ? kWidth / 2 : 100, sy = flip ? kHeight / 2 : 100;
-  overlay.Image1MouseDown(RegionOverlay::Button::Left, sx, sy);
+  overlay.MouseDown(RegionOverlay::Button::Left, sx, sy);
   overlay.TakeDirtyRects();
   int i = 0;
   size_t dirtyPixels = 0;
@@ -93,41 +91,12 @@ void BM_OverlayMoveSelection(benchmark::State& state) {
       x = 3000 + (i % 16) * 3, y = 1800 + (i % 16) * 2;
     }
     ++i;
-    overlay.Image1MouseMove(x, y);
+    overlay.MouseMove(x, y);
     for (const Rect& r : overlay.TakeDirtyRects()) dirtyPixels += size_t(r.Width()) * r.Height();
   }
   state.counters["dirty_px_per_move"] = benchmark::Counter(double(dirtyPixels) / double(i));
 }
 BENCHMARK(BM_OverlayMoveSelection)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-void BM_ChangeBrightness24(benchmark::State& state) {
-  Bitmap picture;
-  ConvertBitmap(Desktop(), 24, picture);
-  int delta = -64;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(ChangeBrightness(picture, 0, 0, kWidth, kHeight, delta));
-    delta = -delta;  // keeps the values from settling at 0
-    benchmark::ClobberMemory();
-  }
-  SetBytes(state, size_t(kWidth) * kHeight * 3);
-}
-BENCHMARK(BM_ChangeBrightness24)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The full call on a 32-bit grab: converted to 24 bits, then darkened in place.
-void BM_ChangeBrightnessFrom32(benchmark::State& state) {
-  UseFreshPages(false);
-  for (auto _ : state) {
-    state.PauseTiming();
-    Bitmap picture = Desktop();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(ChangeBrightness(picture, 0, 0, kWidth, kHeight, -64));
-    state.PauseTiming();
-    { Bitmap gone = std::move(picture); }
-    state.ResumeTiming();
-  }
-  SetBytes(state, size_t(kWidth) * kHeight * 4);
-}
-BENCHMARK(BM_ChangeBrightnessFrom32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace capzelt::bench

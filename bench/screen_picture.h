@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/bitmap.h"
+#include "image/bitmap.h"
 
 namespace capzelt::bench {
 

@@ -29,7 +29,7 @@
 
 #include "fakes/memory_file.h"
 #include "fuzz_check.h"
-#include "platform/bitmap.h"
+#include "image/bitmap.h"
 #include "save/image_writers.h"
 
 namespace {

@@ -1,6 +1,10 @@
 #pragma once
-// Every text the program shows, in one place (UTF-8).
+// Every text the program shows, in one place (UTF-8, except where a text carries an ANSI
+// subject such as a file name), and the words for the outcomes the lower layers report.
 #include <string>
+
+#include "platform/desktop.h"
+#include "platform/failure.h"
 
 namespace capzelt::texts {
 
@@ -16,6 +20,30 @@ inline constexpr char kRectHotKeyFailed[] = "注册区域截图热键失败！";
 inline constexpr char kFullScreenSaveFailed[] = "Capzelt在捕获全屏图像并保存过程中出错！";
 inline constexpr char kActiveWindowSaveFailed[] = "Capzelt在捕获当前活动窗口图像并保存过程中出错！";
 inline constexpr char kRegionSaveFailed[] = "Capzelt在捕获已选择区域图像并保存过程中出错！";
+
+// The warning box for a hot key another program holds, and the balloon for a capture that
+// could not be saved, in the order of platform::CaptureKind.
+inline const char* HotKeyRefused(platform::CaptureKind capture) {
+  static const char* const kTexts[] = {kFullScreenHotKeyFailed, kActiveHotKeyFailed, kRectHotKeyFailed};
+  return kTexts[int(capture)];
+}
+inline const char* CaptureFailed(platform::CaptureKind capture) {
+  static const char* const kTexts[] = {kFullScreenSaveFailed, kActiveWindowSaveFailed, kRegionSaveFailed};
+  return kTexts[int(capture)];
+}
+
+// The standard error box's text (ANSI: the system's own messages and our file names are; the
+// English texts are the same in every code page).
+inline constexpr char kUnexpectedError[] = "Unexpected error";
+inline std::string FailureText(const Failure& failure) {
+  switch (failure.kind()) {
+    case Failure::kOutOfResources: return "Out of system resources";
+    case Failure::kWindowNotCreated: return "Error creating window";
+    case Failure::kSettingsNotWritten: return "Unable to write to " + failure.subject();
+    case Failure::kUnknownPicture: break;
+  }
+  return "Unsupported screen picture format";
+}
 
 // The maker's web page: opened by the tray menu and named in the About text.
 inline constexpr char kMakerWebPage[] = "https://capzelt.example/";
@@ -40,10 +68,14 @@ inline constexpr const char* kFormats[] = {"JPG文件(*.jpg)", "BMP文件(*.bmp)
 inline constexpr const char* kNameStyles[] = {"YYYY-MM-DD_HH-NN-SS", "Capzelt_<#>"};
 inline constexpr char kBrowseTitle[] = "选择存储路径";
 
-// The tray menu, top to bottom; "-" is a separator line.
-inline constexpr const char* kTrayMenu[] = {
-    "全屏截图(&P)", "窗口截图(&W)", "区域截图(&R)", "-", "软件设置(&S)", "-",
-    "关于&&帮助(&H)", "@Morvane(&Z)", "-", "退出(&E)"};
+// The tray menu's items.
+inline constexpr char kMenuFullScreen[] = "全屏截图(&P)";
+inline constexpr char kMenuActiveWindow[] = "窗口截图(&W)";
+inline constexpr char kMenuRegion[] = "区域截图(&R)";
+inline constexpr char kMenuSettings[] = "软件设置(&S)";
+inline constexpr char kMenuAbout[] = "关于&&帮助(&H)";
+inline constexpr char kMenuMaker[] = "@Morvane(&Z)";
+inline constexpr char kMenuExit[] = "退出(&E)";
 
 inline constexpr char kAboutCaption[] = "关于";
 inline constexpr char kAboutLines[] =  // followed by the web page line

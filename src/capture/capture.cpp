@@ -1,13 +1,11 @@
 #include "capture/capture.h"
 
-#include "app/texts.h"
-
 namespace capzelt {
 
 void CaptureFullScreen(const CaptureServices& sv) {
   {
-    const Bitmap picture = sv.screen.Grab({0, 0, sv.screen.Width(), sv.screen.Height()});
-    if (!SavePicture(picture, sv.save)) sv.notifier.ErrorBalloon(texts::kFullScreenSaveFailed);
+    const Bitmap picture = sv.screen.Grab(sv.screen.Bounds());
+    if (!SavePicture(picture, sv.save)) sv.notifier.CaptureFailed(platform::CaptureKind::FullScreen);
   }
   sv.save.system.TrimWorkingSet();
 }

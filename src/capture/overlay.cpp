@@ -1,53 +1,19 @@
 #include "capture/overlay.h"
 
-#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
-#include "app/texts.h"
-#include "capture/brightness.h"
+#include "image/convert.h"
+#include "platform/failure.h"
 
 namespace capzelt {
-
-namespace {
-
-bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-Rect Intersect(const Rect& a, const Rect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
-}
-
-// a less b as at most four rectangles: the bands above and below b's rows, then the parts left
-// and right of b within its rows.
-template <class F>
-void ForEachDifference(const Rect& a, const Rect& b, F&& f) {
-  if (IsEmpty(a)) return;
-  const Rect i = Intersect(a, b);
-  if (IsEmpty(i)) {
-    f(a);
-    return;
-  }
-  const Rect parts[] = {{a.left, a.top, a.right, i.top},
-                        {a.left, i.bottom, a.right, a.bottom},
-                        {a.left, i.top, i.left, i.bottom},
-                        {i.right, i.top, a.right, i.bottom}};
-  for (const Rect& p : parts)
-    if (!IsEmpty(p)) f(p);
-}
-
-Rect Between(int x1, int y1, int x2, int y2) {
-  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
-
-}  // namespace
 
 Bitmap CopyArea(const Bitmap& source, const Rect& area) {
   if (source.bitsPerPixel % 8 != 0) throw std::invalid_argument("CopyArea: depth below a byte");
   Bitmap out(area.Width(), area.Height(), source.bitsPerPixel);
   out.palette = source.palette;
-  const Rect inside = Intersect(area, {0, 0, source.width, source.height});
-  if (IsEmpty(inside) || out.Empty()) return out;
+  const Rect inside = area.Intersect({0, 0, source.width, source.height});
+  if (inside.Empty() || out.Empty()) return out;
   const size_t bpp = size_t(source.bitsPerPixel / 8);
   const size_t bytes = size_t(inside.Width()) * bpp;
   for (int y = inside.top; y < inside.bottom; ++y)
@@ -60,14 +26,14 @@ RegionOverlay::RegionOverlay(Bitmap screen) {
   if (screen.bitsPerPixel == 32) {
     frozen_ = std::move(screen);
   } else if (!ConvertBitmap(screen, 32, frozen_)) {
-    throw std::runtime_error("Unsupported screen picture format");
+    throw Failure(Failure::kUnknownPicture);
   }
   display_.width = frozen_.width;
   display_.height = frozen_.height;
   display_.bitsPerPixel = 32;
   display_.pixels.resize(display_.Stride() * size_t(display_.height));
   // Rows of 32 bits have no fill, so the whole picture is one run of bytes.
-  brightness_rows::DarkenBytes(frozen_.pixels.data(), display_.pixels.data(),
+  DarkenBytes(frozen_.pixels.data(), display_.pixels.data(),
                                display_.pixels.size(), uint8_t(kDarkening));
   Dirty(Screen());
 }
@@ -79,8 +45,8 @@ std::vector<Rect> RegionOverlay::TakeDirtyRects() {
 }
 
 void RegionOverlay::Dirty(const Rect& r) {
-  const Rect inside = Intersect(r, Screen());
-  if (!IsEmpty(inside)) dirty_.push_back(inside);
+  const Rect inside = r.Intersect(Screen());
+  if (!inside.Empty()) dirty_.push_back(inside);
 }
 
 // Inverts column x over the screen's height, then row y over its width; the crossing pixel is
@@ -104,7 +70,7 @@ void RegionOverlay::DrawCrossHair(int x, int y) {
 void RegionOverlay::Darken(const Rect& r) {
   const size_t offset = size_t(r.left) * 4, bytes = size_t(r.Width()) * 4;
   for (int y = r.top; y < r.bottom; ++y)
-    brightness_rows::DarkenBytes(frozen_.Row(y) + offset, display_.Row(y) + offset, bytes,
+    DarkenBytes(frozen_.Row(y) + offset, display_.Row(y) + offset, bytes,
                                  uint8_t(kDarkening));
   Dirty(r);
 }
@@ -119,13 +85,13 @@ void RegionOverlay::Brighten(const Rect& r) {
 // Shows `shown` (inside the screen) undarkened instead of the current bright part, touching
 // only the pixels that change.
 void RegionOverlay::ShowBright(const Rect& shown) {
-  const Rect next = IsEmpty(shown) ? Rect{} : shown;
-  ForEachDifference(bright_, next, [&](const Rect& r) { Darken(r); });
-  ForEachDifference(next, bright_, [&](const Rect& r) { Brighten(r); });
+  const Rect next = shown.Empty() ? Rect{} : shown;
+  for (const Rect& r : bright_.Subtract(next)) Darken(r);
+  for (const Rect& r : next.Subtract(bright_)) Brighten(r);
   bright_ = next;
 }
 
-RegionOverlay::State RegionOverlay::Image1MouseDown(Button button, int X, int Y) {
+RegionOverlay::State RegionOverlay::MouseDown(Button button, int X, int Y) {
   if (Closed()) return state_;
   if (button == Button::Right) return state_ = State::Cancelled;
   ShowBright({});
@@ -139,10 +105,10 @@ RegionOverlay::State RegionOverlay::Image1MouseDown(Button button, int X, int Y)
   return state_ = State::Dragging;
 }
 
-RegionOverlay::State RegionOverlay::Image1MouseMove(int X, int Y) {
+RegionOverlay::State RegionOverlay::MouseMove(int X, int Y) {
   if (state_ == State::Dragging) {
-    selection_ = Between(startX_, startY_, X, Y);
-    ShowBright(Intersect(selection_, Screen()));
+    selection_ = Rect::Between(startX_, startY_, X, Y);
+    ShowBright(selection_.Intersect(Screen()));
   } else if (state_ == State::Tracking) {
     if (crossShown_ && X == crossX_ && Y == crossY_) return state_;
     if (crossShown_) DrawCrossHair(crossX_, crossY_);
@@ -154,14 +120,14 @@ RegionOverlay::State RegionOverlay::Image1MouseMove(int X, int Y) {
   return state_;
 }
 
-RegionOverlay::State RegionOverlay::Image1MouseUp(Button, int, int) {
+RegionOverlay::State RegionOverlay::MouseUp(Button, int, int) {
   if (Closed()) return state_;
-  if (state_ != State::Dragging || IsEmpty(selection_)) return state_ = State::Cancelled;
+  if (state_ != State::Dragging || selection_.Empty()) return state_ = State::Cancelled;
   picture_ = CopyArea(frozen_, selection_);
   return state_ = State::Selected;
 }
 
-RegionOverlay::State RegionOverlay::FormKeyPress(int Key) {
+RegionOverlay::State RegionOverlay::KeyPress(int Key) {
   if (!Closed() && Key == kEsc) state_ = State::Cancelled;
   return state_;
 }
@@ -169,13 +135,13 @@ RegionOverlay::State RegionOverlay::FormKeyPress(int Key) {
 void CaptureRegion(const CaptureServices& sv, OverlayWindow& window) {
   Bitmap picture;
   {
-    RegionOverlay overlay(sv.screen.Grab({0, 0, sv.screen.Width(), sv.screen.Height()}));
+    RegionOverlay overlay(sv.screen.Grab(sv.screen.Bounds()));
     window.ShowModal(overlay);
     if (overlay.state() != RegionOverlay::State::Selected) return;
     picture = overlay.TakeSelection();
   }
   const bool RegionSaved = SavePicture(picture, sv.save);
-  if (!RegionSaved) sv.notifier.ErrorBalloon(texts::kRegionSaveFailed);
+  if (!RegionSaved) sv.notifier.CaptureFailed(platform::CaptureKind::Region);
 }
 
 }  // namespace capzelt

@@ -1,12 +1,12 @@
 #pragma once
 // The region capture: a frozen, darkened picture of the primary screen on which the user drags
-// the rectangle to save. RegionOverlay is the logic and the pixels of the overlay window
-// (TForm2); the window itself only feeds it events and paints what it reports as changed.
+// the rectangle to save. RegionOverlay is the logic and the pixels of the overlay window; the
+// window itself only feeds it events and paints what it reports as changed.
 #include <utility>
 #include <vector>
 
 #include "capture/capture.h"
-#include "platform/bitmap.h"
+#include "image/bitmap.h"
 
 namespace capzelt {
 
@@ -24,24 +24,24 @@ class RegionOverlay {
   static constexpr int kEsc = 27;
   static constexpr int kDarkening = 64;  // subtracted from every channel of the shown picture
 
-  // FormShow's work on the picture just grabbed of the primary screen (32 bits per pixel as
+  // The work on the picture just grabbed of the primary screen (32 bits per pixel as
   // Screen::Grab gives it; other depths are widened): the frozen copy and its darkened display.
   // Starts tracking, with no cross-hair drawn until the first move.
   explicit RegionOverlay(Bitmap screen);
 
-  // The handlers, with Image1's (= the screen's) coordinates; X and Y may lie outside the screen
+  // The handlers, with the screen's coordinates; X and Y may lie outside the screen
   // while the pointer is held. Each returns the state after the event.
   // Left or middle press: the cross-hair goes and a selection starts at (X, Y); a press during
   // a drag starts it anew. Right press: close without saving.
-  State Image1MouseDown(Button button, int X, int Y);
+  State MouseDown(Button button, int X, int Y);
   // Dragging: the selection becomes the rectangle between the press point and (X, Y).
   // Tracking: the cross-hair moves to (X, Y).
-  State Image1MouseMove(int X, int Y);
+  State MouseMove(int X, int Y);
   // Any button, anywhere: close. Selected when the last move left a selection of at least one
   // pixel (its rectangle, not the release point, decides), else Cancelled.
-  State Image1MouseUp(Button button, int X, int Y);
+  State MouseUp(Button button, int X, int Y);
   // Esc (character 27) closes without saving; other keys do nothing.
-  State FormKeyPress(int Key);
+  State KeyPress(int Key);
 
   State state() const { return state_; }
   bool Closed() const { return state_ == State::Cancelled || state_ == State::Selected; }

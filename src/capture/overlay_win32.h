@@ -1,28 +1,31 @@
 #pragma once
-// The region overlay's window: borderless, topmost, over the whole primary screen; it feeds the
-// mouse and keyboard to the overlay's logic and paints what changed.
+// The region overlay's window (class "TForm2"): borderless, topmost, over the whole primary
+// screen; it feeds the mouse and keyboard to the overlay's logic and paints what changed.
 #include <windows.h>
 
+#include <string>
+
 #include "capture/overlay.h"
+#include "platform/win32/window_win32.h"
 
 namespace capzelt {
 
-class TForm2 : public OverlayWindow {
+class RegionOverlayWindow : public OverlayWindow, private win32::Window {
  public:
-  explicit TForm2(HWND owner) : owner_(owner) {}
+  RegionOverlayWindow(HWND owner, std::wstring caption)
+      : owner_(owner), caption_(std::move(caption)) {}
   void ShowModal(RegionOverlay& overlay) override;
   // The overlay window while one is open, else null.
   static HWND OpenWindow() { return open_; }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint();
   void Repaint();  // invalidates what the overlay changed
 
   static HWND open_;
   HWND owner_;
-  HWND hwnd_ = nullptr;
+  std::wstring caption_;
   RegionOverlay* overlay_ = nullptr;
 };
 

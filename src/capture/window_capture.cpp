@@ -1,7 +1,5 @@
 #include "capture/window_capture.h"
 
-#include "app/texts.h"
-
 namespace capzelt {
 
 bool ActiveWindowRect(platform::WindowInfo& windows, bool fullScreenAppActive, Rect& rect) {
@@ -20,12 +18,12 @@ void CaptureActiveWindow(const CaptureServices& sv, platform::WindowInfo& window
                          bool fullScreenAppActive) {
   Rect area;
   if (!ActiveWindowRect(windows, fullScreenAppActive, area)) {
-    sv.notifier.ErrorBalloon(texts::kActiveWindowSaveFailed);
+    sv.notifier.CaptureFailed(platform::CaptureKind::ActiveWindow);
     return;
   }
   // The screen is grabbed only now that the rectangle is chosen.
   const Bitmap picture = sv.screen.Grab(area);
-  if (!SavePicture(picture, sv.save)) sv.notifier.ErrorBalloon(texts::kActiveWindowSaveFailed);
+  if (!SavePicture(picture, sv.save)) sv.notifier.CaptureFailed(platform::CaptureKind::ActiveWindow);
 }
 
 }  // namespace capzelt

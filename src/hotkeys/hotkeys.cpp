@@ -1,6 +1,6 @@
 #include "hotkeys/hotkeys.h"
 
-#include "app/texts.h"
+#include <utility>
 
 namespace capzelt {
 
@@ -14,6 +14,7 @@ void HotKeys::CreateIds() {
   FullScreenHotKeyId = IdOf(service_.AddAtom(kAtomNames[0]));
   RectHotKeyId = IdOf(service_.AddAtom(kAtomNames[1]));
   ActiveHotKeyId = IdOf(service_.AddAtom(kAtomNames[2]));
+  idsTaken_ = true;
 }
 
 void HotKeys::UnregisterAll() {
@@ -25,18 +26,18 @@ void HotKeys::UnregisterAll() {
 void HotKeys::RegHotKey(TShortCut rectShortCut) {
   UnregisterAll();
   if (!service_.Register(FullScreenHotKeyId, 0, kPrintScreen))
-    notifier_.Warning(texts::kFullScreenHotKeyFailed);
+    notifier_.HotKeyRefused(platform::CaptureKind::FullScreen);
   if (!service_.Register(ActiveHotKeyId, kModAlt, kPrintScreen))
-    notifier_.Warning(texts::kActiveHotKeyFailed);
+    notifier_.HotKeyRefused(platform::CaptureKind::ActiveWindow);
   const DecodedShortCut decoded = DecodeShortCut(rectShortCut);
   RectKey = decoded.key;
   RectModifiers = ShiftToModifiers(decoded.shift);
   if (rectShortCut == 0) return;  // no region shortcut chosen: nothing to register
   if (!service_.Register(RectHotKeyId, RectModifiers, RectKey))
-    notifier_.Warning(texts::kRectHotKeyFailed);
+    notifier_.HotKeyRefused(platform::CaptureKind::Region);
 }
 
-void HotKeys::hotykey(uint32_t lParam, CaptureActions& actions) {
+void HotKeys::Dispatch(uint32_t lParam, CaptureActions& actions) {
   const uint16_t modifiers = uint16_t(lParam & 0xFFFF);
   const uint16_t key = uint16_t(lParam >> 16);
   if (key == kPrintScreen) {
@@ -50,7 +51,8 @@ void HotKeys::hotykey(uint32_t lParam, CaptureActions& actions) {
   system_.TrimWorkingSet();
 }
 
-void HotKeys::FormDestroy() {
+void HotKeys::Release() {
+  if (!std::exchange(idsTaken_, false)) return;
   UnregisterAll();
   service_.DeleteAtom(AtomOf(FullScreenHotKeyId));
   service_.DeleteAtom(AtomOf(RectHotKeyId));

@@ -1,6 +1,6 @@
 #pragma once
 // The three system-wide hot keys: ids from global atoms, registration, dispatch of the
-// system's hot-key message, and release.
+// system's hot-key message, and release (at the latest when the object goes).
 #include <cstdint>
 
 #include "hotkeys/shortcut.h"
@@ -23,6 +23,9 @@ class HotKeys {
 
   HotKeys(platform::HotKeyService& service, platform::Notifier& notifier, platform::System& sys)
       : service_(service), notifier_(notifier), system_(sys) {}
+  ~HotKeys() { Release(); }
+  HotKeys(const HotKeys&) = delete;
+  HotKeys& operator=(const HotKeys&) = delete;
 
   // Takes the ids from the atoms "KRVN_Capzelt_FULL", "..._RECT" and "..._Active".
   void CreateIds();
@@ -30,9 +33,9 @@ class HotKeys {
   // each that cannot be had. A region code of 0 registers nothing.
   void RegHotKey(TShortCut rectShortCut);
   // The WM_HOTKEY handler: chooses the capture from lParam (modifiers low, key high).
-  void hotykey(uint32_t lParam, CaptureActions& actions);
-  // Unregisters the three hot keys and gives the atoms back.
-  void FormDestroy();
+  void Dispatch(uint32_t lParam, CaptureActions& actions);
+  // Unregisters the three hot keys and gives the atoms back; once.
+  void Release();
 
   int FullScreenHotKeyId = 0;
   int RectHotKeyId = 0;
@@ -42,6 +45,8 @@ class HotKeys {
 
  private:
   void UnregisterAll();
+
+  bool idsTaken_ = false;
 
   platform::HotKeyService& service_;
   platform::Notifier& notifier_;

@@ -1,6 +1,7 @@
 #include "hotkeys/shortcut.h"
 
 #include "platform/keyboard.h"
+#include "platform/text.h"
 
 namespace capzelt {
 
@@ -37,10 +38,6 @@ class KeyNamer {
   char small_[3] = {};
   std::string layout_;
 };
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix, platform::Keyboard& kb) {
-  return text.size() >= prefix.size() && kb.EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
 
 }  // namespace
 
@@ -92,17 +89,21 @@ std::string FormatShortCut(TShortCut code, platform::Keyboard& keyboard) {
 }
 
 TShortCut ParseShortCut(std::string_view text, platform::Keyboard& keyboard) {
+  // Prefixes compare by the user's locale, as the key names do.
+  auto equal = [&keyboard](std::string_view a, std::string_view b) {
+    return keyboard.EqualNoCase(a, b);
+  };
   TShortCut modifiers = 0;
   for (;;) {
     std::string_view prefix;
     TShortCut bit = 0;
-    if (StartsWithNoCase(text, KeyNameTable::kShift, keyboard)) {
+    if (StartsWithNoCase(text, KeyNameTable::kShift, equal)) {
       prefix = KeyNameTable::kShift, bit = scShift;
-    } else if (StartsWithNoCase(text, KeyNameTable::kCtrlCaret, keyboard)) {
+    } else if (StartsWithNoCase(text, KeyNameTable::kCtrlCaret, equal)) {
       prefix = KeyNameTable::kCtrlCaret, bit = scCtrl;
-    } else if (StartsWithNoCase(text, KeyNameTable::kCtrl, keyboard)) {
+    } else if (StartsWithNoCase(text, KeyNameTable::kCtrl, equal)) {
       prefix = KeyNameTable::kCtrl, bit = scCtrl;
-    } else if (StartsWithNoCase(text, KeyNameTable::kAlt, keyboard)) {
+    } else if (StartsWithNoCase(text, KeyNameTable::kAlt, equal)) {
       prefix = KeyNameTable::kAlt, bit = scAlt;
     } else {
       break;

@@ -22,8 +22,8 @@ constexpr TShortCut scShift = 0x2000;
 constexpr TShortCut scCtrl = 0x4000;
 constexpr TShortCut scAlt = 0x8000;
 
-// Members of a shift state. Only the first three ever occur in a shortcut.
-enum TShiftStateMember : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+// Members of a shift state.
+enum TShiftStateMember : uint8_t { ssShift, ssAlt, ssCtrl };
 
 class TShiftState {
  public:
@@ -84,7 +84,7 @@ struct DecodedShortCut {
 };
 
 DecodedShortCut DecodeShortCut(TShortCut code);
-// ssShift -> MOD_SHIFT, ssCtrl -> MOD_CONTROL, ssAlt -> MOD_ALT; other members are ignored.
+// ssShift -> MOD_SHIFT, ssCtrl -> MOD_CONTROL, ssAlt -> MOD_ALT.
 uint16_t ShiftToModifiers(TShiftState shift);
 
 // The hot-key box's value <-> a code. The box's extended-key flag is dropped; only the low

@@ -1,10 +1,10 @@
 #pragma once
 // The desktop services the captures and hot keys need: system-wide hot keys and atoms, the
-// primary screen, and the user-visible notices. Texts are UTF-8.
+// primary screen, and the notices the user is given.
 #include <cstdint>
 #include <string>
 
-#include "platform/bitmap.h"
+#include "image/bitmap.h"
 
 namespace capzelt::platform {
 
@@ -22,18 +22,23 @@ class Screen {
   virtual ~Screen() = default;
   virtual int Width() = 0;   // primary screen, asked anew at every call
   virtual int Height() = 0;
+  Rect Bounds() { return {0, 0, Width(), Height()}; }  // the primary screen
   // A picture of `area` (screen coordinates): what the primary screen shows there, white where
-  // the area leaves the screen. Throws std::runtime_error when the system refuses.
+  // the area leaves the screen. Throws a Failure (kOutOfResources) when the system refuses.
   virtual Bitmap Grab(const Rect& area) = 0;
 };
 
+// The three captures; each has its hot key.
+enum class CaptureKind { FullScreen, ActiveWindow, Region };
+
+// What the user is told; the application chooses the words and the way (box or balloon).
 class Notifier {
  public:
   virtual ~Notifier() = default;
-  // A modal warning box of the application, topmost, caption "提示".
-  virtual void Warning(const std::string& text) = 0;
-  // The tray icon's error balloon: title "提示", error icon, 10 seconds.
-  virtual void ErrorBalloon(const std::string& text) = 0;
+  // The capture's hot key is taken by another program.
+  virtual void HotKeyRefused(CaptureKind capture) = 0;
+  // The capture's picture could not be saved (or there was nothing to capture).
+  virtual void CaptureFailed(CaptureKind capture) = 0;
 };
 
 }  // namespace capzelt::platform

@@ -1,7 +1,7 @@
 #pragma once
 // What the active-window capture needs to know of the desktop's windows. Rectangles are in
 // screen coordinates (origin at the primary screen's top-left corner).
-#include "platform/bitmap.h"
+#include "image/bitmap.h"
 
 namespace capzelt::platform {
 

@@ -2,7 +2,7 @@
 // The three picture file formats. Each writer encodes the whole bitmap into `out` and returns
 // false on any failure (a write refused, memory exhausted, the compressor reporting an error);
 // it never throws. The caller creates and removes the file.
-#include "platform/bitmap.h"
+#include "image/bitmap.h"
 #include "platform/file_system.h"
 
 namespace capzelt {

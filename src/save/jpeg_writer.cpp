@@ -14,7 +14,7 @@
 #include <jerror.h>
 
 #include "save/image_writers.h"
-#include "save/pixel_rows.h"
+#include "image/pixel_rows.h"
 
 namespace capzelt {
 namespace {

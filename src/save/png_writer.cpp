@@ -10,7 +10,7 @@
 #include <zlib.h>
 
 #include "save/image_writers.h"
-#include "save/pixel_rows.h"
+#include "image/pixel_rows.h"
 
 namespace capzelt {
 namespace {

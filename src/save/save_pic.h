@@ -1,7 +1,7 @@
 #pragma once
 // The one way a picture reaches the disk: folder, name and format come from the settings file,
 // read anew at every call.
-#include "platform/bitmap.h"
+#include "image/bitmap.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "platform/system.h"

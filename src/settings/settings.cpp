@@ -1,6 +1,6 @@
 #include "settings/settings.h"
 
-#include <stdexcept>
+#include "platform/failure.h"
 
 namespace capzelt {
 
@@ -131,7 +131,7 @@ void WriteSettings(platform::Profile& profile, platform::System& sys, const std:
   for (const auto& v : values) {
     if (!profile.Write(file, v.section, v.key, v.value)) {
       profile.Flush(file);
-      throw std::runtime_error("Unable to write to " + file);
+      throw Failure(Failure::kSettingsNotWritten, file);
     }
   }
   profile.Flush(file);

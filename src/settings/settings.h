@@ -32,8 +32,8 @@ std::string SettingsFilePath(platform::System& sys);
 
 Settings ReadSettings(platform::Profile& profile, platform::System& sys);
 
-// Writes the values unchanged, in this order; throws std::runtime_error
-// ("Unable to write to <file>") at the first key the system refuses.
+// Writes the values unchanged, in this order; throws a Failure (kSettingsNotWritten, the file)
+// at the first key the system refuses.
 void WriteSettings(platform::Profile& profile, platform::System& sys, const std::string& savePath,
                    int32_t picFormat, int32_t nameFormat, const std::string& rectHotKey);
 

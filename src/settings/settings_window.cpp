@@ -12,11 +12,12 @@ void LoadSettings(SettingsControls& controls, const SettingsWindowServices& sv) 
   controls.SetNameIndex(s.NameFormat);
 }
 
-void SaveSettings(SettingsControls& controls, const SettingsWindowServices& sv, HotKeys& hotKeys) {
+void SaveSettings(SettingsControls& controls, const SettingsWindowServices& sv,
+                  const std::function<void(TShortCut)>& registerHotKeys) {
   WriteSettings(sv.profile, sv.system, controls.SavePathText(), controls.FormatIndex(),
                 controls.NameIndex(), FormatShortCut(controls.RectCaptureHotKey(), sv.keyboard));
   controls.Hide();
-  hotKeys.RegHotKey(controls.RectCaptureHotKey());
+  registerHotKeys(controls.RectCaptureHotKey());
   sv.system.TrimWorkingSet();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What the settings window does with its controls: load the stored settings into them, and
 // store them on OK. The controls themselves are the window's (Win32 glue or a test fake).
+#include <functional>
 #include <string>
 
-#include "hotkeys/hotkeys.h"
+#include "hotkeys/shortcut.h"
 #include "platform/keyboard.h"
 #include "platform/profile.h"
 #include "platform/system.h"
@@ -34,8 +35,9 @@ struct SettingsWindowServices {
 void LoadSettings(SettingsControls& controls, const SettingsWindowServices& services);
 
 // SaveSettingClick: writes the controls' values unchanged, hides the window, registers the hot
-// keys anew and trims. A refused write throws before anything after it happens.
+// keys anew (with the region shortcut from the controls) and trims. A refused write throws
+// before anything after it happens.
 void SaveSettings(SettingsControls& controls, const SettingsWindowServices& services,
-                  HotKeys& hotKeys);
+                  const std::function<void(TShortCut regionShortCut)>& registerHotKeys);
 
 }  // namespace capzelt

@@ -3,49 +3,47 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "platform/win32/desktop_win32.h"
+#include "platform/win32/text_win32.h"
 
 namespace capzelt {
 
 namespace {
 template <size_t N>
 void CopyCut(wchar_t (&to)[N], const std::string& utf8) {
-  const std::wstring text = platform::Widen(utf8);
+  const std::wstring text = win32::WideFromUtf8(utf8);
   const size_t n = std::min(text.size(), N - 1);
   std::wmemcpy(to, text.data(), n);
   to[n] = L'\0';
 }
 }  // namespace
 
-TrayIcon::TrayIcon(HWND window, HICON icon, const std::string& tip) : data_() {
-  data_.cbSize = sizeof data_;
-  data_.hWnd = window;
-  data_.uID = 1;
-  data_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  data_.uCallbackMessage = kCallbackMessage;
-  data_.hIcon = icon;
-  CopyCut(data_.szTip, tip);
-  added_ = Shell_NotifyIconW(NIM_ADD, &data_) != FALSE;
+NOTIFYICONDATAW TrayIcon::Data(HWND window, HICON icon, const std::string& tip) {
+  NOTIFYICONDATAW data = {};
+  data.cbSize = sizeof data;
+  data.hWnd = window;
+  data.uID = 1;
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = kCallbackMessage;
+  data.hIcon = icon;
+  CopyCut(data.szTip, tip);
+  return data;
 }
 
-TrayIcon::~TrayIcon() {
-  if (added_) Shell_NotifyIconW(NIM_DELETE, &data_);
-}
+TrayIcon::TrayIcon(HWND window, HICON icon, const std::string& tip)
+    : icon_(Data(window, icon, tip)) {}
 
 UINT TrayIcon::TaskbarCreatedMessage() {
   static const UINT message = RegisterWindowMessageA("TaskbarCreated");
   return message;
 }
 
-void TrayIcon::Readd() {
-  // Also when the first add failed: a shell that was not up at start-up announces itself so.
-  if (Shell_NotifyIconW(NIM_ADD, &data_)) added_ = true;
-}
+// Also when the first add failed: a shell that was not up at start-up announces itself so.
+void TrayIcon::Readd() { icon_.Add(); }
 
 void TrayIcon::ShowBalloonMessage(const std::string& title, const std::string& text,
                                   BalloonIcon icon, int seconds) {
-  if (!added_) return;
-  NOTIFYICONDATAW balloon = data_;
+  if (!icon_.Added()) return;
+  NOTIFYICONDATAW balloon = icon_.data();
   balloon.uFlags = NIF_INFO;
   balloon.szInfo[0] = balloon.szInfoTitle[0] = L'\0';
   Shell_NotifyIconW(NIM_MODIFY, &balloon);  // takes down a balloon still on screen

@@ -6,28 +6,29 @@
 
 #include <string>
 
+#include "platform/win32/handles_win32.h"
+
 namespace capzelt {
 
 class TrayIcon {
  public:
   static constexpr UINT kCallbackMessage = WM_APP + 1;
 
+  // `tip` is UTF-8; `icon` stays the caller's.
   TrayIcon(HWND window, HICON icon, const std::string& tip);
-  ~TrayIcon();
-  TrayIcon(const TrayIcon&) = delete;
-  TrayIcon& operator=(const TrayIcon&) = delete;
 
   // The shell's "TaskbarCreated" message; answer it with Readd().
   static UINT TaskbarCreatedMessage();
   void Readd();
 
   enum BalloonIcon { kNone = 0, kInfo = 1, kWarning = 2, kError = 3 };
+  // Title and text are UTF-8.
   void ShowBalloonMessage(const std::string& title, const std::string& text, BalloonIcon icon,
                           int seconds);
 
  private:
-  NOTIFYICONDATAW data_;
-  bool added_ = false;
+  static NOTIFYICONDATAW Data(HWND window, HICON icon, const std::string& tip);
+  win32::NotifyIconRegistration icon_;
 };
 
 }  // namespace capzelt

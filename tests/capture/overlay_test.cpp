@@ -111,7 +111,7 @@ TEST(RegionOverlay, TheCrossHairFollowsThePointerAndErasesItself) {
   for (const auto& m : moves) {
     SCOPED_TRACE(std::to_string(m.x) + "," + std::to_string(m.y));
     const Bitmap before = overlay.Display();
-    EXPECT_EQ(overlay.Image1MouseMove(m.x, m.y), State::Tracking);
+    EXPECT_EQ(overlay.MouseMove(m.x, m.y), State::Tracking);
     ExpectDisplay(overlay, {}, m.x, m.y);
     EXPECT_EQ(PixelOf(overlay.Display(), m.x, m.y), Darkened(ScreenColour(m.x, m.y)))
         << "the crossing keeps its darkened value";
@@ -124,8 +124,8 @@ TEST(RegionOverlay, TheCrossHairFollowsThePointerAndErasesItself) {
 
 TEST(RegionOverlay, APressErasesTheCrossHairAndStartsASelection) {
   RegionOverlay overlay(Screen());
-  overlay.Image1MouseMove(5, 3);
-  EXPECT_EQ(overlay.Image1MouseDown(Button::Left, 6, 4), State::Dragging);
+  overlay.MouseMove(5, 3);
+  EXPECT_EQ(overlay.MouseDown(Button::Left, 6, 4), State::Dragging);
   ExpectDisplay(overlay);
   EXPECT_FALSE(overlay.CrossHairShown());
   EXPECT_EQ(overlay.CrossX(), 5);
@@ -147,11 +147,11 @@ TEST(RegionOverlay, DragsInEveryDirectionSelectTheSameRectangle) {
   for (const DragCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.x0) + "," + std::to_string(c.y0));
     RegionOverlay overlay(Screen());
-    overlay.Image1MouseMove(c.x0, c.y0);
-    overlay.Image1MouseDown(c.button, c.x0, c.y0);
-    overlay.Image1MouseMove(c.x1, c.y1);
+    overlay.MouseMove(c.x0, c.y0);
+    overlay.MouseDown(c.button, c.x0, c.y0);
+    overlay.MouseMove(c.x1, c.y1);
     ExpectDisplay(overlay, {10, 10, 12, 12});
-    EXPECT_EQ(overlay.Image1MouseUp(c.button, c.x1, c.y1), State::Selected);
+    EXPECT_EQ(overlay.MouseUp(c.button, c.x1, c.y1), State::Selected);
     const Bitmap& s = overlay.Selection();
     ASSERT_EQ(s.width, 2);
     ASSERT_EQ(s.height, 2);
@@ -165,10 +165,10 @@ TEST(RegionOverlay, DragsInEveryDirectionSelectTheSameRectangle) {
 
 TEST(RegionOverlay, TheReleaseSavesTheLastMovesRectangleNotItsOwnPoint) {
   RegionOverlay overlay(Screen());
-  overlay.Image1MouseDown(Button::Left, 10, 10);
-  overlay.Image1MouseMove(16, 13);
-  overlay.Image1MouseMove(12, 12);
-  EXPECT_EQ(overlay.Image1MouseUp(Button::Left, 3, 1), State::Selected);
+  overlay.MouseDown(Button::Left, 10, 10);
+  overlay.MouseMove(16, 13);
+  overlay.MouseMove(12, 12);
+  EXPECT_EQ(overlay.MouseUp(Button::Left, 3, 1), State::Selected);
   EXPECT_EQ(overlay.Selection().width, 2);
   EXPECT_EQ(overlay.Selection().height, 2);
   EXPECT_EQ(PixelOf(overlay.Selection(), 0, 0), ScreenColour(10, 10));
@@ -180,14 +180,14 @@ TEST(RegionOverlay, ASelectionBeyondTheScreenIsWhiteOutsideIt) {
   } cases[] = {{18, 12, 22, 16}, {2, 3, -3, -1}};
   for (const auto& c : cases) {
     RegionOverlay overlay(Screen());
-    overlay.Image1MouseDown(Button::Left, c.x0, c.y0);
-    overlay.Image1MouseMove(c.x1, c.y1);
+    overlay.MouseDown(Button::Left, c.x0, c.y0);
+    overlay.MouseMove(c.x1, c.y1);
     const Rect sel{std::min(c.x0, c.x1), std::min(c.y0, c.y1), std::max(c.x0, c.x1),
                    std::max(c.y0, c.y1)};
     ExpectDisplay(overlay, sel);
     for (const Rect& r : overlay.TakeDirtyRects())
       EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H);
-    ASSERT_EQ(overlay.Image1MouseUp(Button::Left, c.x1, c.y1), State::Selected);
+    ASSERT_EQ(overlay.MouseUp(Button::Left, c.x1, c.y1), State::Selected);
     const Bitmap& s = overlay.Selection();
     ASSERT_EQ(s.width, sel.Width());
     ASSERT_EQ(s.height, sel.Height());
@@ -202,8 +202,8 @@ TEST(RegionOverlay, ASelectionBeyondTheScreenIsWhiteOutsideIt) {
 
 TEST(RegionOverlay, TheDragRepaintsOnlyTheChangedPixels) {
   RegionOverlay overlay(Screen());
-  overlay.Image1MouseMove(8, 6);
-  overlay.Image1MouseDown(Button::Left, 8, 6);
+  overlay.MouseMove(8, 6);
+  overlay.MouseDown(Button::Left, 8, 6);
   overlay.TakeDirtyRects();
   // Growing, shrinking, crossing the start point, leaving the screen, coming back.
   const struct { int x, y; } moves[] = {{11, 9}, {15, 12}, {12, 10}, {12, 10}, {4, 3},
@@ -211,7 +211,7 @@ TEST(RegionOverlay, TheDragRepaintsOnlyTheChangedPixels) {
   for (const auto& m : moves) {
     SCOPED_TRACE(std::to_string(m.x) + "," + std::to_string(m.y));
     const Bitmap before = overlay.Display();
-    EXPECT_EQ(overlay.Image1MouseMove(m.x, m.y), State::Dragging);
+    EXPECT_EQ(overlay.MouseMove(m.x, m.y), State::Dragging);
     ExpectDisplay(overlay, {std::min(8, m.x), std::min(6, m.y), std::max(8, m.x), std::max(6, m.y)});
     ExpectDirtyIsTheChange(before, overlay);
   }
@@ -219,13 +219,13 @@ TEST(RegionOverlay, TheDragRepaintsOnlyTheChangedPixels) {
 
 TEST(RegionOverlay, APressDuringADragStartsItAnew) {
   RegionOverlay overlay(Screen());
-  overlay.Image1MouseMove(5, 5);
-  overlay.Image1MouseDown(Button::Left, 2, 2);
-  overlay.Image1MouseMove(8, 8);
-  EXPECT_EQ(overlay.Image1MouseDown(Button::Middle, 10, 10), State::Dragging);
+  overlay.MouseMove(5, 5);
+  overlay.MouseDown(Button::Left, 2, 2);
+  overlay.MouseMove(8, 8);
+  EXPECT_EQ(overlay.MouseDown(Button::Middle, 10, 10), State::Dragging);
   ExpectDisplay(overlay);  // no selection and still no cross-hair
-  overlay.Image1MouseMove(12, 12);
-  ASSERT_EQ(overlay.Image1MouseUp(Button::Left, 12, 12), State::Selected);
+  overlay.MouseMove(12, 12);
+  ASSERT_EQ(overlay.MouseUp(Button::Left, 12, 12), State::Selected);
   EXPECT_EQ(overlay.Selection().width, 2);
   EXPECT_EQ(PixelOf(overlay.Selection(), 0, 0), ScreenColour(10, 10));
 }
@@ -237,26 +237,26 @@ TEST(RegionOverlay, EmptySelectionsAndCancelsCloseWithoutAPicture) {
   };
   using O = RegionOverlay;
   const Case cases[] = {
-      {"press and release", {[](O& o) { return o.Image1MouseDown(Button::Left, 4, 4); },
-                             [](O& o) { return o.Image1MouseUp(Button::Left, 9, 9); }}},
-      {"release without press", {[](O& o) { return o.Image1MouseMove(4, 4); },
-                                 [](O& o) { return o.Image1MouseUp(Button::Left, 4, 4); }}},
-      {"no width", {[](O& o) { return o.Image1MouseDown(Button::Left, 4, 4); },
-                    [](O& o) { return o.Image1MouseMove(4, 9); },
-                    [](O& o) { return o.Image1MouseUp(Button::Left, 4, 9); }}},
-      {"no height", {[](O& o) { return o.Image1MouseDown(Button::Middle, 4, 4); },
-                     [](O& o) { return o.Image1MouseMove(9, 4); },
-                     [](O& o) { return o.Image1MouseUp(Button::Middle, 9, 4); }}},
-      {"right button", {[](O& o) { return o.Image1MouseMove(4, 4); },
-                        [](O& o) { return o.Image1MouseDown(Button::Right, 4, 4); }}},
-      {"right button while dragging", {[](O& o) { return o.Image1MouseDown(Button::Left, 4, 4); },
-                                       [](O& o) { return o.Image1MouseMove(9, 9); },
-                                       [](O& o) { return o.Image1MouseDown(Button::Right, 9, 9); }}},
-      {"Esc", {[](O& o) { return o.FormKeyPress('a'); },
-               [](O& o) { return o.FormKeyPress(RegionOverlay::kEsc); }}},
-      {"Esc while dragging", {[](O& o) { return o.Image1MouseDown(Button::Left, 4, 4); },
-                              [](O& o) { return o.Image1MouseMove(9, 9); },
-                              [](O& o) { return o.FormKeyPress(27); }}},
+      {"press and release", {[](O& o) { return o.MouseDown(Button::Left, 4, 4); },
+                             [](O& o) { return o.MouseUp(Button::Left, 9, 9); }}},
+      {"release without press", {[](O& o) { return o.MouseMove(4, 4); },
+                                 [](O& o) { return o.MouseUp(Button::Left, 4, 4); }}},
+      {"no width", {[](O& o) { return o.MouseDown(Button::Left, 4, 4); },
+                    [](O& o) { return o.MouseMove(4, 9); },
+                    [](O& o) { return o.MouseUp(Button::Left, 4, 9); }}},
+      {"no height", {[](O& o) { return o.MouseDown(Button::Middle, 4, 4); },
+                     [](O& o) { return o.MouseMove(9, 4); },
+                     [](O& o) { return o.MouseUp(Button::Middle, 9, 4); }}},
+      {"right button", {[](O& o) { return o.MouseMove(4, 4); },
+                        [](O& o) { return o.MouseDown(Button::Right, 4, 4); }}},
+      {"right button while dragging", {[](O& o) { return o.MouseDown(Button::Left, 4, 4); },
+                                       [](O& o) { return o.MouseMove(9, 9); },
+                                       [](O& o) { return o.MouseDown(Button::Right, 9, 9); }}},
+      {"Esc", {[](O& o) { return o.KeyPress('a'); },
+               [](O& o) { return o.KeyPress(RegionOverlay::kEsc); }}},
+      {"Esc while dragging", {[](O& o) { return o.MouseDown(Button::Left, 4, 4); },
+                              [](O& o) { return o.MouseMove(9, 9); },
+                              [](O& o) { return o.KeyPress(27); }}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -268,9 +268,9 @@ TEST(RegionOverlay, EmptySelectionsAndCancelsCloseWithoutAPicture) {
     // Once closed, nothing moves any more.
     const Bitmap shown = overlay.Display();
     overlay.TakeDirtyRects();
-    EXPECT_EQ(overlay.Image1MouseDown(Button::Left, 1, 1), State::Cancelled);
-    EXPECT_EQ(overlay.Image1MouseMove(5, 5), State::Cancelled);
-    EXPECT_EQ(overlay.Image1MouseUp(Button::Left, 5, 5), State::Cancelled);
+    EXPECT_EQ(overlay.MouseDown(Button::Left, 1, 1), State::Cancelled);
+    EXPECT_EQ(overlay.MouseMove(5, 5), State::Cancelled);
+    EXPECT_EQ(overlay.MouseUp(Button::Left, 5, 5), State::Cancelled);
     EXPECT_EQ(overlay.Display().pixels, shown.pixels);
     EXPECT_TRUE(overlay.TakeDirtyRects().empty());
   }
@@ -293,16 +293,16 @@ struct RegionCaptureTest : test::CaptureFixture<> {
   test::ScriptedOverlayWindow window;
 
   static void Drag(RegionOverlay& o, int x0, int y0, int x1, int y1) {
-    o.Image1MouseMove(x0, y0);
-    o.Image1MouseDown(Button::Left, x0, y0);
-    o.Image1MouseMove(x1, y1);
+    o.MouseMove(x0, y0);
+    o.MouseDown(Button::Left, x0, y0);
+    o.MouseMove(x1, y1);
   }
 };
 
 TEST_F(RegionCaptureTest, SavesTheSelectionUndarkened) {
   window.script = [](RegionOverlay& o) {
     Drag(o, 10, 10, 12, 12);
-    o.Image1MouseUp(Button::Left, 40, 30);
+    o.MouseUp(Button::Left, 40, 30);
   };
   CaptureRegion(services, window);
   const test::BmpFile bmp = Saved();
@@ -318,19 +318,19 @@ TEST_F(RegionCaptureTest, SavesTheSelectionUndarkened) {
 
 TEST_F(RegionCaptureTest, CancelsAndEmptySelectionsWriteAndReportNothing) {
   const std::function<void(RegionOverlay&)> scripts[] = {
-      [](RegionOverlay& o) { o.FormKeyPress(RegionOverlay::kEsc); },
-      [](RegionOverlay& o) { o.Image1MouseDown(Button::Right, 3, 3); },
+      [](RegionOverlay& o) { o.KeyPress(RegionOverlay::kEsc); },
+      [](RegionOverlay& o) { o.MouseDown(Button::Right, 3, 3); },
       [](RegionOverlay& o) {
         Drag(o, 10, 10, 20, 20);
-        o.FormKeyPress(RegionOverlay::kEsc);
+        o.KeyPress(RegionOverlay::kEsc);
       },
       [](RegionOverlay& o) {
-        o.Image1MouseDown(Button::Left, 3, 3);
-        o.Image1MouseUp(Button::Left, 3, 3);
+        o.MouseDown(Button::Left, 3, 3);
+        o.MouseUp(Button::Left, 3, 3);
       },
       [](RegionOverlay& o) {
         Drag(o, 10, 10, 10, 20);
-        o.Image1MouseUp(Button::Left, 10, 20);
+        o.MouseUp(Button::Left, 10, 20);
       },
       [](RegionOverlay&) {},  // the window closed by other means
   };
@@ -346,12 +346,12 @@ TEST_F(RegionCaptureTest, CancelsAndEmptySelectionsWriteAndReportNothing) {
 TEST_F(RegionCaptureTest, OnlyAFailedSaveShowsTheBalloonAndOnlyForItsOwnOverlay) {
   window.script = [](RegionOverlay& o) {
     Drag(o, 10, 10, 12, 12);
-    o.Image1MouseUp(Button::Left, 12, 12);
+    o.MouseUp(Button::Left, 12, 12);
   };
   FailSaves();
   CaptureRegion(services, window);
   EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kRegionSaveFailed});
-  window.script = [](RegionOverlay& o) { o.FormKeyPress(RegionOverlay::kEsc); };
+  window.script = [](RegionOverlay& o) { o.KeyPress(RegionOverlay::kEsc); };
   CaptureRegion(services, window);
   EXPECT_EQ(notifier.balloons.size(), 1u) << "a cancel after a failed save reports nothing";
   EXPECT_FALSE(std::filesystem::exists(test::Native(temp.path() + "a")));
@@ -360,7 +360,7 @@ TEST_F(RegionCaptureTest, OnlyAFailedSaveShowsTheBalloonAndOnlyForItsOwnOverlay)
 TEST_F(RegionCaptureTest, EveryOverlayStartsTrackingOnAFreshPicture) {
   window.script = [](RegionOverlay& o) {
     Drag(o, 10, 10, 30, 20);  // cancelled in the middle of a drag
-    o.Image1MouseDown(Button::Right, 30, 20);
+    o.MouseDown(Button::Right, 30, 20);
   };
   CaptureRegion(services, window);
   screen.width = 40;  // the next overlay grabs the screen again
@@ -374,10 +374,10 @@ TEST_F(RegionCaptureTest, EveryOverlayStartsTrackingOnAFreshPicture) {
     for (int y = 0; y < 48; ++y)
       for (int x = 0; x < 40; ++x)
         ASSERT_EQ(o.Display().Row(y)[4 * x], uint8_t(std::max((x ^ y) - 64, 0))) << x << "," << y;
-    o.Image1MouseMove(3, 4);
+    o.MouseMove(3, 4);
     EXPECT_TRUE(o.CrossHairShown());
     EXPECT_EQ(o.Display().Row(0)[4 * 3 + 1], 0xFF) << "the vertical line, inverted from 0";
-    o.FormKeyPress(RegionOverlay::kEsc);
+    o.KeyPress(RegionOverlay::kEsc);
   };
   CaptureRegion(services, window);
   EXPECT_TRUE(checked);

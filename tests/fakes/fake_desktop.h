@@ -2,11 +2,12 @@
 // Fakes of the desktop services that record what the code under test asked for.
 #include <map>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/texts.h"
 #include "platform/desktop.h"
+#include "platform/failure.h"
 
 namespace capzelt::test {
 
@@ -48,11 +49,12 @@ class FakeHotKeyService : public platform::HotKeyService {
   }
 };
 
+// Records the texts the application shows for the notices: its warning boxes and balloons.
 class FakeNotifier : public platform::Notifier {
  public:
   std::vector<std::string> warnings, balloons;
-  void Warning(const std::string& text) override { warnings.push_back(text); }
-  void ErrorBalloon(const std::string& text) override { balloons.push_back(text); }
+  void HotKeyRefused(platform::CaptureKind c) override { warnings.push_back(texts::HotKeyRefused(c)); }
+  void CaptureFailed(platform::CaptureKind c) override { balloons.push_back(texts::CaptureFailed(c)); }
 };
 
 // A screen of the given size whose pixel (x, y) has the colour (x, y, x ^ y).
@@ -63,7 +65,7 @@ class FakeScreen : public platform::Screen {
   int Width() override { return width; }
   int Height() override { return height; }
   Bitmap Grab(const Rect& area) override {
-    if (refuse) throw std::runtime_error("Out of system resources");
+    if (refuse) throw Failure(Failure::kOutOfResources);
     Bitmap b(area.Width(), area.Height());
     for (int y = 0; y < b.height; ++y)
       for (int x = 0; x < b.width; ++x) {

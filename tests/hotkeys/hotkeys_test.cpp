@@ -26,7 +26,7 @@ struct HotKeysTest : ::testing::Test {
   HotKeysTest() { keys.CreateIds(); }
   std::vector<std::string> Press(unsigned modifiers, unsigned key) {
     actions.runs.clear();
-    keys.hotykey(uint32_t(key) << 16 | modifiers, actions);
+    keys.Dispatch(uint32_t(key) << 16 | modifiers, actions);
     return actions.runs;
   }
 };
@@ -101,7 +101,7 @@ TEST_F(HotKeysTest, DispatchesByTheReportedKey) {
 
 TEST_F(HotKeysTest, DestroyGivesEverythingBack) {
   keys.RegHotKey(0xC058);
-  keys.FormDestroy();
+  keys.Release();
   EXPECT_TRUE(service.registered.empty());
   EXPECT_TRUE(service.atomUses.empty());
 }

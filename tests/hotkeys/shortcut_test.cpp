@@ -180,8 +180,6 @@ TEST(ShortCutCode, DecodesIntoKeyAndModifiers) {
     EXPECT_TRUE(decoded.shift == c.shift);
     EXPECT_EQ(ShiftToModifiers(decoded.shift), c.modifiers);
   }
-  EXPECT_EQ(ShiftToModifiers({ssLeft, ssRight, ssMiddle, ssDouble}), 0);
-  EXPECT_EQ(ShiftToModifiers({ssDouble, ssShift, ssLeft}), kModShift);
 }
 
 TEST(ShortCutCode, ConvertsHotKeyBoxValues) {

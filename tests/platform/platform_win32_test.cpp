@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
-
+#include "app/texts.h"
 #include "fakes/placed_system_win32.h"
 #include "fakes/temp_folder.h"
 #include "settings/settings.h"
@@ -68,8 +67,8 @@ TEST_F(Win32SettingsTest, RefusedWriteIsReported) {
   try {
     WriteSettings(profile, sys, "D:\\New", 0, 0, "X");
     FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini);
+  } catch (const Failure& e) {
+    EXPECT_EQ(texts::FailureText(e), "Unable to write to " + ini);
   }
   EXPECT_TRUE(std::filesystem::is_empty(test::Native(ini)));
 }

@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <tuple>
+#include <vector>
 
 #include "fakes/placed_system_win32.h"
 #include "fakes/temp_folder.h"
 #include "platform/win32/desktop_win32.h"
+#include "platform/win32/handles_win32.h"
 #include "platform/win32/platform_win32.h"
 #include "save/save_pic.h"
 
@@ -33,12 +35,31 @@ TEST(SaveStress, ThousandCapturesLeakNothing) {
   };
   // Where the system does not count (Wine reports 0 for both), the value a new handle gets
   // tells: the handle table hands out its lowest free slot, so a leaked handle pushes it up.
-  auto counts = [] {
+  // GDI objects need a probe of their own. Wine's GDI handle holds the slot in its low 16 bits
+  // and the slot's use count in its top 8, and hands out freed slots first (last freed, first
+  // taken), so one fresh object only comes back in the same slot. Fresh brushes taken until
+  // they reach slots never used before (use count 1, one after the other) use up every freed
+  // slot on the way: the first never-used slot less the brushes it took is the number of GDI
+  // objects alive (plus the reserved slots), whatever the use counts and the order of the
+  // freed slots.
+  auto gdiObjects = [] {
+    std::vector<win32::Brush> brushes;
+    for (int i = 0; i < 30000; ++i) {
+      brushes.emplace_back(CreateSolidBrush(RGB(1, 2, 3)));
+      if (i == 0) continue;
+      const uintptr_t h = uintptr_t(brushes[i].Get()), previous = uintptr_t(brushes[i - 1].Get());
+      auto fresh = [](uintptr_t handle) { return ((handle >> 24) & 0xFF) == 1; };
+      if (fresh(h) && fresh(previous) && (h & 0xFFFF) == (previous & 0xFFFF) + 1)
+        return long(h & 0xFFFF) - long(brushes.size());
+    }
+    return -1L;  // not Wine's layout: the system's own count stands alone
+  };
+  auto counts = [&] {
     DWORD handles = 0;
     GetProcessHandleCount(GetCurrentProcess(), &handles);
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     const auto probe = std::make_tuple(handles, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
-                                       uintptr_t(event));
+                                       uintptr_t(event), gdiObjects());
     CloseHandle(event);
     return probe;
   };
@@ -47,8 +68,9 @@ TEST(SaveStress, ThousandCapturesLeakNothing) {
   for (int i = 0; i < 1000; ++i) capture();
   const auto after = counts();
   EXPECT_EQ(after, before);
-  std::printf("handles %lu, GDI objects %lu, probe handle %#zx\n", std::get<0>(after),
-              std::get<1>(after), size_t(std::get<2>(after)));
+  std::printf("handles %lu, GDI objects %lu, probe handle %#zx, GDI objects by probe %ld\n",
+              std::get<0>(after), std::get<1>(after), size_t(std::get<2>(after)),
+              std::get<3>(after));
 }
 
 }  // namespace

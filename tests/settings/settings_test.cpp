@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
+#include "app/texts.h"
 #include "fakes/fake_profile.h"
 #include "fakes/fake_system.h"
 
@@ -125,8 +124,8 @@ TEST_F(SettingsTest, RefusedWriteStopsAtThatKey) {
   try {
     WriteSettings(profile, sys, "D:\\Pics", 1, 1, "X");
     FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Unable to write to C:\\Apps\\Capzelt\\Capzelt.ini");
+  } catch (const Failure& e) {
+    EXPECT_EQ(texts::FailureText(e), "Unable to write to C:\\Apps\\Capzelt\\Capzelt.ini");
   }
   EXPECT_EQ(profile.files[kIni], "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=1\r\n");
 }

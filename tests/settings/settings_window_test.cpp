@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_keyboard.h"
 #include "fakes/fake_profile.h"
 #include "fakes/fake_system.h"
+#include "hotkeys/hotkeys.h"
 
 namespace capzelt {
 namespace {
@@ -40,6 +42,7 @@ struct SettingsWindowTest : ::testing::Test {
   HotKeys hotKeys{hotKeyService, notifier, sys};
   FakeControls controls;
   SettingsWindowServices services{profile, sys, keyboard};
+  std::function<void(TShortCut)> registerHotKeys = [this](TShortCut c) { hotKeys.RegHotKey(c); };
 
   SettingsWindowTest() { hotKeys.CreateIds(); }
 };
@@ -86,7 +89,7 @@ TEST_F(SettingsWindowTest, OkWritesTheControlsUnchanged) {
     controls = FakeControls{};
     controls.path = c.path, controls.format = c.format, controls.name = c.name;
     controls.hotKey = c.hotKey;
-    SaveSettings(controls, services, hotKeys);
+    SaveSettings(controls, services, registerHotKeys);
     EXPECT_EQ(profile.files[kIni], c.expected);
     EXPECT_FALSE(controls.visible);
   }
@@ -96,7 +99,7 @@ TEST_F(SettingsWindowTest, OkWritesTheControlsUnchanged) {
 TEST_F(SettingsWindowTest, OkRegistersTheNewShortcut) {
   hotKeys.RegHotKey(0xC058);
   controls.hotKey = 0x6070;  // Shift+Ctrl+F1
-  SaveSettings(controls, services, hotKeys);
+  SaveSettings(controls, services, registerHotKeys);
   EXPECT_TRUE(hotKeyService.registered[hotKeys.RectHotKeyId] ==
               (test::FakeHotKeyService::Registration{6, 0x70}));
   EXPECT_EQ(hotKeyService.registered.size(), 3u);
@@ -106,7 +109,7 @@ TEST_F(SettingsWindowTest, RefusedWriteKeepsTheWindowAndTheHotKeys) {
   hotKeys.RegHotKey(0xC058);
   profile.refuseWrites = true;
   controls.hotKey = 0x6070;
-  EXPECT_THROW(SaveSettings(controls, services, hotKeys), std::runtime_error);
+  EXPECT_THROW(SaveSettings(controls, services, registerHotKeys), std::runtime_error);
   EXPECT_TRUE(controls.visible);
   EXPECT_EQ(controls.hotKey, 0x6070);
   EXPECT_TRUE(hotKeyService.registered[hotKeys.RectHotKeyId] ==

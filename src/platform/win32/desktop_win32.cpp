@@ -1,66 +1,30 @@
 #include "platform/win32/desktop_win32.h"
 
-#include <algorithm>
-#include <stdexcept>
+#include "platform/failure.h"
+#include "platform/win32/gdi_win32.h"
 
 namespace capzelt::platform {
 
-namespace {
-HWND g_appWindow = nullptr;
-std::wstring g_appTitle;
-
-// Owners of the GDI objects a screen grab needs.
-struct ScreenDC {
-  HDC dc = GetDC(nullptr);
-  ~ScreenDC() { if (dc) ReleaseDC(nullptr, dc); }
-};
-struct MemoryDC {
-  HDC dc;
-  explicit MemoryDC(HDC like) : dc(CreateCompatibleDC(like)) {}
-  ~MemoryDC() { if (dc) DeleteDC(dc); }
-};
-struct GdiBitmap {
-  HBITMAP bitmap;
-  GdiBitmap(HDC like, int w, int h) : bitmap(CreateCompatibleBitmap(like, w, h)) {}
-  ~GdiBitmap() { if (bitmap) DeleteObject(bitmap); }
-};
-struct Selection {
-  HDC dc;
-  HGDIOBJ old;
-  Selection(HDC d, HGDIOBJ obj) : dc(d), old(SelectObject(d, obj)) {}
-  ~Selection() { SelectObject(dc, old); }
-};
-
-[[noreturn]] void OutOfResources() { throw std::runtime_error("Out of system resources"); }
-}  // namespace
-
-std::wstring Widen(const std::string& text, UINT codePage) {
-  if (text.empty()) return {};
-  const int n = MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), nullptr, 0);
-  std::wstring wide(size_t(n), L'\0');
-  MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), wide.data(), n);
-  return wide;
+uint16_t Win32HotKeyService::AddAtom(const std::string& name) {
+  win32::GlobalAtom atom(GlobalAddAtomA(name.c_str()));
+  const uint16_t value = atom.Get();
+  if (atom) atoms_.emplace(value, std::move(atom));
+  return value;
 }
 
-void SetApplicationWindow(HWND window, const std::string& title) {
-  g_appWindow = window;
-  g_appTitle = Widen(title);
+void Win32HotKeyService::DeleteAtom(uint16_t atom) {
+  const auto it = atoms_.find(atom);
+  if (it != atoms_.end()) atoms_.erase(it);
 }
 
-HWND ApplicationWindow() { return g_appWindow; }
-
-void ShowErrorBox(const std::string& text) {
-  std::wstring message = Widen(text, CP_ACP);
-  if (message.empty() || message.back() != L'.') message += L'.';
-  MessageBoxW(g_appWindow, message.c_str(), g_appTitle.c_str(), MB_ICONERROR | MB_OK);
-}
-
-uint16_t Win32HotKeyService::AddAtom(const std::string& name) { return GlobalAddAtomA(name.c_str()); }
-void Win32HotKeyService::DeleteAtom(uint16_t atom) { GlobalDeleteAtom(atom); }
 bool Win32HotKeyService::Register(int id, unsigned modifiers, unsigned key) {
-  return RegisterHotKey(window_, id, modifiers, key) != FALSE;
+  win32::HotKeyRegistration hotKey(window_, id, modifiers, key);
+  if (!hotKey.Registered()) return false;
+  hotKeys_.insert_or_assign(id, std::move(hotKey));
+  return true;
 }
-void Win32HotKeyService::Unregister(int id) { UnregisterHotKey(window_, id); }
+
+void Win32HotKeyService::Unregister(int id) { hotKeys_.erase(id); }
 
 int Win32Screen::Width() { return GetSystemMetrics(SM_CXSCREEN); }
 int Win32Screen::Height() { return GetSystemMetrics(SM_CYSCREEN); }
@@ -68,35 +32,30 @@ int Win32Screen::Height() { return GetSystemMetrics(SM_CYSCREEN); }
 Bitmap Win32Screen::Grab(const Rect& area) {
   Bitmap picture(area.Width(), area.Height());
   if (picture.Empty()) return picture;
-  const int left = std::max(area.left, 0), top = std::max(area.top, 0);
-  const int right = std::min(area.right, Width()), bottom = std::min(area.bottom, Height());
+  const Rect shown = area.Intersect(Bounds());
 
-  ScreenDC screen;
-  if (!screen.dc) OutOfResources();
-  MemoryDC memory(screen.dc);
-  GdiBitmap bitmap(screen.dc, picture.width, picture.height);
-  if (!memory.dc || !bitmap.bitmap) OutOfResources();
+  const win32::ScreenDC screen(GetDC(nullptr));
+  if (!screen) throw Failure(Failure::kOutOfResources);
+  const win32::MemoryDC memory(CreateCompatibleDC(screen.Get()));
+  const win32::GdiBitmap bitmap(CreateCompatibleBitmap(screen.Get(), picture.width, picture.height));
+  if (!memory || !bitmap) throw Failure(Failure::kOutOfResources);
   {
-    Selection select(memory.dc, bitmap.bitmap);
+    const win32::Selection select(memory.Get(), bitmap.Get());
     // White where the area leaves the screen; the copy covers all the rest.
-    if (left != area.left || top != area.top || right != area.right || bottom != area.bottom)
-      PatBlt(memory.dc, 0, 0, picture.width, picture.height, WHITENESS);
+    if (shown.left != area.left || shown.top != area.top || shown.right != area.right ||
+        shown.bottom != area.bottom)
+      PatBlt(memory.Get(), 0, 0, picture.width, picture.height, WHITENESS);
     // A refused copy (a secure desktop in front) must not pass for a white picture.
-    if (right > left && bottom > top &&
-        !StretchBlt(memory.dc, left - area.left, top - area.top, right - left, bottom - top,
-                    screen.dc, left, top, right - left, bottom - top, SRCCOPY))
-      OutOfResources();
+    if (!shown.Empty() &&
+        !StretchBlt(memory.Get(), shown.left - area.left, shown.top - area.top, shown.Width(),
+                    shown.Height(), screen.Get(), shown.left, shown.top, shown.Width(),
+                    shown.Height(), SRCCOPY))
+      throw Failure(Failure::kOutOfResources);
   }
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = picture.width;
-  info.bmiHeader.biHeight = -picture.height;  // top-down rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  if (GetDIBits(memory.dc, bitmap.bitmap, 0, UINT(picture.height), picture.pixels.data(), &info,
+  BITMAPINFO info = win32::TopDown32(picture.width, picture.height);
+  if (GetDIBits(memory.Get(), bitmap.Get(), 0, UINT(picture.height), picture.pixels.data(), &info,
                 DIB_RGB_COLORS) != picture.height)
-    OutOfResources();
+    throw Failure(Failure::kOutOfResources);
   return picture;
 }
 
@@ -104,7 +63,7 @@ bool Win32WindowInfo::ForegroundWindow(Rect& rect, bool& zoomed) {
   HWND window = GetForegroundWindow();
   RECT r;
   if (!window || !GetWindowRect(window, &r)) return false;
-  rect = {r.left, r.top, r.right, r.bottom};
+  rect = win32::FromRECT(r);
   zoomed = IsZoomed(window) != FALSE;
   return true;
 }
@@ -112,7 +71,7 @@ bool Win32WindowInfo::ForegroundWindow(Rect& rect, bool& zoomed) {
 Rect Win32WindowInfo::WorkArea() {
   RECT r = {};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
-  return {r.left, r.top, r.right, r.bottom};
+  return win32::FromRECT(r);
 }
 
 Rect Win32WindowInfo::DesktopRect() {

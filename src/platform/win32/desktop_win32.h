@@ -1,40 +1,18 @@
 #pragma once
-// Win32 implementations of the hot-key service and the screen, plus the few helpers every
-// window of the program shares.
+// Win32 implementations of the hot-key service, the screen and the desktop's windows.
 #include <windows.h>
 
-#include <exception>
+#include <map>
 #include <string>
 
 #include "platform/desktop.h"
+#include "platform/win32/handles_win32.h"
 #include "platform/window_info.h"
 
 namespace capzelt::platform {
 
-// UTF-8 (our texts) or ANSI (paths, system messages) to UTF-16 for the W functions.
-std::wstring Widen(const std::string& text, UINT codePage = CP_UTF8);
-
-// The window that owns the program's message boxes and carries the application title.
-void SetApplicationWindow(HWND window, const std::string& title);
-HWND ApplicationWindow();
-
-// The standard error box: the text (ANSI) with a full stop added when it lacks one, the
-// application title as caption, the error icon and an OK button.
-void ShowErrorBox(const std::string& text);
-
-// Runs an event handler; an error that escapes it is reported with the standard error box and
-// the message loop goes on.
-template <class F>
-void RunHandler(F&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
-  } catch (...) {
-    ShowErrorBox("Unexpected error");
-  }
-}
-
+// Hot keys for one window, with ids from global atoms; what is still held when the service
+// goes is given back then.
 class Win32HotKeyService : public HotKeyService {
  public:
   explicit Win32HotKeyService(HWND window) : window_(window) {}
@@ -45,6 +23,8 @@ class Win32HotKeyService : public HotKeyService {
 
  private:
   HWND window_;
+  std::multimap<uint16_t, win32::GlobalAtom> atoms_;  // one per AddAtom not yet deleted
+  std::map<int, win32::HotKeyRegistration> hotKeys_;
 };
 
 class Win32Screen : public Screen {

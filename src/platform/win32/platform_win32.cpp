@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include <cstring>
+#include "platform/text.h"
+#include "platform/win32/handles_win32.h"
 
 namespace capzelt::platform {
 
@@ -59,33 +60,27 @@ namespace {
 class Win32File : public OutputFile {
  public:
   explicit Win32File(HANDLE h) : h_(h) {}
-  ~Win32File() override { Close(); }
   bool Write(const void* data, size_t size) override {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
       const DWORD chunk = size > (1u << 30) ? (1u << 30) : DWORD(size);
       DWORD written = 0;
-      if (!WriteFile(h_, p, chunk, &written, nullptr) || written != chunk) return false;
+      if (!WriteFile(h_.Get(), p, chunk, &written, nullptr) || written != chunk) return false;
       p += chunk;
       size -= chunk;
     }
     return true;
   }
-  bool Close() override {
-    if (h_ == INVALID_HANDLE_VALUE) return true;
-    const bool ok = CloseHandle(h_) != FALSE;
-    h_ = INVALID_HANDLE_VALUE;
-    return ok;
-  }
+  bool Close() override { return h_.Close(); }
 
  private:
-  HANDLE h_;
+  win32::FileHandle h_;
 };
 
-bool StartsWithNoCase(const char* name, const std::string& prefix) {
-  return std::strlen(name) >= prefix.size() &&
-         CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name, int(prefix.size()),
-                        prefix.c_str(), int(prefix.size())) == CSTR_EQUAL;
+// File names compare the same in every locale.
+bool EqualNoCaseInvariant(std::string_view a, std::string_view b) {
+  return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), int(a.size()), b.data(),
+                        int(b.size())) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -105,14 +100,15 @@ std::vector<std::string> Win32FileSystem::ListFiles(const std::string& folder,
   WIN32_FIND_DATAA fd;
   // The pattern also matches short (8.3) names, so the long name is checked again below.
   const std::string pattern = folder + prefix + "*";
-  HANDLE h = FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch,
-                              nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (h == INVALID_HANDLE_VALUE) return names;
+  const win32::FindHandle find(FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &fd,
+                                                FindExSearchNameMatch, nullptr,
+                                                FIND_FIRST_EX_LARGE_FETCH));
+  if (!find) return names;
   do {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && StartsWithNoCase(fd.cFileName, prefix))
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        StartsWithNoCase(fd.cFileName, prefix, EqualNoCaseInvariant))
       names.emplace_back(fd.cFileName);
-  } while (FindNextFileA(h, &fd));
-  FindClose(h);
+  } while (FindNextFileA(find.Get(), &fd));
   return names;
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+// Failures that end an event handler. The code that meets one throws it as a Failure; the
+// application's error box turns it into words.
+#include <stdexcept>
+#include <string>
+
+namespace capzelt {
+
+class Failure : public std::runtime_error {
+ public:
+  enum Kind {
+    kOutOfResources,     // the system refused a drawing surface or a screen copy
+    kWindowNotCreated,   // a window of ours could not be made
+    kSettingsNotWritten, // the settings file refused a value; subject: the file (ANSI)
+    kUnknownPicture,     // the screen picture is in a pixel format we cannot read
+  };
+  explicit Failure(Kind kind, std::string subject = {})
+      : std::runtime_error(subject), kind_(kind), subject_(std::move(subject)) {}
+  Kind kind() const { return kind_; }
+  const std::string& subject() const { return subject_; }
+
+ private:
+  Kind kind_;
+  std::string subject_;
+};
+
+}  // namespace capzelt

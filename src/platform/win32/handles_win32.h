@@ -1,0 +1,267 @@
+#pragma once
+// Owners of the Windows handles and registrations the program holds. Each gives its handle back
+// when destroyed and can be moved but not copied; the calls that give handles back are written
+// here and nowhere else, so that no path out of a function, a throw included, can leak one.
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <utility>
+
+namespace capzelt::win32 {
+
+// A handle with one function that gives it back and one value that means "none".
+template <class Traits>
+class Owner {
+ public:
+  using Handle = typename Traits::Handle;
+
+  Owner() = default;
+  explicit Owner(Handle h) : h_(h) {}
+  Owner(Owner&& other) noexcept : h_(other.Detach()) {}
+  Owner& operator=(Owner&& other) noexcept {
+    if (this != &other) Reset(other.Detach());
+    return *this;
+  }
+  Owner(const Owner&) = delete;
+  Owner& operator=(const Owner&) = delete;
+  ~Owner() { Reset(); }
+
+  Handle Get() const { return h_; }
+  explicit operator bool() const { return h_ != Traits::None(); }
+  // Gives the handle up without releasing it (the system has already taken it back).
+  Handle Detach() { return std::exchange(h_, Traits::None()); }
+  void Reset(Handle h = Traits::None()) { Close(), h_ = h; }
+  // Releases the handle now; false when the system reports a failure (nothing held is true).
+  bool Close() {
+    const Handle h = Detach();
+    return h == Traits::None() || Traits::Release(h);
+  }
+
+ private:
+  Handle h_ = Traits::None();
+};
+
+template <class H>
+struct GdiObjectTraits {
+  using Handle = H;
+  static Handle None() { return nullptr; }
+  static bool Release(Handle h) { return DeleteObject(h) != FALSE; }
+};
+using Font = Owner<GdiObjectTraits<HFONT>>;
+using Brush = Owner<GdiObjectTraits<HBRUSH>>;
+using GdiBitmap = Owner<GdiObjectTraits<HBITMAP>>;
+using Region = Owner<GdiObjectTraits<HRGN>>;
+
+struct MemoryDcTraits {
+  using Handle = HDC;
+  static Handle None() { return nullptr; }
+  static bool Release(Handle h) { return DeleteDC(h) != FALSE; }
+};
+using MemoryDC = Owner<MemoryDcTraits>;
+
+struct ScreenDcTraits {  // the whole screen's device context, GetDC(nullptr)
+  using Handle = HDC;
+  static Handle None() { return nullptr; }
+  static bool Release(Handle h) { return ReleaseDC(nullptr, h) != 0; }
+};
+using ScreenDC = Owner<ScreenDcTraits>;
+
+struct IconTraits {  // icons made by LoadImage or CreateIcon, not shared ones
+  using Handle = HICON;
+  static Handle None() { return nullptr; }
+  static bool Release(Handle h) { return DestroyIcon(h) != FALSE; }
+};
+using Icon = Owner<IconTraits>;
+
+struct MenuTraits {
+  using Handle = HMENU;
+  static Handle None() { return nullptr; }
+  static bool Release(Handle h) { return DestroyMenu(h) != FALSE; }
+};
+using Menu = Owner<MenuTraits>;
+
+struct WindowTraits {
+  using Handle = HWND;
+  static Handle None() { return nullptr; }
+  static bool Release(Handle h) { return DestroyWindow(h) != FALSE; }
+};
+using WindowHandle = Owner<WindowTraits>;
+
+struct FileTraits {
+  using Handle = HANDLE;
+  static Handle None() { return INVALID_HANDLE_VALUE; }
+  static bool Release(Handle h) { return CloseHandle(h) != FALSE; }
+};
+using FileHandle = Owner<FileTraits>;
+
+struct FindTraits {
+  using Handle = HANDLE;
+  static Handle None() { return INVALID_HANDLE_VALUE; }
+  static bool Release(Handle h) { return FindClose(h) != FALSE; }
+};
+using FindHandle = Owner<FindTraits>;
+
+struct ItemIdListTraits {  // a shell item id list the shell allocated for us
+  using Handle = PIDLIST_ABSOLUTE;
+  static Handle None() { return nullptr; }
+  static bool Release(Handle h) { return CoTaskMemFree(h), true; }
+};
+using ItemIdList = Owner<ItemIdListTraits>;
+
+struct GlobalAtomTraits {
+  using Handle = ATOM;
+  static Handle None() { return 0; }
+  static bool Release(Handle h) { return GlobalDeleteAtom(h) == 0; }
+};
+using GlobalAtom = Owner<GlobalAtomTraits>;
+
+// Owners that need more than the handle to give it back.
+
+// An object selected into a device context; the one it replaced is selected back.
+class Selection {
+ public:
+  Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+  Selection(Selection&& other) noexcept
+      : dc_(std::exchange(other.dc_, nullptr)), old_(std::exchange(other.old_, nullptr)) {}
+  Selection& operator=(Selection&&) = delete;
+  ~Selection() {
+    if (dc_ && old_) SelectObject(dc_, old_);
+  }
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+// A window's painting between BeginPaint and EndPaint.
+class Paint {
+ public:
+  explicit Paint(HWND window) : window_(window) { dc_ = BeginPaint(window, &ps_); }
+  Paint(Paint&& other) noexcept
+      : window_(std::exchange(other.window_, nullptr)), ps_(other.ps_), dc_(other.dc_) {}
+  Paint& operator=(Paint&&) = delete;
+  ~Paint() {
+    if (window_) EndPaint(window_, &ps_);
+  }
+  HDC dc() const { return dc_; }
+  const RECT& area() const { return ps_.rcPaint; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT ps_ = {};
+  HDC dc_ = nullptr;
+};
+
+// COM on this thread, single-threaded apartment; given back only when this call took it.
+class ComApartment {
+ public:
+  ComApartment() : joined_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ComApartment(ComApartment&& other) noexcept : joined_(std::exchange(other.joined_, false)) {}
+  ComApartment& operator=(ComApartment&&) = delete;
+  ~ComApartment() {
+    if (joined_) CoUninitialize();
+  }
+
+ private:
+  bool joined_;
+};
+
+// A system-wide hot key registered for a window.
+class HotKeyRegistration {
+ public:
+  HotKeyRegistration() = default;
+  // Check Registered(): another program may hold the combination.
+  HotKeyRegistration(HWND window, int id, UINT modifiers, UINT key)
+      : window_(RegisterHotKey(window, id, modifiers, key) ? window : nullptr), id_(id) {}
+  HotKeyRegistration(HotKeyRegistration&& other) noexcept
+      : window_(std::exchange(other.window_, nullptr)), id_(other.id_) {}
+  HotKeyRegistration& operator=(HotKeyRegistration&& other) noexcept {
+    if (this != &other) {
+      Unregister();
+      window_ = std::exchange(other.window_, nullptr);
+      id_ = other.id_;
+    }
+    return *this;
+  }
+  ~HotKeyRegistration() { Unregister(); }
+  bool Registered() const { return window_ != nullptr; }
+
+ private:
+  void Unregister() {
+    if (window_) UnregisterHotKey(std::exchange(window_, nullptr), id_);
+  }
+  HWND window_ = nullptr;
+  int id_ = 0;
+};
+
+// A window registered with the shell as an app bar, which makes the shell send it
+// `callbackMessage` about full-screen applications.
+class AppBarRegistration {
+ public:
+  AppBarRegistration(HWND window, UINT callbackMessage) {
+    data_.cbSize = sizeof data_;
+    data_.hWnd = window;
+    data_.uCallbackMessage = callbackMessage;
+    SHAppBarMessage(ABM_NEW, &data_);
+  }
+  AppBarRegistration(AppBarRegistration&& other) noexcept : data_(other.data_) {
+    other.data_.hWnd = nullptr;
+  }
+  AppBarRegistration& operator=(AppBarRegistration&&) = delete;
+  ~AppBarRegistration() {
+    if (data_.hWnd) SHAppBarMessage(ABM_REMOVE, &data_);
+  }
+
+ private:
+  APPBARDATA data_ = {};
+};
+
+// An icon in the notification area, added anew on request (a re-started shell) and removed
+// when destroyed.
+class NotifyIconRegistration {
+ public:
+  explicit NotifyIconRegistration(const NOTIFYICONDATAW& data) : data_(data) { Add(); }
+  NotifyIconRegistration(NotifyIconRegistration&& other) noexcept
+      : data_(other.data_), added_(std::exchange(other.added_, false)) {}
+  NotifyIconRegistration& operator=(NotifyIconRegistration&&) = delete;
+  ~NotifyIconRegistration() {
+    if (added_) Shell_NotifyIconW(NIM_DELETE, &data_);
+  }
+  bool Add() {
+    if (Shell_NotifyIconW(NIM_ADD, &data_)) added_ = true;
+    return added_;
+  }
+  bool Added() const { return added_; }
+  const NOTIFYICONDATAW& data() const { return data_; }
+
+ private:
+  NOTIFYICONDATAW data_;
+  bool added_ = false;
+};
+
+// A timer of a window, which posts it WM_TIMER with the timer's id until stopped.
+class Timer {
+ public:
+  Timer(HWND window, UINT_PTR id) : window_(window), id_(id) {}
+  Timer(Timer&& other) noexcept
+      : window_(other.window_), id_(other.id_), running_(std::exchange(other.running_, false)) {}
+  Timer& operator=(Timer&&) = delete;
+  ~Timer() { Stop(); }
+  // Starts the timer, or starts it over with the new interval.
+  bool Start(UINT milliseconds) {
+    running_ = SetTimer(window_, id_, milliseconds, nullptr) != 0;
+    return running_;
+  }
+  void Stop() {
+    if (std::exchange(running_, false)) KillTimer(window_, id_);
+  }
+  UINT_PTR id() const { return id_; }
+
+ private:
+  HWND window_;
+  UINT_PTR id_;
+  bool running_ = false;
+};
+
+}  // namespace capzelt::win32
