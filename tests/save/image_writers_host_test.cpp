@@ -729,26 +729,33 @@ Bitmap AtDepth(const Bitmap& source, int bpp) {
 
 TEST(PngWriter, PiecesMakeOneStreamThatDecodesToThePicture) {
   constexpr int kDepths[] = {1, 4, 8, 16, 24, 32};
+  enum Kind { kNoise, kRepeating, kScreen };
   struct Shape {
     int width, height;
-    bool screen;  // a desktop screenshot, else noise
+    Kind kind;
   };
   const Shape shapes[] = {
-      {1, 1, false},
-      {301, 1, false},   // one row: one piece, however many are asked for
-      {1, 67, false},    // one column: pieces of a few bytes, each primed with all rows before it
-      {23, 9, false},    // rows a little more than 8 pieces, which differ by one row
-      {17, 7, false},    // a little fewer rows than pieces
-      {11000, 6, false},  // a row wider than the window: the dictionary is the end of one row
-      {1920, 1080, true},
+      {1, 1, kNoise},
+      {301, 1, kNoise},    // one row: one piece, however many are asked for
+      {1, 67, kNoise},     // one column: pieces of a few bytes, each primed with all rows before it
+      {23, 9, kNoise},     // rows a little more than 8 pieces, which differ by one row
+      {17, 7, kNoise},     // a little fewer rows than pieces
+      {11000, 6, kNoise},  // a row wider than the window: the dictionary is the end of one row
+      {400, 64, kRepeating},  // only the rows before a piece make it small
+      {1920, 1080, kScreen},
   };
   test::TempFolder folder;  // every file, for PIL to read at the end
   for (const Shape& shape : shapes) {
-    const Bitmap screen = shape.screen ? bench::MakeScreenPicture(shape.width, shape.height)
-                                       : Bitmap();
+    const Bitmap screen = shape.kind == kScreen
+                              ? bench::MakeScreenPicture(shape.width, shape.height)
+                              : Bitmap();
     for (int bpp : kDepths) {
-      const Bitmap picture = shape.screen ? AtDepth(screen, bpp)
-                                          : NoisePicture(shape.width, shape.height, bpp, 7);
+      Bitmap picture = shape.kind == kScreen ? AtDepth(screen, bpp)
+                                             : NoisePicture(shape.width, shape.height, bpp, 7);
+      if (shape.kind == kRepeating) {  // the first 5 rows over and over
+        for (int y = 5; y < picture.height; ++y)
+          std::memcpy(picture.Row(y), picture.Row(y - 5), picture.Stride());
+      }
       test::MemoryFile single;
       ASSERT_TRUE(WritePngInPieces(picture, single, {1, 0}));
       const Bytes scanlines = ExpectedScanlines(picture);
