@@ -15,15 +15,18 @@ bool WritePng(const Bitmap& bitmap, platform::OutputFile& out);
 bool WriteBmp(const Bitmap& bitmap, platform::OutputFile& out);
 
 // How the PNG writer shares out its work: the rows are cut into at most `count` pieces of
-// consecutive rows, none with fewer than `minBytes` bytes of filtered rows, and each piece is
-// compressed on a thread of its own. One piece is one plain zlib stream.
+// consecutive rows, none with fewer than `minBytes` bytes of filtered rows, which up to
+// `threads` threads (the caller's included) compress. The file depends on the pieces only, not
+// on the threads. One piece is one plain zlib stream.
 struct PngPieces {
   int count = 1;
   size_t minBytes = 0;
+  int threads = 1;
 };
 
-// As many pieces as the processor has cores, none below 256 KiB: a smaller piece saves less
-// time than its thread takes to start, and each piece adds a few bytes to the file.
+// Four pieces per core, so that the cores finish together although some rows cost more than
+// others, but none below 256 KiB: a smaller piece saves less time than handing it out costs,
+// and each piece adds a few bytes to the file. As many threads as cores.
 PngPieces DefaultPngPieces();
 
 bool WritePngInPieces(const Bitmap& bitmap, platform::OutputFile& out, PngPieces pieces);

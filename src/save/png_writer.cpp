@@ -8,12 +8,15 @@
 // reach back as in one stream, and every piece but the last ends with a sync flush, which
 // leaves it on a byte boundary without closing the stream. The calling thread compresses the
 // first piece straight into one buffer of 65535 bytes, which goes out as an IDAT chunk whenever
-// it is full; the other pieces keep their compressed bytes until their turn comes. With one
-// piece the stream is exactly the one zlib makes in one go.
+// it is full; the other pieces, taken in turn by as many threads as there are cores, keep their
+// compressed bytes until their turn comes. With one piece the stream is exactly the one zlib
+// makes in one go.
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -35,6 +38,7 @@ constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr uint8_t kFilterSub = 1;
 constexpr uint8_t kZlibHeader[2] = {0x78, 0xDA};  // deflate, 32 KiB window, level 7 or more
 constexpr size_t kDictionary = 32768;
+constexpr int kPiecesPerCore = 4;
 constexpr size_t kDefaultMinPiece = 256 * 1024;
 
 void Put32(uint8_t* p, uint32_t v) {
@@ -163,12 +167,13 @@ bool CompressRows(const Bitmap& bitmap, int first, int end, bool last, DeflateSt
   }
 }
 
-// A piece compressed on its own thread into memory of its own.
+// A piece after the first, compressed into memory of its own.
 struct Piece {
   int first = 0, end = 0;
   std::vector<uint8_t> out;
   uLong adler = adler32(0, Z_NULL, 0);
   bool ok = false;
+  bool finished = false;  // guarded by the mutex of Workers
 
   void Compress(const Bitmap& bitmap, bool last, const std::atomic<bool>& stop) noexcept {
     try {
@@ -189,16 +194,63 @@ struct Piece {
   }
 };
 
-// The started threads, each joined before it goes away, whatever path leaves the writer.
-struct Workers {
-  std::vector<std::thread> threads;
-  std::atomic<bool> stop{false};
-  ~Workers() {
-    stop = true;
-    for (std::thread& t : threads) {
-      if (t.joinable()) t.join();
+// Threads that take the pieces after the first one by one, in order, until none is left.
+// Pieces are taken rather than dealt out because their cost differs: a screenshot's text costs
+// deflate several times what its plain areas do. The output does not depend on which thread
+// compressed a piece, nor on how many threads there were.
+class Workers {
+ public:
+  Workers(const Bitmap& bitmap, std::vector<Piece>& pieces) : bitmap_(bitmap), pieces_(pieces) {}
+
+  // Starts up to `count` threads; fewer when the system has no more to give.
+  void Start(size_t count) {
+    threads_.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+      try {
+        threads_.emplace_back(&Workers::Run, this);
+      } catch (...) {  // std::system_error: the pieces are left to the threads there are
+        break;
+      }
     }
   }
+
+  // Compresses pieces until none is left to take; the writer's own thread joins in as well.
+  void Run() noexcept {
+    for (size_t k = next_++; k < pieces_.size() && !stop_; k = next_++) {
+      pieces_[k].Compress(bitmap_, k + 1 == pieces_.size(), stop_);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pieces_[k].finished = true;
+      }
+      finished_.notify_all();
+    }
+  }
+
+  // Piece k once it is compressed. Only after Run has returned on this thread, so that every
+  // piece has been taken.
+  const Piece& Wait(size_t k) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&] { return pieces_[k].finished; });
+    return pieces_[k];
+  }
+
+  const std::atomic<bool>& Stop() const { return stop_; }
+
+  // Whatever path leaves the writer, the threads give up their pieces and end before the
+  // pieces and the bitmap go away.
+  ~Workers() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  const Bitmap& bitmap_;
+  std::vector<Piece>& pieces_;
+  std::atomic<size_t> next_{1};  // the first piece is the writer's
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  std::vector<std::thread> threads_;
 };
 
 class PngWriter {
@@ -218,21 +270,8 @@ class PngWriter {
       pieces[k].first = rows[k];
       pieces[k].end = rows[k + 1];
     }
-
-    // The last pieces first: when a thread cannot be started, the pieces before it are joined
-    // to the first, which this thread compresses, and the picture simply has fewer pieces.
-    Workers workers;
-    workers.threads.resize(count);
-    size_t started = count;
-    for (size_t k = count - 1; k >= 1; --k) {
-      try {
-        workers.threads[k] = std::thread(&Piece::Compress, &pieces[k], std::cref(bitmap_),
-                                         k + 1 == count, std::cref(workers.stop));
-      } catch (...) {  // std::system_error: no thread to be had
-        break;
-      }
-      started = k;
-    }
+    Workers workers(bitmap_, pieces);
+    workers.Start(std::min(count, size_t(std::max(pieces_.threads, 1))) - 1);
 
     if (!WriteHeader() || !Append(kZlibHeader, sizeof kZlibHeader)) return false;
     DeflateStream stream;
@@ -247,15 +286,15 @@ class PngWriter {
       s.avail_out = uInt(kIdatSize);
       return true;
     };
-    if (!CompressRows(bitmap_, 0, rows[started], started == count, stream, adler, writeFull,
-                      workers.stop)) {
+    if (!CompressRows(bitmap_, 0, rows[1], count == 1, stream, adler, writeFull,
+                      workers.Stop())) {
       return false;
     }
     used_ = kIdatSize - z.avail_out;
 
-    for (size_t k = started; k < count; ++k) {
-      workers.threads[k].join();
-      const Piece& piece = pieces[k];
+    workers.Run();
+    for (size_t k = 1; k < count; ++k) {
+      const Piece& piece = workers.Wait(k);
       if (!piece.ok || !Append(piece.out.data(), piece.out.size())) return false;
       // Only the length modulo 65521 enters the combination, which keeps it within z_off_t
       // (32 bits on Windows) for any picture.
@@ -331,7 +370,8 @@ class PngWriter {
 }  // namespace
 
 PngPieces DefaultPngPieces() {
-  return {int(std::max(1u, std::thread::hardware_concurrency())), kDefaultMinPiece};
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  return {kPiecesPerCore * cores, kDefaultMinPiece, cores};
 }
 
 std::vector<int> PngPieceRows(int height, size_t lineBytes, PngPieces pieces) {

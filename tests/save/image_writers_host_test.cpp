@@ -623,7 +623,7 @@ TEST(PngWriter, WritesExactPixelsInTheFixedChunkLayout) {
   for (const Bitmap& picture : cases) {
     SCOPED_TRACE(Describe(picture));
     test::MemoryFile file;
-    ASSERT_TRUE(WritePngInPieces(picture, file, {1, 0}));
+    ASSERT_TRUE(WritePngInPieces(picture, file, {1, 0, 1}));
     const Bytes zlibStream = CheckPngLayout(picture, file.bytes);
     if (picture.width == 300) {
       EXPECT_GE(zlibStream.size(), 2 * 65535u);
@@ -757,7 +757,7 @@ TEST(PngWriter, PiecesMakeOneStreamThatDecodesToThePicture) {
           std::memcpy(picture.Row(y), picture.Row(y - 5), picture.Stride());
       }
       test::MemoryFile single;
-      ASSERT_TRUE(WritePngInPieces(picture, single, {1, 0}));
+      ASSERT_TRUE(WritePngInPieces(picture, single, {1, 0, 1}));
       const Bytes scanlines = ExpectedScanlines(picture);
       const Decoded want = ColoursOf(picture);
       test::WriteAll(folder.path() + Describe(picture) + ".rgb",
@@ -765,7 +765,7 @@ TEST(PngWriter, PiecesMakeOneStreamThatDecodesToThePicture) {
       for (int count = 1; count <= 8; ++count) {
         SCOPED_TRACE(Describe(picture) + " in " + std::to_string(count) + " pieces");
         test::MemoryFile file;
-        ASSERT_TRUE(WritePngInPieces(picture, file, {count, 0}));
+        ASSERT_TRUE(WritePngInPieces(picture, file, {count, 0, count}));
         const Bytes zlibStream = CheckPngLayout(picture, file.bytes);
         EXPECT_EQ(Inflate(zlibStream), scanlines);  // zlib checks the Adler-32 at the end
         const size_t pieces = std::min(count, picture.height);
@@ -773,6 +773,11 @@ TEST(PngWriter, PiecesMakeOneStreamThatDecodesToThePicture) {
           EXPECT_TRUE(file.bytes == single.bytes) << "one piece is one plain zlib stream";
         }
         EXPECT_LE(double(file.bytes.size()), 1.005 * double(single.bytes.size()) + 64.0 * pieces);
+        if (shape.kind != kScreen) {  // as when no thread can be started
+          test::MemoryFile alone;
+          ASSERT_TRUE(WritePngInPieces(picture, alone, {count, 0, 1}));
+          EXPECT_TRUE(alone.bytes == file.bytes) << "the file depends on the threads";
+        }
         ExpectPixels(want, DecodePng(file.bytes), "libpng");
 
         test::WriteAll(folder.path() + Describe(picture) + " in " + std::to_string(count) + ".png",
@@ -887,7 +892,7 @@ TEST(ImageWriters, RefusedWriteIsAFailure) {
       {"JPEG", WriteJpeg, {0}},
       {"PNG", WritePng, {0, 1, 2}},
       {"PNG in 4 pieces",
-       [](const Bitmap& b, platform::OutputFile& f) { return WritePngInPieces(b, f, {4, 0}); },
+       [](const Bitmap& b, platform::OutputFile& f) { return WritePngInPieces(b, f, {4, 0, 4}); },
        {0, 1, 2}},
       {"BMP", WriteBmp, {0, 1, 2}}};
   for (const Case& c : cases) {
