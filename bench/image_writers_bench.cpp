@@ -108,17 +108,25 @@ class CountingSink : public platform::OutputFile {
   size_t bytes = 0;
 };
 
-template <class Sink>
-void RunWriter(benchmark::State& state, bool (*write)(const Bitmap&, platform::OutputFile&)) {
+// Times `write` on the picture of state.range(0) x state.range(1), and the CPU time of the
+// busiest thread: this one, or one the writer started.
+template <class Sink, class Write>
+void RunWriter(benchmark::State& state, Write write) {
   const Bitmap& picture = Picture(int(state.range(0)), int(state.range(1)));
   Sink sink;
   write(picture, sink);  // untimed: the sink's storage is grown and touched once
   size_t written = 0;
+  double busiest = 0;
   for (auto _ : state) {
     sink.Reset();
+    longestThreadCpu = 0;
+    const int64_t before = ThreadCpuNanoseconds();
     if (!write(picture, sink)) state.SkipWithError("writer failed");
+    busiest += double(std::max(ThreadCpuNanoseconds() - before, longestThreadCpu.load())) / 1e6;
     written = sink.Size();
   }
+  state.counters["busiest_thread_cpu_ms"] =
+      benchmark::Counter(busiest, benchmark::Counter::kAvgIterations);
   state.counters["file_bytes"] = double(written);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(picture.pixels.size()));
 }
@@ -175,25 +183,14 @@ void BM_WritePng(benchmark::State& state) {
   RunWriter<MemorySink>(state, WritePng);
 }
 
-// The writer cut into state.range(2) pieces whatever the picture's size: the wall time, and the
-// CPU time of the busiest thread (this one, with the first piece and the joining, or a worker).
+// The writer cut into state.range(2) pieces whatever the picture's size, each on a thread of
+// its own: the wall time here, and the CPU time of the longest piece (with the joining, when
+// it is the first), the wall time a machine with that many cores would see.
 void BM_PngPieces(benchmark::State& state) {
-  const Bitmap& picture = Picture(int(state.range(0)), int(state.range(1)));
-  const PngPieces pieces{int(state.range(2)), 0, int(state.range(2))};  // a thread each
-  MemorySink sink;
-  WritePngInPieces(picture, sink, pieces);
-  double busiest = 0;
-  for (auto _ : state) {
-    sink.Reset();
-    longestThreadCpu = 0;
-    const int64_t before = ThreadCpuNanoseconds();
-    if (!WritePngInPieces(picture, sink, pieces)) state.SkipWithError("writer failed");
-    busiest += double(std::max(ThreadCpuNanoseconds() - before, longestThreadCpu.load())) / 1e6;
-  }
-  state.counters["busiest_thread_cpu_ms"] =
-      benchmark::Counter(busiest, benchmark::Counter::kAvgIterations);
-  state.counters["file_bytes"] = double(sink.Size());
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(picture.pixels.size()));
+  const PngPieces pieces{int(state.range(2)), 0, int(state.range(2))};
+  RunWriter<MemorySink>(state, [&](const Bitmap& picture, platform::OutputFile& out) {
+    return WritePngInPieces(picture, out, pieces);
+  });
 }
 
 void BM_PngFloor(benchmark::State& state) {

@@ -376,6 +376,7 @@ PngPieces DefaultPngPieces() {
 
 std::vector<int> PngPieceRows(int height, size_t lineBytes, PngPieces pieces) {
   // Pieces differ by one row at most, so the smallest has height / count rows.
+  lineBytes = std::max<size_t>(lineBytes, 1);
   const size_t minRows = std::max<size_t>(1, (pieces.minBytes + lineBytes - 1) / lineBytes);
   const size_t most = size_t(std::max(height, 0)) / minRows;
   const size_t count = std::max<size_t>(1, std::min(size_t(std::max(pieces.count, 1)), most));
