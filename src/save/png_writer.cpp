@@ -2,15 +2,16 @@
 //
 // The image data are one zlib stream (level 7, 32 KiB window, memory level 8) of Sub-filtered
 // scanlines. To use every core, the rows are cut into pieces of consecutive rows; each piece is
-// filtered and deflated raw on a thread of its own, and the pieces are laid one after the other
-// behind one zlib header and closed by one Adler-32 combined from theirs. A piece after the
-// first starts with the 32 KiB of filtered rows before it as its dictionary, so its matches
-// reach back as in one stream, and every piece but the last ends with a sync flush, which
-// leaves it on a byte boundary without closing the stream. The calling thread compresses the
-// first piece straight into one buffer of 65535 bytes, which goes out as an IDAT chunk whenever
-// it is full; the other pieces, taken in turn by as many threads as there are cores, keep their
-// compressed bytes until their turn comes. With one piece the stream is exactly the one zlib
-// makes in one go.
+// filtered and deflated raw by one thread, and the pieces are laid one after the other behind
+// one zlib header and closed by one Adler-32 combined from theirs. A piece after the first
+// starts with the 32 KiB of filtered rows before it as its dictionary, so its matches reach back
+// as in one stream, and every piece but the last ends with a sync flush, which leaves it on a
+// byte boundary without closing the stream (a full flush would write the same bytes here: the
+// piece's compressor is not used afterwards). The calling thread compresses the first piece
+// straight into one buffer of 65535 bytes, which goes out as an IDAT chunk whenever it is full;
+// the other pieces, taken in turn by as many threads as there are cores, the calling one
+// included, keep their compressed bytes until their turn comes. With one piece the stream is
+// exactly the one zlib makes in one go.
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
