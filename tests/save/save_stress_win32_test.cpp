@@ -1,4 +1,5 @@
-// A thousand captures in a row must not leak handles or GDI objects.
+// A thousand captures in a row must not leak handles or GDI objects, nor do the PNG writer's
+// threads.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -6,14 +7,28 @@
 #include <cstdio>
 #include <tuple>
 
+#include "fakes/memory_file.h"
 #include "fakes/placed_system_win32.h"
 #include "fakes/temp_folder.h"
 #include "platform/win32/desktop_win32.h"
 #include "platform/win32/platform_win32.h"
+#include "save/image_writers.h"
 #include "save/save_pic.h"
 
 namespace capzelt {
 namespace {
+
+// Where the system does not count (Wine reports 0 for both), the value a new handle gets
+// tells: the handle table hands out its lowest free slot, so a leaked handle pushes it up.
+std::tuple<DWORD, DWORD, uintptr_t> Counts() {
+  DWORD handles = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &handles);
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  const auto probe = std::make_tuple(handles, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+                                     uintptr_t(event));
+  CloseHandle(event);
+  return probe;
+}
 
 TEST(SaveStress, ThousandCapturesLeakNothing) {
   test::TempFolder temp;
@@ -31,24 +46,29 @@ TEST(SaveStress, ThousandCapturesLeakNothing) {
     ASSERT_TRUE(SavePicture(grab, {profile, sys, files}));
     ASSERT_TRUE(DeleteFileA(picture.c_str()));
   };
-  // Where the system does not count (Wine reports 0 for both), the value a new handle gets
-  // tells: the handle table hands out its lowest free slot, so a leaked handle pushes it up.
-  auto counts = [] {
-    DWORD handles = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &handles);
-    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    const auto probe = std::make_tuple(handles, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
-                                       uintptr_t(event));
-    CloseHandle(event);
-    return probe;
-  };
   capture();  // the first use loads what the process keeps loaded
-  const auto before = counts();
+  const auto before = Counts();
   for (int i = 0; i < 1000; ++i) capture();
-  const auto after = counts();
+  const auto after = Counts();
   EXPECT_EQ(after, before);
   std::printf("handles %lu, GDI objects %lu, probe handle %#zx\n", std::get<0>(after),
               std::get<1>(after), size_t(std::get<2>(after)));
+}
+
+TEST(SaveStress, PngThreadsLeakNothingAndChangeNothing) {
+  platform::Win32Screen screen;
+  const Bitmap grab = screen.Grab({0, 0, 64, 48});
+  test::MemoryFile alone;
+  ASSERT_TRUE(WritePngInPieces(grab, alone, {8, 0, 1}));
+  auto write = [&] {
+    test::MemoryFile file;
+    ASSERT_TRUE(WritePngInPieces(grab, file, {8, 0, 8}));
+    ASSERT_TRUE(file.bytes == alone.bytes) << "the file depends on the threads";
+  };
+  write();
+  const auto before = Counts();
+  for (int i = 0; i < 100; ++i) write();
+  EXPECT_EQ(Counts(), before);
 }
 
 }  // namespace
