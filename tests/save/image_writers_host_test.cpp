@@ -610,8 +610,9 @@ void ExpectPixels(const Decoded& want, const Decoded& got, const char* decoder) 
 
 TEST(PngWriter, WritesExactPixelsInTheFixedChunkLayout) {
   const Bitmap cases[] = {
-      NoisePicture(1, 1, 32),   // one scanline of 4 bytes
-      NoisePicture(13, 7, 24),  // width not a multiple of 4: fill bytes in the bitmap, none in the file
+      NoisePicture(1, 1, 32),  // one scanline of 4 bytes
+      NoisePicture(13, 7,
+                   24),  // width not a multiple of 4: fill bytes in the bitmap, none in the file
       NoisePicture(33, 9, 32),
       NoisePicture(7, 3, 16),
       NoisePicture(19, 5, 8),
@@ -626,7 +627,7 @@ TEST(PngWriter, WritesExactPixelsInTheFixedChunkLayout) {
     ASSERT_TRUE(WritePngInPieces(picture, file, {1, 0, 1}));
     const Bytes zlibStream = CheckPngLayout(picture, file.bytes);
     if (picture.width == 300) {
-      EXPECT_GE(zlibStream.size(), 2 * 65535u);
+      EXPECT_GT(zlibStream.size(), 2 * 65535u) << "three IDAT chunks or more";
     }
     // One zlib stream of the Sub-filtered rows, made with level 7, window 2^15, memory level 8.
     const Bytes scanlines = ExpectedScanlines(picture);
@@ -673,23 +674,26 @@ TEST(PngWriter, CutsRowsIntoPiecesNoneBelowTheSmallestSize) {
 
 // Decodes every "<picture> in <n>.png" in `folder` with PIL and compares its colours with
 // "<picture>.rgb", the red-green-blue rows the picture shows. False, with the differences
-// printed, when PIL decodes any of them to other colours or cannot be run. Debian's Python:
-// PIL comes from the python3-pil package.
-bool PilDecodesAsExpected(const std::string& folder) {
+// printed, when PIL decodes any of them to other colours, finds other than `files` files or
+// cannot be run. Debian's Python: PIL comes from the python3-pil package.
+bool PilDecodesAsExpected(const std::string& folder, size_t files) {
   const std::string script =
       "import glob, os, sys\n"
       "from PIL import Image\n"
-      "bad = 0\n"
-      "for path in sorted(glob.glob(os.path.join(sys.argv[1], '*.png'))):\n"
+      "paths = sorted(glob.glob(os.path.join(sys.argv[1], '*.png')))\n"
+      "bad = len(paths) != int(sys.argv[2])\n"
+      "for path in paths:\n"
       "    want = open(path[:path.rindex(' in ')] + '.rgb', 'rb').read()\n"
       "    with Image.open(path) as im:\n"
       "        got = im.convert('RGB').tobytes()\n"
       "    if got != want:\n"
-      "        bad += 1\n"
+      "        bad = True\n"
       "        at = next((i for i in range(min(len(got), len(want))) if got[i] != want[i]), -1)\n"
       "        print('PIL:', os.path.basename(path), len(got), 'bytes, first difference at', at)\n"
+      "print('PIL decoded', len(paths), 'files')\n"
       "sys.exit(1 if bad else 0)\n";
-  const std::string command = "/usr/bin/python3 -c \"" + script + "\" '" + folder + "'";
+  const std::string command =
+      "/usr/bin/python3 -c \"" + script + "\" '" + folder + "' " + std::to_string(files);
   return std::system(command.c_str()) == 0;
 }
 
@@ -745,6 +749,7 @@ TEST(PngWriter, PiecesMakeOneStreamThatDecodesToThePicture) {
       {1920, 1080, kScreen},
   };
   test::TempFolder folder;  // every file, for PIL to read at the end
+  size_t files = 0;
   for (const Shape& shape : shapes) {
     const Bitmap screen = shape.kind == kScreen
                               ? bench::MakeScreenPicture(shape.width, shape.height)
@@ -782,10 +787,11 @@ TEST(PngWriter, PiecesMakeOneStreamThatDecodesToThePicture) {
 
         test::WriteAll(folder.path() + Describe(picture) + " in " + std::to_string(count) + ".png",
                        std::string(file.bytes.begin(), file.bytes.end()));
+        ++files;
       }
     }
   }
-  EXPECT_TRUE(PilDecodesAsExpected(test::Native(folder.path()).string()));
+  EXPECT_TRUE(PilDecodesAsExpected(test::Native(folder.path()).string(), files));
 }
 
 // ---- BMP ------------------------------------------------------------------------------------
