@@ -32,15 +32,19 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
 def size(name):
     return re.sub(r"\D+", " ", name.split("/", 1)[1]).split()
 
-print("\n| picture | WritePng | PngFloor | time ratio (target) | busiest thread CPU | size ratio (target) |")
-print("|---|---|---|---|---|---|")
+# Wall times compare on a quiet machine only; the CPU time of the busiest thread against the
+# floor's CPU time is what the wall times would show there.
+print("\n| picture | WritePng | PngFloor | wall ratio (target) | WritePng busiest thread CPU "
+      "| PngFloor CPU | CPU ratio | size ratio (target) |")
+print("|---|---|---|---|---|---|---|---|")
 for w, h, target in (("1920", "1080", 0.65), ("3840", "2160", 0.6)):
     png, floor = rows[f"BM_WritePng/{w}/{h}"], rows[f"BM_PngFloor/{w}/{h}"]
     ratio = png["real_time"] / floor["real_time"]
+    cpu = png["busiest_thread_cpu_ms"] / floor["cpu_time"]
     sizes = png["file_bytes"] / floor["file_bytes"]
     print(f"| {w} × {h} | {png['real_time']:.1f} ms | {floor['real_time']:.1f} ms "
           f"| {ratio:.2f} (≤ {target}{'' if ratio <= target else ', NOT MET'}) "
-          f"| {png['busiest_thread_cpu_ms']:.1f} ms "
+          f"| {png['busiest_thread_cpu_ms']:.1f} ms | {floor['cpu_time']:.1f} ms | {cpu:.2f} "
           f"| {sizes:.4f} (≤ 1.005{'' if sizes <= 1.005 else ', NOT MET'}) |")
 
 print("\n| picture | pieces | wall time here | longest piece, CPU | file bytes |")
