@@ -1,10 +1,18 @@
 // The three picture writers on a desktop screenshot, each beside its floor: the bare library
 // (or copy loop) with the same parameters on the same pixels, prepared outside the timing.
+// The PNG writer uses every core, so all times are wall times; its floor is one zlib stream.
+// PngPieces shows how it scales: the wall time here with 1, 2, 4 or 8 pieces, and the CPU time
+// of the busiest thread, which is the wall time a machine with that many cores would see.
 //
 //   build/host/capzelt_bench --benchmark_filter=Jpeg|Png|Bmp
+//   scripts/bench-png.sh   (the PNG rows, repeated, with the ratios)
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +26,49 @@
 #include "fakes/jpeg_parameters.h"
 #include "save/image_writers.h"
 #include "screen_picture.h"
+
+namespace capzelt::bench {
+namespace {
+
+int64_t ThreadCpuNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The most CPU time any thread started since the last reset spent before it ended.
+std::atomic<int64_t> longestThreadCpu{0};
+
+struct ThreadStart {
+  void* (*routine)(void*);
+  void* arg;
+};
+
+void* TimedThread(void* p) {
+  const ThreadStart start = *static_cast<ThreadStart*>(p);
+  delete static_cast<ThreadStart*>(p);
+  void* result = start.routine(start.arg);
+  const int64_t cpu = ThreadCpuNanoseconds();
+  int64_t seen = longestThreadCpu.load();
+  while (cpu > seen && !longestThreadCpu.compare_exchange_weak(seen, cpu)) {
+  }
+  return result;
+}
+
+}  // namespace
+}  // namespace capzelt::bench
+
+// Every thread of this program, the PNG writer's included, starts through here, so that the CPU
+// time each one used is known when it ends; the C library's function does the work.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr,
+                              void* (*routine)(void*), void* arg) {
+  using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  static const auto create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+  auto* start = new capzelt::bench::ThreadStart{routine, arg};
+  const int r = create(thread, attr, capzelt::bench::TimedThread, start);
+  if (r != 0) delete start;
+  return r;
+}
 
 namespace capzelt::bench {
 namespace {
@@ -57,17 +108,25 @@ class CountingSink : public platform::OutputFile {
   size_t bytes = 0;
 };
 
-template <class Sink>
-void RunWriter(benchmark::State& state, bool (*write)(const Bitmap&, platform::OutputFile&)) {
+// Times `write` on the picture of state.range(0) x state.range(1), and the CPU time of the
+// busiest thread: this one, or one the writer started.
+template <class Sink, class Write>
+void RunWriter(benchmark::State& state, Write write) {
   const Bitmap& picture = Picture(int(state.range(0)), int(state.range(1)));
   Sink sink;
   write(picture, sink);  // untimed: the sink's storage is grown and touched once
   size_t written = 0;
+  double busiest = 0;
   for (auto _ : state) {
     sink.Reset();
+    longestThreadCpu = 0;
+    const int64_t before = ThreadCpuNanoseconds();
     if (!write(picture, sink)) state.SkipWithError("writer failed");
+    busiest += double(std::max(ThreadCpuNanoseconds() - before, longestThreadCpu.load())) / 1e6;
     written = sink.Size();
   }
+  state.counters["busiest_thread_cpu_ms"] =
+      benchmark::Counter(busiest, benchmark::Counter::kAvgIterations);
   state.counters["file_bytes"] = double(written);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(picture.pixels.size()));
 }
@@ -122,6 +181,16 @@ void BM_JpegFloor(benchmark::State& state) {
 
 void BM_WritePng(benchmark::State& state) {
   RunWriter<MemorySink>(state, WritePng);
+}
+
+// The writer cut into state.range(2) pieces whatever the picture's size, each on a thread of
+// its own: the wall time here, and the CPU time of the longest piece (with the joining, when
+// it is the first), the wall time a machine with that many cores would see.
+void BM_PngPieces(benchmark::State& state) {
+  const PngPieces pieces{int(state.range(2)), 0, int(state.range(2))};
+  RunWriter<MemorySink>(state, [&](const Bitmap& picture, platform::OutputFile& out) {
+    return WritePngInPieces(picture, out, pieces);
+  });
 }
 
 void BM_PngFloor(benchmark::State& state) {
@@ -182,18 +251,31 @@ void BM_BmpFloor(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(picture.pixels.size()));
 }
 
+// The "Time" column is the wall time (the "CPU" one only this thread's).
+void Fastest(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond);
+  b->ComputeStatistics(
+      "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
 // On a shared machine the fastest of several repetitions is the steadiest figure:
 //   --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
-  b->ComputeStatistics(
-      "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+  b->Args({1920, 1080})->Args({3840, 2160});
+  Fastest(b);
+}
+
+void SizesAndPieces(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"w", "h", "pieces"});
+  for (int pieces : {1, 2, 4, 8}) b->Args({1920, 1080, pieces})->Args({3840, 2160, pieces});
+  Fastest(b);
 }
 
 BENCHMARK(BM_WriteJpeg)->Apply(Sizes);
 BENCHMARK(BM_JpegFloor)->Apply(Sizes);
 BENCHMARK(BM_WritePng)->Apply(Sizes);
 BENCHMARK(BM_PngFloor)->Apply(Sizes);
+BENCHMARK(BM_PngPieces)->Apply(SizesAndPieces);
 BENCHMARK(BM_WriteBmp)->Apply(Sizes);
 BENCHMARK(BM_WriteBmpCounting)->Apply(Sizes);
 BENCHMARK(BM_BmpFloor)->Apply(Sizes);

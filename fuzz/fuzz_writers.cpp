@@ -4,6 +4,7 @@
 //            bits 4-5 the write the file refuses in the failure run (0-3)
 //   byte 1   width - 1 (modulo 64)       byte 2   height - 1 (modulo 64)
 //   byte 3   palette entries (paletted depths: none, some, all, a few more than the depth needs)
+//   byte 4   bits 0-2 PNG pieces - 1, bit 3 all pieces on one thread rather than one each
 //   then     4 bytes per palette entry (blue, green, red, unused), then the pixel rows, stride
 //            fill included; when the input runs out, a generator seeded by it goes on.
 //
@@ -12,8 +13,9 @@
 // bottom-up rows, zero fill, fourth byte of 32-bit pixels 0), JPEG by libjpeg (size, and the
 // colour when the bitmap has only one). Leftovers in the bitmap (stride fill, bits past the
 // last pixel, the unused byte of 32-bit pixels and bit 15 of 16-bit ones, bytes past the last
-// row) never change a PNG or JPEG file. A refused write makes the writer fail, and bitmaps
-// that cannot be encoded are refused.
+// row) never change a PNG or JPEG file. A PNG in pieces is at most 0.5 % and 64 bytes per piece
+// larger than the single stream, and the same with any number of threads. A refused write makes
+// the writer fail, and bitmaps that cannot be encoded are refused.
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
@@ -114,7 +116,11 @@ struct Case {
   Bitmap bitmap;
   bool solid = false;
   int refuseWrite = 0;
+  capzelt::PngPieces pieces;
 };
+
+// The pieces the PNG writer is asked for in this run.
+capzelt::PngPieces pngPieces;
 
 Case MakeCase(Input& in) {
   Case c;
@@ -128,6 +134,9 @@ Case MakeCase(Input& in) {
   const int bpp = bm.bitsPerPixel;
 
   const uint8_t count = in.Byte();
+  const uint8_t pieces = in.Byte();
+  c.pieces.count = (pieces & 7) + 1;
+  c.pieces.threads = pieces & 8 ? 1 : c.pieces.count;
   if (bpp <= 8) {
     const size_t full = size_t(1) << bpp;
     size_t entries;
@@ -488,8 +497,12 @@ struct NamedWriter {
   Writer write;
 };
 
+bool WritePngInInputPieces(const Bitmap& bm, capzelt::platform::OutputFile& out) {
+  return capzelt::WritePngInPieces(bm, out, pngPieces);
+}
+
 constexpr NamedWriter kWriters[] = {
-    {"PNG", capzelt::WritePng},
+    {"PNG", WritePngInInputPieces},
     {"BMP", capzelt::WriteBmp},
     {"JPEG", capzelt::WriteJpeg},
 };
@@ -511,9 +524,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Bitmap& bm = c.bitmap;
   const Bitmap scrambled = Scrambled(bm);
 
+  pngPieces = c.pieces;
   const Bytes png = Encode(kWriters[0], bm);
   CheckPng(bm, png);
   FUZZ_CHECK(Encode(kWriters[0], scrambled) == png, "PNG depends on leftovers in the bitmap");
+  const size_t pieces = capzelt::PngPieceRows(bm.height, 1, c.pieces).size() - 1;
+  pngPieces.threads = c.pieces.threads == 1 ? c.pieces.count : 1;
+  FUZZ_CHECK(Encode(kWriters[0], bm) == png, "PNG in %zu pieces depends on the threads", pieces);
+  pngPieces = {1, 0, 1};
+  const Bytes single = Encode(kWriters[0], bm);
+  FUZZ_CHECK(png.size() <= single.size() + single.size() / 200 + 64 * pieces,
+             "PNG in %zu pieces has %zu bytes, in one %zu", pieces, png.size(), single.size());
+  pngPieces = c.pieces;
 
   const Bytes bmp = Encode(kWriters[1], bm);
   CheckBmp(bm, bmp);

@@ -1,5 +1,5 @@
-// The three picture writers, checked with independent readers: libjpeg's decompressor, libpng
-// and zlib's inflate, plus byte-by-byte walks of each file's fixed structure.
+// The three picture writers, checked with independent readers: libjpeg's decompressor, libpng,
+// PIL and zlib's inflate, plus byte-by-byte walks of each file's fixed structure.
 #include "save/image_writers.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "bench/screen_picture.h"
 #include "fakes/jpeg_parameters.h"
 #include "fakes/memory_file.h"
+#include "fakes/temp_folder.h"
 
 namespace capzelt {
 namespace {
@@ -529,6 +531,83 @@ Decoded DecodePng(const Bytes& file) {
   return out;
 }
 
+// Walks the file's chunks: IHDR with the picture's fields, PLTE for paletted pictures, IDAT
+// chunks of 65535 bytes but the last, IEND. Returns the zlib stream the IDAT chunks carry.
+Bytes CheckPngLayout(const Bitmap& picture, const Bytes& file) {
+  const std::vector<Chunk> chunks = SplitPng(file);
+  EXPECT_GE(chunks.size(), 3u);
+  if (chunks.size() < 3) return {};
+
+  const bool paletted = picture.bitsPerPixel <= 8;
+  Bytes ihdr(13, 0);
+  for (int i = 0; i < 4; ++i) {
+    ihdr[size_t(i)] = uint8_t(uint32_t(picture.width) >> (24 - 8 * i));
+    ihdr[size_t(4 + i)] = uint8_t(uint32_t(picture.height) >> (24 - 8 * i));
+  }
+  ihdr[8] = uint8_t(paletted ? picture.bitsPerPixel : 8);
+  ihdr[9] = uint8_t(paletted ? 3 : 2);  // compression, filter method and interlace stay 0
+  EXPECT_EQ(chunks[0].type, "IHDR");
+  EXPECT_EQ(chunks[0].data, ihdr);
+
+  size_t next = 1;
+  if (paletted) {
+    Bytes plte;
+    for (const PaletteEntry& e : picture.palette) plte.insert(plte.end(), {e.red, e.green, e.blue});
+    EXPECT_EQ(plte.size(), size_t(3) << picture.bitsPerPixel);
+    EXPECT_EQ(chunks[next].type, "PLTE");
+    EXPECT_EQ(chunks[next].data, plte);
+    ++next;
+  }
+  Bytes zlibStream;
+  std::vector<size_t> idatSizes;
+  for (; next < chunks.size() && chunks[next].type == "IDAT"; ++next) {
+    zlibStream.insert(zlibStream.end(), chunks[next].data.begin(), chunks[next].data.end());
+    idatSizes.push_back(chunks[next].data.size());
+  }
+  EXPECT_FALSE(idatSizes.empty());
+  for (size_t i = 0; i + 1 < idatSizes.size(); ++i) EXPECT_EQ(idatSizes[i], 65535u) << "IDAT " << i;
+  if (!idatSizes.empty()) {
+    EXPECT_GE(idatSizes.back(), 1u);
+    EXPECT_LE(idatSizes.back(), 65535u);
+  }
+  EXPECT_EQ(next + 1, chunks.size()) << "only IEND may follow the IDAT chunks";
+  if (next < chunks.size()) {
+    EXPECT_EQ(chunks[next].type, "IEND");
+    EXPECT_TRUE(chunks[next].data.empty());
+  }
+  // One zlib stream: deflate with a 32 KiB window, level flag of levels 7 to 9, check bits.
+  EXPECT_GE(zlibStream.size(), 2u);
+  if (zlibStream.size() >= 2) {
+    EXPECT_EQ(zlibStream[0], 0x78);
+    EXPECT_EQ(zlibStream[1], 0xDA);
+  }
+  return zlibStream;
+}
+
+// The picture's colours as a decoder should give them: red-green-blue rows, top row first.
+Decoded ColoursOf(const Bitmap& picture) {
+  Decoded out{picture.width, picture.height, {}};
+  out.rgb.reserve(size_t(picture.width) * size_t(picture.height) * 3);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      for (int v : PixelAt(picture, x, y)) out.rgb.push_back(uint8_t(v));
+    }
+  }
+  return out;
+}
+
+void ExpectPixels(const Decoded& want, const Decoded& got, const char* decoder) {
+  ASSERT_EQ(got.width, want.width) << decoder;
+  ASSERT_EQ(got.height, want.height) << decoder;
+  ASSERT_EQ(got.rgb.size(), want.rgb.size()) << decoder;
+  const auto diff = std::mismatch(want.rgb.begin(), want.rgb.end(), got.rgb.begin());
+  if (diff.first != want.rgb.end()) {
+    const size_t pixel = size_t(diff.first - want.rgb.begin()) / 3;
+    ADD_FAILURE() << decoder << " differs at " << pixel % size_t(want.width) << ","
+                  << pixel / size_t(want.width);
+  }
+}
+
 TEST(PngWriter, WritesExactPixelsInTheFixedChunkLayout) {
   const Bitmap cases[] = {
       NoisePicture(1, 1, 32),  // one scanline of 4 bytes
@@ -545,77 +624,174 @@ TEST(PngWriter, WritesExactPixelsInTheFixedChunkLayout) {
   for (const Bitmap& picture : cases) {
     SCOPED_TRACE(Describe(picture));
     test::MemoryFile file;
-    ASSERT_TRUE(WritePng(picture, file));
-    const std::vector<Chunk> chunks = SplitPng(file.bytes);
-    ASSERT_GE(chunks.size(), 3u);
-
-    const bool paletted = picture.bitsPerPixel <= 8;
-    const uint8_t w[4] = {uint8_t(picture.width >> 24), uint8_t(picture.width >> 16),
-                          uint8_t(picture.width >> 8), uint8_t(picture.width)};
-    const uint8_t h[4] = {uint8_t(picture.height >> 24), uint8_t(picture.height >> 16),
-                          uint8_t(picture.height >> 8), uint8_t(picture.height)};
-    const Bytes ihdr = {w[0],
-                        w[1],
-                        w[2],
-                        w[3],
-                        h[0],
-                        h[1],
-                        h[2],
-                        h[3],
-                        uint8_t(paletted ? picture.bitsPerPixel : 8),
-                        uint8_t(paletted ? 3 : 2),
-                        0,
-                        0,
-                        0};
-    EXPECT_EQ(chunks[0].type, "IHDR");
-    EXPECT_EQ(chunks[0].data, ihdr);
-
-    size_t next = 1;
-    if (paletted) {
-      Bytes plte;
-      for (const PaletteEntry& e : picture.palette)
-        plte.insert(plte.end(), {e.red, e.green, e.blue});
-      ASSERT_EQ(plte.size(), size_t(3) << picture.bitsPerPixel);
-      EXPECT_EQ(chunks[next].type, "PLTE");
-      EXPECT_EQ(chunks[next].data, plte);
-      ++next;
-    }
-    Bytes zlibStream;
-    std::vector<size_t> idatSizes;
-    for (; next < chunks.size() && chunks[next].type == "IDAT"; ++next) {
-      zlibStream.insert(zlibStream.end(), chunks[next].data.begin(), chunks[next].data.end());
-      idatSizes.push_back(chunks[next].data.size());
-    }
-    ASSERT_FALSE(idatSizes.empty());
-    for (size_t i = 0; i + 1 < idatSizes.size(); ++i)
-      EXPECT_EQ(idatSizes[i], 65535u) << "IDAT " << i;
-    EXPECT_GE(idatSizes.back(), 1u);
-    EXPECT_LE(idatSizes.back(), 65535u);
+    ASSERT_TRUE(WritePngInPieces(picture, file, {1, 0, 1}));
+    const Bytes zlibStream = CheckPngLayout(picture, file.bytes);
     if (picture.width == 300) {
-      EXPECT_GE(idatSizes.size(), 3u);
+      EXPECT_GT(zlibStream.size(), 2 * 65535u) << "three IDAT chunks or more";
     }
-    ASSERT_EQ(next + 1, chunks.size()) << "only IEND may follow the IDAT chunks";
-    EXPECT_EQ(chunks[next].type, "IEND");
-    EXPECT_TRUE(chunks[next].data.empty());
-
     // One zlib stream of the Sub-filtered rows, made with level 7, window 2^15, memory level 8.
-    ASSERT_GE(zlibStream.size(), 2u);
-    EXPECT_EQ(zlibStream[0], 0x78) << "deflate, 32 KiB window";
-    EXPECT_EQ(zlibStream[1] >> 6, 3) << "level flag of levels 7 to 9";
     const Bytes scanlines = ExpectedScanlines(picture);
     EXPECT_EQ(Inflate(zlibStream), scanlines);
     EXPECT_EQ(zlibStream, Deflate(scanlines));
+    ExpectPixels(ColoursOf(picture), DecodePng(file.bytes), "libpng");
+  }
+}
 
-    const Decoded d = DecodePng(file.bytes);
-    ASSERT_EQ(d.width, picture.width);
-    ASSERT_EQ(d.height, picture.height);
-    for (int y = 0; y < d.height; ++y) {
-      for (int x = 0; x < d.width; ++x) {
-        const uint8_t* px = &d.rgb[(size_t(y) * size_t(d.width) + size_t(x)) * 3];
-        ASSERT_EQ((Rgb{px[0], px[1], px[2]}), PixelAt(picture, x, y)) << "at " << x << "," << y;
+TEST(PngWriter, CutsRowsIntoPiecesNoneBelowTheSmallestSize) {
+  struct Case {
+    int height;
+    size_t lineBytes;
+    PngPieces pieces;
+    size_t count;  // worked out by hand
+  };
+  const Case cases[] = {
+      {100, 1000, {8, 0}, 8},       // 12 or 13 rows each
+      {100, 1000, {8, 25000}, 4},   // 25 rows at least
+      {100, 1000, {8, 25001}, 3},   // 26 rows at least: 4 pieces would leave one of 25
+      {100, 1000, {8, 100000}, 1},  // exactly the whole picture
+      {100, 1000, {8, 100001}, 1},  // smaller than one piece: still written
+      {5, 10, {8, 0}, 5},           // one row each, never an empty piece
+      {7, 10, {0, 0}, 1},           // nonsense counts make one piece
+      {7, 10, {-3, 0}, 1},
+      {1, 10, {2, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.height) + " rows of " + std::to_string(c.lineBytes) + ", " +
+                 std::to_string(c.pieces.count) + " pieces of " +
+                 std::to_string(c.pieces.minBytes) + " bytes or more");
+    const std::vector<int> rows = PngPieceRows(c.height, c.lineBytes, c.pieces);
+    ASSERT_EQ(rows.size(), c.count + 1);
+    EXPECT_EQ(rows.front(), 0);
+    EXPECT_EQ(rows.back(), c.height);
+    for (size_t k = 0; k < c.count; ++k) {
+      EXPECT_LT(rows[k], rows[k + 1]);
+      if (c.count > 1) {
+        EXPECT_GE(size_t(rows[k + 1] - rows[k]) * c.lineBytes, c.pieces.minBytes);
       }
     }
   }
+}
+
+// Decodes every "<picture> in <n>.png" in `folder` with PIL and compares its colours with
+// "<picture>.rgb", the red-green-blue rows the picture shows. False, with the differences
+// printed, when PIL decodes any of them to other colours, finds other than `files` files or
+// cannot be run. Debian's Python: PIL comes from the python3-pil package.
+bool PilDecodesAsExpected(const std::string& folder, size_t files) {
+  const std::string script =
+      "import glob, os, sys\n"
+      "from PIL import Image\n"
+      "paths = sorted(glob.glob(os.path.join(sys.argv[1], '*.png')))\n"
+      "bad = len(paths) != int(sys.argv[2])\n"
+      "for path in paths:\n"
+      "    want = open(path[:path.rindex(' in ')] + '.rgb', 'rb').read()\n"
+      "    with Image.open(path) as im:\n"
+      "        got = im.convert('RGB').tobytes()\n"
+      "    if got != want:\n"
+      "        bad = True\n"
+      "        at = next((i for i in range(min(len(got), len(want))) if got[i] != want[i]), -1)\n"
+      "        print('PIL:', os.path.basename(path), len(got), 'bytes, first difference at', at)\n"
+      "print('PIL decoded', len(paths), 'files')\n"
+      "sys.exit(1 if bad else 0)\n";
+  const std::string command =
+      "/usr/bin/python3 -c \"" + script + "\" '" + folder + "' " + std::to_string(files);
+  return std::system(command.c_str()) == 0;
+}
+
+// A 32-bit picture at another depth: direct colours as near as the depth holds them, paletted
+// depths as shades of grey.
+Bitmap AtDepth(const Bitmap& source, int bpp) {
+  Bitmap b(source.width, source.height, bpp);  // paletted depths get a grey-scale palette
+  for (int y = 0; y < b.height; ++y) {
+    const uint8_t* s = source.Row(y);
+    uint8_t* row = b.Row(y);
+    for (int x = 0; x < b.width; ++x) {
+      const int bl = s[4 * x], g = s[4 * x + 1], r = s[4 * x + 2];
+      const int grey = (r * 77 + g * 150 + bl * 29) >> 8;
+      switch (bpp) {
+        case 32: std::memcpy(row + 4 * x, s + 4 * x, 4); break;
+        case 24: std::memcpy(row + 3 * x, s + 4 * x, 3); break;
+        case 16: {
+          const int v = ((r >> 3) << 10) | ((g >> 3) << 5) | (bl >> 3);
+          row[2 * x] = uint8_t(v);
+          row[2 * x + 1] = uint8_t(v >> 8);
+          break;
+        }
+        case 8: row[x] = uint8_t(grey); break;
+        case 4: row[x / 2] = uint8_t(x % 2 ? (row[x / 2] & 0xF0) | (grey >> 4)
+                                           : (row[x / 2] & 0x0F) | (grey & 0xF0));
+          break;
+        case 1: {
+          const uint8_t bit = uint8_t(0x80 >> (x % 8));
+          row[x / 8] = uint8_t(grey >= 128 ? row[x / 8] | bit : row[x / 8] & ~bit);
+          break;
+        }
+      }
+    }
+  }
+  return b;
+}
+
+TEST(PngWriter, PiecesMakeOneStreamThatDecodesToThePicture) {
+  constexpr int kDepths[] = {1, 4, 8, 16, 24, 32};
+  enum Kind { kNoise, kRepeating, kScreen };
+  struct Shape {
+    int width, height;
+    Kind kind;
+  };
+  const Shape shapes[] = {
+      {1, 1, kNoise},
+      {301, 1, kNoise},    // one row: one piece, however many are asked for
+      {1, 67, kNoise},     // one column: pieces of a few bytes, each primed with all rows before it
+      {23, 9, kNoise},     // rows a little more than 8 pieces, which differ by one row
+      {17, 7, kNoise},     // a little fewer rows than pieces
+      {11000, 6, kNoise},  // a row wider than the window: the dictionary is the end of one row
+      {400, 64, kRepeating},  // only the rows before a piece make it small
+      {1920, 1080, kScreen},
+  };
+  test::TempFolder folder;  // every file, for PIL to read at the end
+  size_t files = 0;
+  for (const Shape& shape : shapes) {
+    const Bitmap screen = shape.kind == kScreen
+                              ? bench::MakeScreenPicture(shape.width, shape.height)
+                              : Bitmap();
+    for (int bpp : kDepths) {
+      Bitmap picture = shape.kind == kScreen ? AtDepth(screen, bpp)
+                                             : NoisePicture(shape.width, shape.height, bpp, 7);
+      if (shape.kind == kRepeating) {  // the first 5 rows over and over
+        for (int y = 5; y < picture.height; ++y)
+          std::memcpy(picture.Row(y), picture.Row(y - 5), picture.Stride());
+      }
+      test::MemoryFile single;
+      ASSERT_TRUE(WritePngInPieces(picture, single, {1, 0, 1}));
+      const Bytes scanlines = ExpectedScanlines(picture);
+      const Decoded want = ColoursOf(picture);
+      test::WriteAll(folder.path() + Describe(picture) + ".rgb",
+                     std::string(want.rgb.begin(), want.rgb.end()));
+      for (int count = 1; count <= 8; ++count) {
+        SCOPED_TRACE(Describe(picture) + " in " + std::to_string(count) + " pieces");
+        test::MemoryFile file;
+        ASSERT_TRUE(WritePngInPieces(picture, file, {count, 0, count}));
+        const Bytes zlibStream = CheckPngLayout(picture, file.bytes);
+        EXPECT_EQ(Inflate(zlibStream), scanlines);  // zlib checks the Adler-32 at the end
+        const size_t pieces = std::min(count, picture.height);
+        if (pieces == 1) {
+          EXPECT_TRUE(file.bytes == single.bytes) << "one piece is one plain zlib stream";
+        }
+        EXPECT_LE(double(file.bytes.size()), 1.005 * double(single.bytes.size()) + 64.0 * pieces);
+        if (shape.kind != kScreen) {  // as when no thread can be started
+          test::MemoryFile alone;
+          ASSERT_TRUE(WritePngInPieces(picture, alone, {count, 0, 1}));
+          EXPECT_TRUE(alone.bytes == file.bytes) << "the file depends on the threads";
+        }
+        ExpectPixels(want, DecodePng(file.bytes), "libpng");
+
+        test::WriteAll(folder.path() + Describe(picture) + " in " + std::to_string(count) + ".png",
+                       std::string(file.bytes.begin(), file.bytes.end()));
+        ++files;
+      }
+    }
+  }
+  EXPECT_TRUE(PilDecodesAsExpected(test::Native(folder.path()).string(), files));
 }
 
 // ---- BMP ------------------------------------------------------------------------------------
@@ -719,7 +895,12 @@ TEST(ImageWriters, RefusedWriteIsAFailure) {
     std::vector<int> refused;  // the first write refused (0 is the first)
   };
   const Case cases[] = {
-      {"JPEG", WriteJpeg, {0}}, {"PNG", WritePng, {0, 1, 2}}, {"BMP", WriteBmp, {0, 1, 2}}};
+      {"JPEG", WriteJpeg, {0}},
+      {"PNG", WritePng, {0, 1, 2}},
+      {"PNG in 4 pieces",
+       [](const Bitmap& b, platform::OutputFile& f) { return WritePngInPieces(b, f, {4, 0, 4}); },
+       {0, 1, 2}},
+      {"BMP", WriteBmp, {0, 1, 2}}};
   for (const Case& c : cases) {
     for (int refused : c.refused) {
       SCOPED_TRACE(std::string(c.name) + " refused from write " + std::to_string(refused));

@@ -1,4 +1,5 @@
-// A thousand captures in a row must not leak handles or GDI objects.
+// A thousand captures in a row must not leak handles or GDI objects, nor do the PNG writer's
+// threads.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -7,15 +8,49 @@
 #include <tuple>
 #include <vector>
 
+#include "fakes/memory_file.h"
 #include "fakes/placed_system_win32.h"
 #include "fakes/temp_folder.h"
 #include "platform/win32/desktop_win32.h"
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/platform_win32.h"
+#include "save/image_writers.h"
 #include "save/save_pic.h"
 
 namespace capzelt {
 namespace {
+
+// Where the system does not count (Wine reports 0 for both), the value a new handle gets
+// tells: the handle table hands out its lowest free slot, so a leaked handle pushes it up.
+// GDI objects need a probe of their own. Wine's GDI handle holds the slot in its low 16 bits
+// and the slot's use count in its top 8, and hands out freed slots first (last freed, first
+// taken), so one fresh object only comes back in the same slot. Fresh brushes taken until
+// they reach slots never used before (use count 1, one after the other) use up every freed
+// slot on the way: the first never-used slot less the brushes it took is the number of GDI
+// objects alive (plus the reserved slots), whatever the use counts and the order of the
+// freed slots.
+long GdiObjectsByProbe() {
+  std::vector<win32::Brush> brushes;
+  for (int i = 0; i < 30000; ++i) {
+    brushes.emplace_back(CreateSolidBrush(RGB(1, 2, 3)));
+    if (i == 0) continue;
+    const uintptr_t h = uintptr_t(brushes[i].Get()), previous = uintptr_t(brushes[i - 1].Get());
+    auto fresh = [](uintptr_t handle) { return ((handle >> 24) & 0xFF) == 1; };
+    if (fresh(h) && fresh(previous) && (h & 0xFFFF) == (previous & 0xFFFF) + 1)
+      return long(h & 0xFFFF) - long(brushes.size());
+  }
+  return -1L;  // not Wine's layout: the system's own count stands alone
+}
+
+std::tuple<DWORD, DWORD, uintptr_t, long> Counts() {
+  DWORD handles = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &handles);
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  const auto probe = std::make_tuple(handles, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+                                     uintptr_t(event), GdiObjectsByProbe());
+  CloseHandle(event);
+  return probe;
+}
 
 TEST(SaveStress, ThousandCapturesLeakNothing) {
   test::TempFolder temp;
@@ -33,44 +68,30 @@ TEST(SaveStress, ThousandCapturesLeakNothing) {
     ASSERT_TRUE(SavePicture(grab, {profile, sys, files}));
     ASSERT_TRUE(DeleteFileA(picture.c_str()));
   };
-  // Where the system does not count (Wine reports 0 for both), the value a new handle gets
-  // tells: the handle table hands out its lowest free slot, so a leaked handle pushes it up.
-  // GDI objects need a probe of their own. Wine's GDI handle holds the slot in its low 16 bits
-  // and the slot's use count in its top 8, and hands out freed slots first (last freed, first
-  // taken), so one fresh object only comes back in the same slot. Fresh brushes taken until
-  // they reach slots never used before (use count 1, one after the other) use up every freed
-  // slot on the way: the first never-used slot less the brushes it took is the number of GDI
-  // objects alive (plus the reserved slots), whatever the use counts and the order of the
-  // freed slots.
-  auto gdiObjects = [] {
-    std::vector<win32::Brush> brushes;
-    for (int i = 0; i < 30000; ++i) {
-      brushes.emplace_back(CreateSolidBrush(RGB(1, 2, 3)));
-      if (i == 0) continue;
-      const uintptr_t h = uintptr_t(brushes[i].Get()), previous = uintptr_t(brushes[i - 1].Get());
-      auto fresh = [](uintptr_t handle) { return ((handle >> 24) & 0xFF) == 1; };
-      if (fresh(h) && fresh(previous) && (h & 0xFFFF) == (previous & 0xFFFF) + 1)
-        return long(h & 0xFFFF) - long(brushes.size());
-    }
-    return -1L;  // not Wine's layout: the system's own count stands alone
-  };
-  auto counts = [&] {
-    DWORD handles = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &handles);
-    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    const auto probe = std::make_tuple(handles, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
-                                       uintptr_t(event), gdiObjects());
-    CloseHandle(event);
-    return probe;
-  };
   capture();  // the first use loads what the process keeps loaded
-  const auto before = counts();
+  const auto before = Counts();
   for (int i = 0; i < 1000; ++i) capture();
-  const auto after = counts();
+  const auto after = Counts();
   EXPECT_EQ(after, before);
   std::printf("handles %lu, GDI objects %lu, probe handle %#zx, GDI objects by probe %ld\n",
               std::get<0>(after), std::get<1>(after), size_t(std::get<2>(after)),
               std::get<3>(after));
+}
+
+TEST(SaveStress, PngThreadsLeakNothingAndChangeNothing) {
+  platform::Win32Screen screen;
+  const Bitmap grab = screen.Grab({0, 0, 64, 48});
+  test::MemoryFile alone;
+  ASSERT_TRUE(WritePngInPieces(grab, alone, {8, 0, 1}));
+  auto write = [&] {
+    test::MemoryFile file;
+    ASSERT_TRUE(WritePngInPieces(grab, file, {8, 0, 8}));
+    ASSERT_TRUE(file.bytes == alone.bytes) << "the file depends on the threads";
+  };
+  write();
+  const auto before = Counts();
+  for (int i = 0; i < 100; ++i) write();
+  EXPECT_EQ(Counts(), before);
 }
 
 }  // namespace
