@@ -17,8 +17,10 @@ for p in win32 win64; do
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCache.txt)
 
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+stage=$tmp/files
+mkdir "$stage"
 # Notepad shows UTF-8 right on any Windows when the text starts with a byte-order mark.
 crlf() { sed 's/$/\r/'; }
 { printf '\xef\xbb\xbf'; sed "s/@VERSION@/$version/" docs/user-guide.txt | crlf; } >"$stage/README.txt"
@@ -49,8 +51,8 @@ with zipfile.ZipFile(zip_path, "w") as z:
         with open(os.path.join(folder, name), "rb") as f:
             z.writestr(info, f.read(), compresslevel=9)
 PY
-  (cd "$stage" && sha256sum Capzelt.exe) | sed "s|Capzelt.exe|Capzelt-$version-$arch/Capzelt.exe|" >>"$stage/sums"
+  (cd "$stage" && sha256sum Capzelt.exe) | sed "s|Capzelt.exe|Capzelt-$version-$arch/Capzelt.exe|" >>"$tmp/sums"
 done
-(cd dist && sha256sum -- *.zip) >>"$stage/sums"
-sort -k2 "$stage/sums" >dist/SHA256SUMS
+(cd dist && sha256sum -- *.zip) >>"$tmp/sums"
+sort -k2 "$tmp/sums" >dist/SHA256SUMS
 ls -l dist

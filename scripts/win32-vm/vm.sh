@@ -96,7 +96,7 @@ build_image() {
   say "first boot: package set-up and the 32-bit Wine prefix"
   cp "$here/prepare.sh" "$work/job.sh"
   mv "$work/vmlinuz" "$work/initrd.img" "$CACHE/"
-  run_vm "$work" "file=$work/root.raw,format=raw,cache=unsafe" 2400 || true
+  run_vm "$work" "file=$work/root.raw,format=raw,cache=unsafe" 900 || true
   if [ "$(cat "$work/job.rc" 2>/dev/null)" != 0 ]; then
     tail -n 20 "$work/job.log" 2>/dev/null; say "the first boot failed: see $work"; return 1
   fi
