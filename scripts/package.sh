@@ -30,7 +30,7 @@ deb() { dpkg-query -W -f='${Package} ${Version}\n' "$@"; }
   echo "with these Debian packages (the same exes come from the same tools):"
   deb g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix \
     gcc-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 \
-    mingw-w64-i686-dev mingw-w64-x86-64-dev libz-mingw-w64-dev nasm cmake ninja-build
+    mingw-w64-common mingw-w64-i686-dev mingw-w64-x86-64-dev libz-mingw-w64-dev nasm cmake ninja-build
   echo "libjpeg-turbo (source package) $(sed -n 's/^Version: //p' build/deps/src/libjpeg-turbo_*.dsc)"
 } | crlf >"$stage/BUILD-INFO.txt"
 

@@ -118,7 +118,8 @@ class ReleasePackages(unittest.TestCase):
         info = read(self.unpacked_file("win32", "BUILD-INFO.txt")).decode("ascii")
         for pkg in ("g++-mingw-w64-i686-posix", "g++-mingw-w64-x86-64-posix",
                     "binutils-mingw-w64-i686", "binutils-mingw-w64-x86-64",
-                    "mingw-w64-i686-dev", "mingw-w64-x86-64-dev", "libz-mingw-w64-dev", "nasm",
+                    "mingw-w64-common", "mingw-w64-i686-dev", "mingw-w64-x86-64-dev",
+                    "libz-mingw-w64-dev", "nasm",
                     "cmake"):
             with self.subTest(package=pkg):
                 installed = subprocess.run(["dpkg-query", "-W", "-f=${Version}", pkg],
