@@ -14,7 +14,7 @@ ctest --preset asan || status=1
 bash scripts/fuzz.sh 30 || status=1
 bash scripts/check-exe.sh build/win32/Capzelt.exe build/win64/Capzelt.exe || status=1
 bash scripts/check-reproducible.sh || status=1
-python3 tests/release/test_package.py || status=1
+/usr/bin/python3 tests/release/test_package.py || status=1
 
 # The Windows unit tests grab the screen too: give Wine an X server of its own.
 export WINEPREFIX DISPLAY

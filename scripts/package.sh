@@ -37,7 +37,7 @@ deb() { dpkg-query -W -f='${Package} ${Version}\n' "$@"; }
 rm -rf dist && mkdir dist
 for arch in win32 win64; do
   cp build/$arch/Capzelt.exe "$stage/"
-  python3 - "dist/Capzelt-$version-$arch.zip" "$stage" <<'PY'
+  /usr/bin/python3 - "dist/Capzelt-$version-$arch.zip" "$stage" <<'PY'
 import os, sys, time, zipfile
 zip_path, folder = sys.argv[1:]
 # DOS times start in 1980 and carry no time zone: the commit's time in UTC.

@@ -129,7 +129,10 @@ case ${1:-} in
     run_vm "$out" "file=$CACHE/root.qcow2,format=qcow2,snapshot=on" "${CAPZELT_VM_TIMEOUT:-600}" || true
     say "the VM has ended"
     sed 's/^/  /' "$out/result" 2>/dev/null || true
-    python3 "$here/check.py" "$out" || { tail -n 30 "$out/job.log" 2>/dev/null; exit 1; }
+    if ! /usr/bin/python3 "$here/check.py" "$out"; then
+      trap stop_vm EXIT
+      tail -n 20 "$out/job.log" 2>/dev/null; say "the VM's files are in $out"; exit 1
+    fi
     ;;
   *) echo "usage: vm.sh image | vm.sh test EXE" >&2; exit 2 ;;
 esac
