@@ -17,3 +17,5 @@ foreach(lang C CXX)
       "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=/src -ffile-prefix-map=${CMAKE_BINARY_DIR}=/build")
 endforeach()
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp -s")
+# nasm (libjpeg-turbo's SIMD code) would stamp each object with the time.
+set(CMAKE_ASM_NASM_FLAGS_INIT "--reproducible")

@@ -131,6 +131,7 @@ class ReleasePackages(unittest.TestCase):
         commit_time = subprocess.run(["git", "log", "-1", "--format=%ct"], cwd=TOP,
                                      stdout=subprocess.PIPE, check=True).stdout.decode().strip()
         stamp = time.gmtime(int(commit_time))[:6]
+        stamp = stamp[:5] + (stamp[5] // 2 * 2,)  # DOS times count seconds in twos
         for arch in ARCHES:
             with self.subTest(arch=arch):
                 name = self.zip_name(arch)
