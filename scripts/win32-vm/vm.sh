@@ -49,6 +49,7 @@ run_vm() {
 
 retry() { local n; for n in 1 2 3 4; do "$@" && return 0; say "failed (try $n): $*"; sleep $((n * 10)); done; return 1; }
 
+# Runs where set -e does not hold (build_image || ...): each step that matters checks itself.
 build_image() {
   local work=$CACHE/work root=$CACHE/work/root
   # A build that was cut short may have left its chroot mounts behind.
@@ -63,18 +64,19 @@ build_image() {
 
   say "debootstrap from $mirror"
   bootstrap() { rm -rf --one-file-system "$root"; debootstrap --variant=minbase "$SUITE" "$root" "$mirror"; }
-  retry bootstrap >"$work/debootstrap.log" 2>&1
+  retry bootstrap >"$work/debootstrap.log" 2>&1 || return 1
   printf '%s\n' "$sources" >"$root/etc/apt/sources.list"
-  mount -t proc proc "$root/proc"
-  mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"
+  mount -t proc proc "$root/proc" && mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev" ||
+    return 1
   say "installing Wine (64- and 32-bit), Xvfb, xdotool and a kernel into the image"
   local rc=0
-  chroot "$root" dpkg --add-architecture i386
-  retry chroot "$root" apt-get -q -o Acquire::Retries=5 update >"$work/apt.log" 2>&1
   # On a machine that cannot run 32-bit code some i386 maintainer scripts fail here: dpkg leaves
   # those packages unpacked and the first boot configures them. Only a missing package is fatal.
-  retry chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get -q -o Acquire::Retries=5 \
-    install -y --no-install-recommends --download-only $PKGS >>"$work/apt.log" 2>&1
+  chroot "$root" dpkg --add-architecture i386 &&
+    retry chroot "$root" apt-get -q -o Acquire::Retries=5 update >"$work/apt.log" 2>&1 &&
+    retry chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get -q -o Acquire::Retries=5 \
+      install -y --no-install-recommends --download-only $PKGS >>"$work/apt.log" 2>&1 ||
+    { umount -R "$root/dev" "$root/proc"; say "downloading the packages failed: see $work/apt.log"; return 1; }
   chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get -q install -y --no-install-recommends \
     $PKGS >>"$work/apt.log" 2>&1 || rc=$?
   umount -R "$root/dev" "$root/proc"
@@ -87,19 +89,18 @@ build_image() {
   fi
   chroot "$root" apt-get clean
   install -m 755 "$here/init" "$root/sbin/capzelt-init"
-  cp "$root"/boot/vmlinuz-* "$work/vmlinuz" && cp "$root"/boot/initrd.img-* "$work/initrd.img"
+  cp "$root"/boot/vmlinuz-* "$CACHE/vmlinuz" && cp "$root"/boot/initrd.img-* "$CACHE/initrd.img" || return 1
   say "making the file system image"
-  mkfs.ext4 -q -F -d "$root" -E root_owner=0:0 "$work/root.raw" 6G
+  mkfs.ext4 -q -F -d "$root" -E root_owner=0:0 "$work/root.raw" 6G || return 1
   rm -rf --one-file-system "$root"
 
   say "first boot: package set-up and the 32-bit Wine prefix"
   cp "$here/prepare.sh" "$work/job.sh"
-  mv "$work/vmlinuz" "$work/initrd.img" "$CACHE/"
   run_vm "$work" "file=$work/root.raw,format=raw,cache=unsafe" 900 || true
   if [ "$(cat "$work/job.rc" 2>/dev/null)" != 0 ]; then
     tail -n 20 "$work/job.log" 2>/dev/null; say "the first boot failed: see $work"; return 1
   fi
-  qemu-img convert -O qcow2 "$work/root.raw" "$CACHE/root.qcow2"
+  qemu-img convert -O qcow2 "$work/root.raw" "$CACHE/root.qcow2" || return 1
   echo "$STAMP" >"$CACHE/stamp"
   rm -rf "$work"
 }
