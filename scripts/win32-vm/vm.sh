@@ -29,12 +29,13 @@ trap 'stop_vm; exit 1' INT TERM HUP
 # run_vm SHARE DRIVE SECONDS: boots the image's kernel with SHARE as the guest's /mnt/share and
 # waits for it to power off; past SECONDS the emulator is ended by its process id.
 run_vm() {
+  # panic=1 with -no-reboot: the emulator ends also when the power-off races with init's end.
   # Software emulation (TCG): the /dev/kvm of these machines does not boot a stock kernel.
   # SMAP off: with it, QEMU 7.2's TCG faults on an IRET from 32-bit user code and the guest
   # kernel kills every 32-bit Wine process.
   qemu-system-x86_64 -accel tcg,thread=multi -cpu max,-smap -M q35 -smp "$(nproc)" -m 3072 \
     -kernel "$CACHE/vmlinuz" -initrd "$CACHE/initrd.img" \
-    -append "root=/dev/vda rw console=ttyS0 init=/sbin/capzelt-init quiet" \
+    -append "root=/dev/vda rw console=ttyS0 init=/sbin/capzelt-init quiet panic=1" \
     -drive "$2,if=virtio" -virtfs "local,path=$1,mount_tag=share,security_model=none,id=share" \
     -nic none -display none -monitor none -serial "file:$1/serial.log" -no-reboot \
     >"$1/qemu.log" 2>&1 &
