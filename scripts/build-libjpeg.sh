@@ -19,6 +19,11 @@ if [ -z "$src" ]; then
   src=$(ls -d "$deps"/src/libjpeg-turbo-*/ | head -n 1)
 fi
 
+# libjpeg-turbo writes its build date into the library (jpeg_version); the date of the Debian
+# source package keeps it the same in every build of that source.
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp)
+export SOURCE_DATE_EPOCH
+
 for t in "${need[@]}"; do
   case $t in x86_64*) tc=mingw-x86_64 ;; *) tc=mingw-i686 ;; esac
   b="$deps/build-$t"

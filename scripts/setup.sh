@@ -9,7 +9,8 @@ PKGS=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev python3-pil
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev nasm
   wine wine64 xvfb xdotool imagemagick x11-utils fonts-wqy-microhei locales
-  dpkg-dev hyperfine
+  dpkg-dev hyperfine unzip
+  qemu-system-x86 qemu-utils debootstrap
 )
 
 missing=()
@@ -46,3 +47,6 @@ if ! locale -a 2>/dev/null | grep -qi '^zh_CN.utf8$'; then
   $SUDO sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
   $SUDO locale-gen >/dev/null
 fi
+
+# The emulated Debian system in which the release (i686) exe is tested: built once per machine.
+bash "$(dirname "$0")/win32-vm/vm.sh" image
