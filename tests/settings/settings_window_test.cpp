@@ -101,7 +101,7 @@ TEST_F(SettingsWindowTest, OkRegistersTheNewShortcut) {
   controls.hotKey = 0x6070;  // Shift+Ctrl+F1
   SaveSettings(controls, services, registerHotKeys);
   EXPECT_TRUE(hotKeyService.registered[hotKeys.RectHotKeyId] ==
-              (test::FakeHotKeyService::Registration{6, 0x70}));
+              (test::FakeHotKeyService::Registration{0x4006, 0x70}));
   EXPECT_EQ(hotKeyService.registered.size(), 3u);
 }
 
@@ -113,7 +113,7 @@ TEST_F(SettingsWindowTest, RefusedWriteKeepsTheWindowAndTheHotKeys) {
   EXPECT_TRUE(controls.visible);
   EXPECT_EQ(controls.hotKey, 0x6070);
   EXPECT_TRUE(hotKeyService.registered[hotKeys.RectHotKeyId] ==
-              (test::FakeHotKeyService::Registration{3, 0x58}));
+              (test::FakeHotKeyService::Registration{0x4003, 0x58}));
   EXPECT_EQ(sys.trims, 0);
 }
 
