@@ -5,8 +5,8 @@ namespace capzelt {
 Rect VisibleWindowRect(const Rect& outer, const std::optional<Rect>& visibleFrame) {
   if (!visibleFrame) return outer;
   const Rect& f = *visibleFrame;
-  const bool usable = f.left < f.right && f.top < f.bottom && f.left >= outer.left &&
-                      f.top >= outer.top && f.right <= outer.right && f.bottom <= outer.bottom;
+  const bool usable = !f.Empty() && f.left >= outer.left && f.top >= outer.top &&
+                      f.right <= outer.right && f.bottom <= outer.bottom;
   return usable ? f : outer;
 }
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <limits>
 
-#include "save/pixel_rows.h"
+#include "image/pixel_rows.h"
 
 namespace capzelt {
 

@@ -130,7 +130,7 @@ TEST_F(HotKeysTest, KeysHeldElsewhereGoToTheFallbackAndWarnOnlyWhenItFails) {
     EXPECT_EQ(fallback.taken, 0u);
     EXPECT_EQ(service.registered.size(), 3u);
     fallback.takes.clear();
-    hooked.FormDestroy();
+    hooked.Release();
     EXPECT_EQ(fallback.takes, std::vector<unsigned>{0});
   }
 }
