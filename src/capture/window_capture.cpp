@@ -32,7 +32,7 @@ void CaptureActiveWindow(const CaptureServices& sv, platform::WindowInfo& window
   }
   // The screen is grabbed only now that the rectangle is chosen.
   const Bitmap picture = sv.screen.Grab(area);
-  if (!SavePicture(picture, sv.save)) sv.notifier.CaptureFailed(platform::CaptureKind::ActiveWindow);
+  Deliver(picture, platform::CaptureKind::ActiveWindow, sv);
 }
 
 }  // namespace capzelt

@@ -59,6 +59,12 @@ class FakeNotifier : public platform::Notifier {
   void CaptureFailed(platform::CaptureKind c) override { balloons.push_back(texts::CaptureFailed(c)); }
 };
 
+class FakeClipboard : public platform::Clipboard {
+ public:
+  std::vector<Bitmap> pictures;  // every picture put, oldest first
+  void PutPicture(const Bitmap& picture) override { pictures.push_back(picture); }
+};
+
 // A screen of the given size whose pixel (x, y) has the colour (x, y, x ^ y).
 class FakeScreen : public platform::Screen {
  public:
