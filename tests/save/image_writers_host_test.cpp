@@ -2,7 +2,7 @@
 // libjpeg's decompressor, libpng, PIL and zlib's inflate, plus byte-by-byte walks of each file's
 // fixed structure.
 #include "save/image_writers.h"
-#include "save/clipboard_dib.h"
+#include "image/clipboard_dib.h"
 
 #include <gtest/gtest.h>
 

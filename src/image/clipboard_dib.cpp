@@ -1,4 +1,4 @@
-#include "save/clipboard_dib.h"
+#include "image/clipboard_dib.h"
 
 #include <cstring>
 #include <utility>
