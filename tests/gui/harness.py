@@ -785,6 +785,17 @@ class Helper:
             raise AssertionError(f"--count-windows: exit code {rc} but printed {rows}")
         return rows
 
+    def frame_bounds(self, caption):
+        """(window, frame) of the top-level window titled caption: GetWindowRect's rectangle
+        and (HRESULT, L, T, R, B) of DwmGetWindowAttribute(DWMWA_EXTENDED_FRAME_BOUNDS)."""
+        rc, out = self.session.run_program(self.exe, "--frame-bounds", caption)
+        if rc != 0:
+            raise AssertionError(f"--frame-bounds {caption}: code {rc}")
+        lines = dict(line.split(" ", 1) for line in out.splitlines() if " " in line)
+        window = tuple(int(v) for v in lines["window"].split())
+        hr, *rect = lines["frame"].split()
+        return window, (int(hr, 16), *map(int, rect))
+
     def post(self, cls, msg, wparam, lparam):
         """Posts a message to the first top-level window of class cls."""
         rc, _ = self.session.run_program(self.exe, "--post", cls, hex(msg), str(wparam),
@@ -1045,6 +1056,68 @@ class CapzeltTestCase(unittest.TestCase):
             return wait_until(same, timeout or self.BOX_TIMEOUT, what, interval=0.2)
         except WaitTimeout as exc:
             raise WaitTimeout(f"{exc}: {state.get('problem')}") from None
+
+    # -- captures of the test picture --
+
+    def press_for_picture(self, keys, ext, folder=None, window=None):
+        """Presses keys (with the X focus on window, default the desktop) and waits for a new
+        date-named picture with extension ext. Checks the name against the clock; returns
+        (path, image as decoded)."""
+        folder = folder or self.app.folder
+        known = set(self.app.pictures(folder))
+        before = datetime.datetime.now().replace(microsecond=0)
+        self.s.key(keys, window=window)
+        path, image = self.wait_picture(DATE_NAME + r"\." + ext, folder, known)
+        after = datetime.datetime.now()
+        stamp = parse_date_name(os.path.basename(path))
+        self.assertIsNotNone(stamp, f"{path} is not named by date and time")
+        self.assertTrue(before - datetime.timedelta(seconds=1) <= stamp
+                        <= after + datetime.timedelta(seconds=1),
+                        f"{os.path.basename(path)} is not the time of the capture "
+                        f"({before:%H:%M:%S}..{after:%H:%M:%S})")
+        return path, image
+
+    def assert_full_screen_picture(self, image, fmt, box, screen, lossless):
+        """image is the whole screen: the size of the virtual desktop, the test picture where
+        showpic covers the screen (box), and the rest as the X screen showed it."""
+        self.assertEqual(image.format, fmt)
+        self.assertEqual(image.size, (self.s.width, self.s.height))
+        rgb = image.convert("RGB")
+        check = exact_mismatch if lossless else lossy_mismatch
+        problem = check(rgb.crop(box), pattern_image(box))
+        self.assertIsNone(problem, f"test picture area {box}: {problem}")
+        problem = check(rgb, screen)
+        self.assertIsNone(problem, f"against the X screen: {problem}")
+
+    def capture_test_picture(self, ext, fmt, lossless):
+        """The test picture on the screen, PrintScreen, and the checks of the written file."""
+        _, box = self.helper.show_fullscreen(self.START_TIMEOUT)
+        self.s.focus(self.s.desktop_window())
+        screen = self.s.stable_screenshot()
+        path, image = self.press_for_picture("Print", ext)
+        self.assert_full_screen_picture(image, fmt, box, screen, lossless)
+        return path, image
+
+    def capture_test_window(self, ext, fmt, lossless):
+        """A window with the test picture in front, Alt+PrintScreen, and the checks of the
+        written file: the window's outer rectangle as the screen shows it."""
+        _, info = self.helper.show_window(200, 150, 400, 300, title="picwin")
+        wid = self.s.wait_window(name="^picwin$")
+        self.s.focus(wid)  # activating it may redraw its frame
+        screen = self.s.stable_screenshot()
+        path, image = self.press_for_picture("alt+Print", ext, window=wid)
+        self.assertEqual(image.format, fmt)
+        left, top, right, bottom = info["window"]
+        self.assertEqual(image.size, (right - left, bottom - top))
+        rgb = image.convert("RGB")
+        check = exact_mismatch if lossless else lossy_mismatch
+        problem = check(rgb, screen.crop(info["window"]))
+        self.assertIsNone(problem, f"against the X screen: {problem}")
+        client = info["client"]
+        inner = (client[0] - left, client[1] - top, client[2] - left, client[3] - top)
+        problem = check(rgb.crop(inner), pattern_image(client))
+        self.assertIsNone(problem, f"client area: {problem}")
+        return path, image
 
     # -- pictures and balloons --
 
