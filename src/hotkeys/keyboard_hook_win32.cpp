@@ -115,9 +115,10 @@ LRESULT CALLBACK KeyboardHook::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LP
     case WM_POWERBROADCAST:
       if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) self->Install();
       return TRUE;
-    case kUnhookMessage:
+    case kUnhookMessage:  // back one whole period later
       if (self->hook_) UnhookWindowsHookEx(self->hook_);
       self->hook_ = nullptr;
+      SetTimer(hwnd, kReinstallTimer, kReinstallMs, nullptr);
       return 0;
     case kSendMenuMask: {
       INPUT keys[2] = {};

@@ -13,8 +13,8 @@ class KeyboardHook : public PrintScreenFallback {
   // A hidden top-level window of the hook's thread: it receives the session and power
   // notifications (broadcasts reach top-level windows only) and the message below.
   static constexpr wchar_t kClassName[] = L"KRVN_Capzelt_Hook";
-  // Removes the hook as the system does after a long stall; the next reinstallation brings it
-  // back. For the tests, which cannot make the system do it.
+  // Removes the hook as the system does after a long stall; the reinstallation one period
+  // later brings it back. For the tests, which cannot make the system do it.
   static constexpr UINT kUnhookMessage = WM_APP + 1;
   // The system removes a low-level hook without a word when one call of it takes too long (for
   // any reason, also ones outside the program), so it is installed afresh this often, and at

@@ -668,13 +668,18 @@ class Helper:
         box = wait_until(shown, timeout, "the test picture on the X screen", interval=0.2)
         return proc, box
 
-    def show_window(self, x, y, w, h, title="showpic", timeout=30, maximized=False):
+    def show_window(self, x, y, w, h, title="showpic", timeout=30, maximized=False, menu=False,
+                    log=None):
         """A normal window with outer rectangle (x, y, w, h) showing the test picture in its
-        client area (maximized: shown maximised instead). Waits until the X screen shows it;
-        returns (process, info) with info["window"], info["client"] and info["workarea"] as
-        (left, top, right, bottom) screen rectangles, the window's as Windows reports it."""
+        client area (maximized: shown maximised instead; menu: with a menu bar; log: a file
+        that gets a line per key message and "menuloop" when the window enters menu mode).
+        Waits until the X screen shows it; returns (process, info) with info["window"],
+        info["client"] and info["workarea"] as (left, top, right, bottom) screen rectangles,
+        the window's as Windows reports it."""
         ready = self._ready_path()
         extra = ["--maximized"] if maximized else []
+        extra += ["--menu"] if menu else []
+        extra += ["--log", win_path(log)] if log else []
         proc = self.session.start_program(self.exe, "--window", str(x), str(y), str(w), str(h),
                                           *extra, "--title", title, "--ready", win_path(ready))
         wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
@@ -692,12 +697,13 @@ class Helper:
                    timeout, "the test picture in showpic's window", interval=0.2)
         return proc, info
 
-    def hold_printscreen(self, timeout=30):
-        """Starts a program that holds PrintScreen as its hot key; returns (process, log path)
-        where the log gets a line per PrintScreen it receives."""
+    def hold_printscreen(self, timeout=30, with_alt=False):
+        """Starts a program that holds PrintScreen (with_alt: and Alt+PrintScreen) as its hot
+        key; returns (process, log path) where the log gets a line per key it receives."""
         ready = self._ready_path()
         log = os.path.join(self.folder, f"hotkeys{self._count}.log")
-        proc = self.session.start_program(self.exe, "--hold-printscreen", "--ready",
+        extra = ["--with-alt"] if with_alt else []
+        proc = self.session.start_program(self.exe, "--hold-printscreen", *extra, "--ready",
                                           win_path(ready), "--log", win_path(log))
         wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
                    "the PrintScreen holder")
@@ -784,6 +790,41 @@ class Helper:
         if rc != len(rows):
             raise AssertionError(f"--count-windows: exit code {rc} but printed {rows}")
         return rows
+
+    def read_clipboard(self):
+        """The clipboard now: a dict with "sequence" (its sequence number), "formats" (a list),
+        "text" (Unicode text or None) and "dib" (the CF_DIB as the bytes of a BMP file, or
+        None)."""
+        self._count += 1
+        path = os.path.join(self.folder, f"clipboard{self._count}.bmp")
+        rc, out = self.session.run_program(self.exe, "--read-clipboard", win_path(path))
+        if rc != 0:
+            raise AssertionError(f"--read-clipboard: code {rc}")
+        lines = dict(line.split(" ", 1) if " " in line else (line, "")
+                     for line in out.splitlines())
+        dib = None
+        if "dib" in lines:
+            with open(path, "rb") as f:
+                dib = f.read()
+        return {"sequence": int(lines["sequence"]), "formats": lines["formats"].split(),
+                "text": lines.get("text"), "dib": dib}
+
+    def put_clipboard_text(self, text):
+        rc, _ = self.session.run_program(self.exe, "--put-text", text)
+        if rc != 0:
+            raise AssertionError(f"--put-text: code {rc}")
+
+    def hold_clipboard(self, milliseconds, timeout=30):
+        """Starts a program that keeps the clipboard open for that long; returns once it has
+        opened it."""
+        ready = self._ready_path()
+        proc = self.session.start_program(self.exe, "--hold-clipboard", str(milliseconds),
+                                          "--ready", win_path(ready))
+        wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
+                   "the clipboard holder")
+        if not os.path.exists(ready):
+            raise AssertionError(f"the clipboard holder ended with code {proc.returncode}")
+        return proc
 
     def frame_bounds(self, caption):
         """(window, frame) of the top-level window titled caption: GetWindowRect's rectangle
