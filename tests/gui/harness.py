@@ -814,12 +814,13 @@ class Helper:
         if rc != 0:
             raise AssertionError(f"--put-text: code {rc}")
 
-    def hold_clipboard(self, milliseconds, timeout=30):
-        """Starts a program that keeps the clipboard open for that long; returns once it has
-        opened it."""
+    def hold_clipboard(self, milliseconds, until=None, timeout=30):
+        """Starts a program that keeps the clipboard open for that long, or until 200 ms after
+        the file `until` exists; returns once it has opened it."""
         ready = self._ready_path()
+        extra = ["--until", win_path(until)] if until else []
         proc = self.session.start_program(self.exe, "--hold-clipboard", str(milliseconds),
-                                          "--ready", win_path(ready))
+                                          *extra, "--ready", win_path(ready))
         wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
                    "the clipboard holder")
         if not os.path.exists(ready):

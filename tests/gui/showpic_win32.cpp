@@ -34,8 +34,8 @@
 //                       focus: 1 for the focus window of the window's thread (a child) or for
 //                       the foreground window (the top-level window). value: the selected index
 //                       of a combo box, the HKM_GETHOTKEY value of a hot-key box (decimal), the
-//                       read-only flag of an edit box, 1 for a topmost top-level window, else
-//                       0. The texts are the windows' own answers to WM_GETTEXT. Exit 1 and
+//                       read-only flag of an edit box, the state of a check box, 1 for a
+//                       topmost top-level window, else 0. The texts are the windows' own answers to WM_GETTEXT. Exit 1 and
 //                       "none" when no such window exists.
 //   --count-windows CLASS
 //                       prints caption and "L T R B" of every visible top-level window of that
@@ -48,7 +48,8 @@
 //                       and, when there is Unicode text, "text T"; writes a CF_DIB there as a
 //                       BMP file to FILE. Exit 1 when the clipboard cannot be opened.
 //   --put-text TEXT     puts TEXT on the clipboard as Unicode text.
-//   --hold-clipboard MS opens the clipboard and keeps it open for MS milliseconds.
+//   --hold-clipboard MS opens the clipboard and keeps it open for MS milliseconds, or with
+//                       --until FILE until 200 ms after FILE exists, if that comes first.
 //   --frame-bounds CAPTION
 //                       prints "window L T R B" (GetWindowRect) and "frame HRESULT L T R B"
 //                       (DwmGetWindowAttribute DWMWA_EXTENDED_FRAME_BOUNDS) of the top-level
@@ -110,6 +111,7 @@ struct Options {
   std::wstring title = L"showpic";
   std::wstring ready;
   std::wstring log;
+  std::wstring until;
 };
 
 Options g_options;
@@ -456,6 +458,9 @@ BOOL CALLBACK InspectChild(HWND wnd, LPARAM) {
     ask(HKM_GETHOTKEY);
   else if (lstrcmpiW(cls, L"Edit") == 0)
     value = (GetWindowLongW(wnd, GWL_STYLE) & ES_READONLY) ? 1 : 0;
+  else if (lstrcmpiW(cls, L"Button") == 0 &&
+           (GetWindowLongW(wnd, GWL_STYLE) & BS_TYPEMASK) == BS_AUTOCHECKBOX)
+    ask(BM_GETCHECK);
   Print(InspectLine(L"child", wnd, wnd == g_inspectFocus, value));
   return TRUE;
 }
@@ -593,7 +598,11 @@ int PutText() {
 int HoldClipboard() {
   if (!OpenClipboard(ClipboardWindow())) return 1;
   WriteReadyFile("clipboard open\n");
-  Sleep(static_cast<DWORD>(g_options.waitMs));
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < static_cast<DWORD>(g_options.waitMs) &&
+         (g_options.until.empty() || GetFileAttributesW(g_options.until.c_str()) == INVALID_FILE_ATTRIBUTES))
+    Sleep(10);
+  if (!g_options.until.empty()) Sleep(200);
   CloseClipboard();
   return 0;
 }
@@ -682,6 +691,8 @@ bool ParseArgs(int argc, wchar_t** argv) {
     } else if (a == L"--frame-bounds" && need(1)) {
       g_options.mode = Options::Mode::FrameBounds;
       g_options.target = argv[++i];
+    } else if (a == L"--until" && need(1)) {
+      g_options.until = argv[++i];
     } else if (a == L"--menu") {
       g_options.menu = true;
     } else if (a == L"--with-alt") {
