@@ -1,8 +1,8 @@
 #include "image/clipboard_dib.h"
 
 #include <cstring>
-#include <utility>
 #include <limits>
+#include <utility>
 
 #include "image/pixel_rows.h"
 
