@@ -83,7 +83,8 @@ TEST(VisibleWindowRect, TakesTheVisibleFrameOnlyWhenItIsUsable) {
     std::optional<Rect> frame;
     Rect expected;
   } cases[] = {
-      {"frame bounds at 100 %", {100, 100, 900, 700}, Rect{107, 100, 893, 693}, {107, 100, 893, 693}},
+      {"frame bounds at 100 %", {100, 100, 900, 700}, Rect{107, 100, 893, 693},
+       {107, 100, 893, 693}},
       {"frame bounds at 150 %", {1000, 500, 2500, 1600}, Rect{1011, 500, 2489, 1589},
        {1011, 500, 2489, 1589}},
       {"frame bounds equal the window", {100, 100, 900, 700}, Rect{100, 100, 900, 700},

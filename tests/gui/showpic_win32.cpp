@@ -35,8 +35,8 @@
 //                       the foreground window (the top-level window). value: the selected index
 //                       of a combo box, the HKM_GETHOTKEY value of a hot-key box (decimal), the
 //                       read-only flag of an edit box, the state of a check box, 1 for a
-//                       topmost top-level window, else 0. The texts are the windows' own answers to WM_GETTEXT. Exit 1 and
-//                       "none" when no such window exists.
+//                       topmost top-level window, else 0. The texts are the windows' own
+//                       answers to WM_GETTEXT. Exit 1 and "none" when no such window exists.
 //   --count-windows CLASS
 //                       prints caption and "L T R B" of every visible top-level window of that
 //                       class, one per line; the exit code is their number.
@@ -314,7 +314,8 @@ int ShowPicture(HINSTANCE inst) {
 int HoldPrintScreen() {
   if (!RegisterHotKey(nullptr, 1, 0, VK_SNAPSHOT)) return 2;
   if (g_options.withAlt && !RegisterHotKey(nullptr, 2, MOD_ALT, VK_SNAPSHOT)) return 2;
-  WriteReadyFile(g_options.withAlt ? "hotkey PrintScreen Alt+PrintScreen\n" : "hotkey PrintScreen\n");
+  WriteReadyFile(g_options.withAlt ? "hotkey PrintScreen Alt+PrintScreen\n"
+                                   : "hotkey PrintScreen\n");
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == WM_HOTKEY) {
@@ -599,9 +600,11 @@ int HoldClipboard() {
   if (!OpenClipboard(ClipboardWindow())) return 1;
   WriteReadyFile("clipboard open\n");
   const DWORD start = GetTickCount();
-  while (GetTickCount() - start < static_cast<DWORD>(g_options.waitMs) &&
-         (g_options.until.empty() || GetFileAttributesW(g_options.until.c_str()) == INVALID_FILE_ATTRIBUTES))
-    Sleep(10);
+  auto arrived = [] {
+    return !g_options.until.empty() &&
+           GetFileAttributesW(g_options.until.c_str()) != INVALID_FILE_ATTRIBUTES;
+  };
+  while (GetTickCount() - start < static_cast<DWORD>(g_options.waitMs) && !arrived()) Sleep(10);
   if (!g_options.until.empty()) Sleep(200);
   CloseClipboard();
   return 0;

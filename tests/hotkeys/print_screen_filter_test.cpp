@@ -21,7 +21,8 @@ std::string Feed(PrintScreenFilter& filter, const std::string& events) {
   std::istringstream in(events);
   std::string token, out;
   while (in >> token) {
-    const KeyVerdict v = filter.OnKey(kKeys.at(token.substr(0, token.size() - 1)), token.back() == '+');
+    const unsigned vk = kKeys.at(token.substr(0, token.size() - 1));
+    const KeyVerdict v = filter.OnKey(vk, token.back() == '+');
     if (v.hotKeyLParam == 0x002C0000 && v.swallow && !v.sendMenuMask)
       out += 'F';
     else if (v.hotKeyLParam == 0x002C0001 && v.swallow && v.sendMenuMask)

@@ -95,7 +95,8 @@ TEST_F(SettingsWindowTest, OkWritesTheControlsUnchanged) {
   for (const auto& c : cases) {
     profile.files.clear();
     controls = FakeControls{};
-    controls.path = c.path, controls.format = c.format, controls.name = c.name, controls.copy = c.copy;
+    controls.path = c.path, controls.format = c.format, controls.name = c.name;
+    controls.copy = c.copy;
     controls.hotKey = c.hotKey;
     SaveSettings(controls, services, registerHotKeys);
     EXPECT_EQ(profile.files[kIni], c.expected);
