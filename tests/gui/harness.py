@@ -12,7 +12,8 @@ hook. Processes are ended by their PID and the Wine processes by `wineserver64 -
 session's own prefix; nothing is killed by name.
 
 CapzeltTestCase and run_suite are the frame of the test suites (test_capture.py,
-test_settings.py, test_region.py, test_reliability.py): the command line, one session per run,
+test_settings.py, test_region.py, test_reliability.py, test_hook.py, test_clipboard.py): the
+command line, one session per run,
 time limits per case and per run, a fresh Wine server and folder per case, and the steps the
 cases share.
 
