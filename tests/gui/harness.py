@@ -13,9 +13,8 @@ session's own prefix; nothing is killed by name.
 
 CapzeltTestCase and run_suite are the frame of the test suites (test_capture.py,
 test_settings.py, test_region.py, test_reliability.py, test_hook.py, test_clipboard.py): the
-command line, one session per run,
-time limits per case and per run, a fresh Wine server and folder per case, and the steps the
-cases share.
+command line, one session per run, time limits per case and per run, a fresh Wine server and
+folder per case, and the steps the cases share.
 
 Only the Python standard library and PIL are used. The test picture of tests/gui/showpic.exe is
 computed here too (pattern_pixel), so captures can be compared with what was on the screen.
