@@ -128,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // store keeps it whole: values are cut at 2047 bytes).
     if (s.SavePath.size() <= 2047) {
       capzelt::test::FakeProfile fresh;
-      capzelt::WriteSettings(fresh, sys, s.SavePath, s.PicFormat, s.NameFormat, s.RectHotKey);
+      capzelt::WriteSettings(fresh, sys, s.SavePath, s.PicFormat, s.NameFormat, s.CopyToClipboard,
+                             s.RectHotKey);
       const capzelt::Settings again = capzelt::ReadSettings(fresh, sys);
       FUZZ_CHECK(again.SavePath == s.SavePath, "SavePath \"%s\" reads back as \"%s\"",
                  s.SavePath.c_str(), again.SavePath.c_str());
@@ -136,6 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  again.PicFormat);
       FUZZ_CHECK(again.NameFormat == s.NameFormat, "NameFormat %d reads back as %d",
                  s.NameFormat, again.NameFormat);
+      FUZZ_CHECK(again.CopyToClipboard == s.CopyToClipboard, "CopyToClipboard %d reads back as %d",
+                 int(s.CopyToClipboard), int(again.CopyToClipboard));
       FUZZ_CHECK(again.RectHotKey == s.RectHotKey, "RectHotKey \"%s\" reads back as \"%s\"",
                  s.RectHotKey.c_str(), again.RectHotKey.c_str());
     }

@@ -33,6 +33,7 @@ void ShowErrorBox(const std::exception_ptr& error) {
 }
 
 constexpr UINT_PTR kDelayTimer = 1;
+constexpr UINT_PTR kClipboardTimer = 2;
 
 }  // namespace
 
@@ -56,8 +57,15 @@ Application::Application(HWND owner)
                                                  IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                  GetSystemMetrics(SM_CYSMICON), 0))),
       trayIcon_(settings_.hwnd(), trayPicture_.Get(), texts::kAppTitle),
+      clipboard_(settings_.hwnd(), kClipboardTimer,
+                 [this] {
+                   trayIcon_.ShowBalloonMessage(texts::kNoticeCaption, texts::kClipboardFailed,
+                                                TrayIcon::kError, 10);
+                 }),
       hotKeyService_(settings_.hwnd()),
-      hotKeys_(hotKeyService_, *this, system_),
+      keyboardHook_(settings_.hwnd()),
+      hotKeys_(hotKeyService_, *this, system_,
+               ReadKeyboardHook(profile_, system_) ? &keyboardHook_ : nullptr),
       delay_(settings_.hwnd(), kDelayTimer) {
   settings_.Hide();
   LoadSettings(settings_);
@@ -89,6 +97,10 @@ bool Application::OtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
       if (lParam == WM_RBUTTONUP) ShowTrayMenu();
       return true;
     case WM_TIMER:
+      if (wParam == clipboard_.timerId()) {
+        clipboard_.Retry();
+        return true;
+      }
       if (wParam != delay_.id()) return false;
       delay_.Stop();
       if (const Action action = std::exchange(delayed_, nullptr)) (this->*action)();

@@ -9,6 +9,8 @@
 #include "app/settings_window_win32.h"
 #include "capture/window_capture.h"
 #include "hotkeys/hotkeys.h"
+#include "hotkeys/keyboard_hook_win32.h"
+#include "platform/win32/clipboard_win32.h"
 #include "platform/win32/desktop_win32.h"
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/keyboard_win32.h"
@@ -76,7 +78,7 @@ class Application : public CaptureActions,
   void RegionAndTrim();
 
   SettingsWindowServices SettingsServices() { return {profile_, system_, keyboard_}; }
-  CaptureServices Services() { return {screen_, *this, {profile_, system_, files_}}; }
+  CaptureServices Services() { return {screen_, *this, {profile_, system_, files_}, clipboard_}; }
 
   HWND owner_;
   platform::Win32Profile profile_;
@@ -92,7 +94,9 @@ class Application : public CaptureActions,
   SettingsWindow settings_;
   win32::Icon trayPicture_;
   TrayIcon trayIcon_;
+  platform::Win32Clipboard clipboard_;
   platform::Win32HotKeyService hotKeyService_;
+  KeyboardHook keyboardHook_;  // before the hot keys, which hand it the keys they cannot have
   HotKeys hotKeys_;
   std::optional<win32::AppBarRegistration> appBar_;
   win32::GdiBitmap makerPicture_;  // beside the maker's menu item, loaded with the first menu

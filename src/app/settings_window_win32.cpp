@@ -20,6 +20,7 @@ enum : UINT {
   kPathButton,
   kFormatComboBox,
   kNameComboBox,
+  kCopyToClipboardCheck,
   kRectCaptureHotKey,
 };
 
@@ -72,6 +73,8 @@ void SettingsWindow::CreateControls() {
   make(L"STATIC", W(texts::kNameLabel), 0, 0, sx + 8, sy + 104, 60, 13, 0);
   nameStyle_ = make(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, sx + 80,
                     sy + 104, 177, 120, kNameComboBox);
+  copyToClipboard_ = make(L"BUTTON", W(texts::kCopyToClipboard), WS_TABSTOP | BS_AUTOCHECKBOX, 0,
+                          sx + 80, sy + 130, 177, 16, kCopyToClipboardCheck);
   make(L"BUTTON", W(texts::kHotKeyBox), BS_GROUPBOX, 0, hx, hy, 289, 125, 0);
   make(L"STATIC", W(texts::kFullScreenLabel), 0, 0, hx + 8, hy + 24, 60, 13, 0);
   fullScreenKey_ = make(L"EDIT", W(texts::kFullScreenKey), WS_TABSTOP | ES_READONLY, edge,
@@ -143,6 +146,12 @@ void SettingsWindow::SetFormatIndex(int index) {
 int SettingsWindow::NameIndex() { return int(SendMessageW(nameStyle_, CB_GETCURSEL, 0, 0)); }
 void SettingsWindow::SetNameIndex(int index) {
   SendMessageW(nameStyle_, CB_SETCURSEL, WPARAM(index), 0);
+}
+bool SettingsWindow::CopyToClipboardChecked() {
+  return SendMessageW(copyToClipboard_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+void SettingsWindow::SetCopyToClipboardChecked(bool checked) {
+  SendMessageW(copyToClipboard_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 void SettingsWindow::Hide() { ShowWindow(hwnd(), SW_HIDE); }
 

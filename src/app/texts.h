@@ -20,6 +20,8 @@ inline constexpr char kRectHotKeyFailed[] = "注册区域截图热键失败！";
 inline constexpr char kFullScreenSaveFailed[] = "Capzelt在捕获全屏图像并保存过程中出错！";
 inline constexpr char kActiveWindowSaveFailed[] = "Capzelt在捕获当前活动窗口图像并保存过程中出错！";
 inline constexpr char kRegionSaveFailed[] = "Capzelt在捕获已选择区域图像并保存过程中出错！";
+// The balloon when the clipboard stayed busy, so that nobody pastes an older picture unawares.
+inline constexpr char kClipboardFailed[] = "Capzelt未能将截图复制到剪贴板！";
 
 // The warning box for a hot key another program holds, and the balloon for a capture that
 // could not be saved, in the order of platform::CaptureKind.
@@ -66,6 +68,7 @@ inline constexpr char kFullScreenKey[] = "PrintScreen";
 inline constexpr char kActiveKey[] = "Alt + PrintScreen";
 inline constexpr const char* kFormats[] = {"JPG文件(*.jpg)", "BMP文件(*.bmp)", "PNG文件(*.png)"};
 inline constexpr const char* kNameStyles[] = {"YYYY-MM-DD_HH-NN-SS", "Capzelt_<#>"};
+inline constexpr char kCopyToClipboard[] = "同时复制到剪贴板";
 inline constexpr char kBrowseTitle[] = "选择存储路径";
 
 // The tray menu's items.

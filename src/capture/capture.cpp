@@ -2,11 +2,15 @@
 
 namespace capzelt {
 
+void Deliver(const Bitmap& picture, platform::CaptureKind capture, const CaptureServices& sv) {
+  const Settings settings = ReadSettings(sv.save.profile, sv.save.system);
+  const bool saved = SavePicture(picture, settings, sv.save);
+  if (settings.CopyToClipboard && !picture.Empty()) sv.clipboard.PutPicture(picture);
+  if (!saved) sv.notifier.CaptureFailed(capture);
+}
+
 void CaptureFullScreen(const CaptureServices& sv) {
-  {
-    const Bitmap picture = sv.screen.Grab(sv.screen.Bounds());
-    if (!SavePicture(picture, sv.save)) sv.notifier.CaptureFailed(platform::CaptureKind::FullScreen);
-  }
+  Deliver(sv.screen.Grab(sv.screen.Bounds()), platform::CaptureKind::FullScreen, sv);
   sv.save.system.TrimWorkingSet();
 }
 

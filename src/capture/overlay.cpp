@@ -140,8 +140,7 @@ void CaptureRegion(const CaptureServices& sv, OverlayWindow& window) {
     if (overlay.state() != RegionOverlay::State::Selected) return;
     picture = overlay.TakeSelection();
   }
-  const bool RegionSaved = SavePicture(picture, sv.save);
-  if (!RegionSaved) sv.notifier.CaptureFailed(platform::CaptureKind::Region);
+  Deliver(picture, platform::CaptureKind::Region, sv);
 }
 
 }  // namespace capzelt

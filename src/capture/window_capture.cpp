@@ -2,15 +2,24 @@
 
 namespace capzelt {
 
+Rect VisibleWindowRect(const Rect& outer, const std::optional<Rect>& visibleFrame) {
+  if (!visibleFrame) return outer;
+  const Rect& f = *visibleFrame;
+  const bool usable = !f.Empty() && f.left >= outer.left && f.top >= outer.top &&
+                      f.right <= outer.right && f.bottom <= outer.bottom;
+  return usable ? f : outer;
+}
+
 bool ActiveWindowRect(platform::WindowInfo& windows, bool fullScreenAppActive, Rect& rect) {
   if (fullScreenAppActive) {
     rect = windows.DesktopRect();
     return true;
   }
   Rect window;
+  std::optional<Rect> frame;
   bool zoomed = false;
-  if (!windows.ForegroundWindow(window, zoomed)) return false;
-  rect = zoomed ? windows.WorkArea() : window;
+  if (!windows.ForegroundWindow(window, frame, zoomed)) return false;
+  rect = zoomed ? windows.WorkArea() : VisibleWindowRect(window, frame);
   return true;
 }
 
@@ -23,7 +32,7 @@ void CaptureActiveWindow(const CaptureServices& sv, platform::WindowInfo& window
   }
   // The screen is grabbed only now that the rectangle is chosen.
   const Bitmap picture = sv.screen.Grab(area);
-  if (!SavePicture(picture, sv.save)) sv.notifier.CaptureFailed(platform::CaptureKind::ActiveWindow);
+  Deliver(picture, platform::CaptureKind::ActiveWindow, sv);
 }
 
 }  // namespace capzelt

@@ -17,8 +17,16 @@ struct FullScreenAppWatch {
   void AppBarCallback(intptr_t lParam) { FullScreenAppActive = lParam != 0; }
 };
 
+// What a normal window's picture shows: the bounds of its visible frame when they are given,
+// not empty and inside its outer rectangle, else that outer rectangle. Since Windows 10 the
+// outer rectangle holds invisible resize borders (about 7 pixels at 100 % on the left, right
+// and bottom) through which the windows behind would show. Bounds outside the outer rectangle
+// are not to be trusted: they would come in other units than the rectangle (physical pixels
+// against a scaled rectangle).
+Rect VisibleWindowRect(const Rect& outer, const std::optional<Rect>& visibleFrame);
+
 // The rectangle that stands for the window in front: the whole desktop while a full-screen
-// application is reported, the work area for a maximised window, else the window's own outer
+// application is reported, the work area for a maximised window, else the window's visible
 // rectangle. False when no window is in front or its rectangle is unknown (and no full-screen
 // application is reported).
 bool ActiveWindowRect(platform::WindowInfo& windows, bool fullScreenAppActive, Rect& rect);

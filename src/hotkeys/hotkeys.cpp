@@ -25,15 +25,23 @@ void HotKeys::UnregisterAll() {
 
 void HotKeys::RegHotKey(TShortCut rectShortCut) {
   UnregisterAll();
-  if (!service_.Register(FullScreenHotKeyId, 0, kPrintScreen))
+  unsigned hooked = 0;  // the keys the fallback has to take
+  auto fallBack = [&](unsigned key) {
+    hooked |= key;
+    return fallback_ && fallback_->Take(hooked);
+  };
+  if (!service_.Register(FullScreenHotKeyId, kModNoRepeat, kPrintScreen) &&
+      !fallBack(kHookFullScreen))
     notifier_.HotKeyRefused(platform::CaptureKind::FullScreen);
-  if (!service_.Register(ActiveHotKeyId, kModAlt, kPrintScreen))
+  if (!service_.Register(ActiveHotKeyId, kModAlt | kModNoRepeat, kPrintScreen) &&
+      !fallBack(kHookActiveWindow))
     notifier_.HotKeyRefused(platform::CaptureKind::ActiveWindow);
+  if (fallback_ && hooked == 0) fallback_->Take(0);  // both registered: no hook needed
   const DecodedShortCut decoded = DecodeShortCut(rectShortCut);
   RectKey = decoded.key;
   RectModifiers = ShiftToModifiers(decoded.shift);
   if (rectShortCut == 0) return;  // no region shortcut chosen: nothing to register
-  if (!service_.Register(RectHotKeyId, RectModifiers, RectKey))
+  if (!service_.Register(RectHotKeyId, RectModifiers | kModNoRepeat, RectKey))
     notifier_.HotKeyRefused(platform::CaptureKind::Region);
 }
 
@@ -54,6 +62,7 @@ void HotKeys::Dispatch(uint32_t lParam, CaptureActions& actions) {
 void HotKeys::Release() {
   if (!std::exchange(idsTaken_, false)) return;
   UnregisterAll();
+  if (fallback_) fallback_->Take(0);
   service_.DeleteAtom(AtomOf(FullScreenHotKeyId));
   service_.DeleteAtom(AtomOf(RectHotKeyId));
   service_.DeleteAtom(AtomOf(ActiveHotKeyId));

@@ -3,6 +3,7 @@
 // system's hot-key message, and release (at the latest when the object goes).
 #include <cstdint>
 
+#include "hotkeys/print_screen_filter.h"
 #include "hotkeys/shortcut.h"
 #include "platform/desktop.h"
 #include "platform/system.h"
@@ -21,8 +22,11 @@ class HotKeys {
  public:
   static constexpr unsigned kPrintScreen = 0x2C;  // VK_SNAPSHOT
 
-  HotKeys(platform::HotKeyService& service, platform::Notifier& notifier, platform::System& sys)
-      : service_(service), notifier_(notifier), system_(sys) {}
+  // `fallback`, when given, takes PrintScreen or Alt+PrintScreen whenever their registration
+  // fails (another program holds them).
+  HotKeys(platform::HotKeyService& service, platform::Notifier& notifier, platform::System& sys,
+          PrintScreenFallback* fallback = nullptr)
+      : service_(service), notifier_(notifier), system_(sys), fallback_(fallback) {}
   ~HotKeys() { Release(); }
   HotKeys(const HotKeys&) = delete;
   HotKeys& operator=(const HotKeys&) = delete;
@@ -30,7 +34,9 @@ class HotKeys {
   // Takes the ids from the atoms "KRVN_Capzelt_FULL", "..._RECT" and "..._Active".
   void CreateIds();
   // Registers PrintScreen, Alt+PrintScreen and the region shortcut anew, with a warning for
-  // each that cannot be had. A region code of 0 registers nothing.
+  // each that cannot be had, neither as a hot key nor through the fallback. A region code of 0
+  // registers nothing. Every registration asks for one message per press (MOD_NOREPEAT): a
+  // key held down must not fire a burst of captures.
   void RegHotKey(TShortCut rectShortCut);
   // The WM_HOTKEY handler: chooses the capture from lParam (modifiers low, key high).
   void Dispatch(uint32_t lParam, CaptureActions& actions);
@@ -51,6 +57,7 @@ class HotKeys {
   platform::HotKeyService& service_;
   platform::Notifier& notifier_;
   platform::System& system_;
+  PrintScreenFallback* fallback_;
 };
 
 }  // namespace capzelt

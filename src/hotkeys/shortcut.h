@@ -48,6 +48,9 @@ class TShiftState {
 constexpr uint16_t kModAlt = 0x1;
 constexpr uint16_t kModControl = 0x2;
 constexpr uint16_t kModShift = 0x4;
+constexpr uint16_t kModWin = 0x8;
+// RegisterHotKey only: a key held down sends one hot-key message, not one per repeat.
+constexpr uint16_t kModNoRepeat = 0x4000;
 
 // Flags in the high byte of the hot-key box's value (low byte: the virtual-key code).
 constexpr uint8_t kHotKeyShift = 0x01;

@@ -28,6 +28,16 @@ class Screen {
   virtual Bitmap Grab(const Rect& area) = 0;
 };
 
+// The clipboard, for pictures.
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  // Puts a copy of the picture on the clipboard in place of what is there; never throws. When
+  // another program holds the clipboard the copy is made later; the application hears of a
+  // copy that could not be made at all.
+  virtual void PutPicture(const Bitmap& picture) = 0;
+};
+
 // The three captures; each has its hot key.
 enum class CaptureKind { FullScreen, ActiveWindow, Region };
 

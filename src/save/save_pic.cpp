@@ -48,9 +48,8 @@ platform::CreateResult WriteNew(const std::string& path, const Bitmap& bitmap, W
   return platform::CreateResult::Failed;
 }
 
-bool Save(const Bitmap& bitmap, const SaveServices& sv) {
+bool Save(const Bitmap& bitmap, const Settings& settings, const SaveServices& sv) {
   if (bitmap.Empty()) return false;
-  const Settings settings = ReadSettings(sv.profile, sv.system);
   const std::string& folder = settings.SavePath;
   if (!sv.files.IsFolder(folder) && !sv.files.CreateFolder(folder)) return false;
 
@@ -109,9 +108,18 @@ unsigned long NextSequenceNumber(const std::vector<std::string>& names, const st
   return next;
 }
 
-bool SavePicture(const Bitmap& bitmap, const SaveServices& services) {
+bool SavePicture(const Bitmap& bitmap, const Settings& settings, const SaveServices& services) {
   try {
-    return Save(bitmap, services);
+    return Save(bitmap, settings, services);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool SavePicture(const Bitmap& bitmap, const SaveServices& services) {
+  if (bitmap.Empty()) return false;
+  try {
+    return SavePicture(bitmap, ReadSettings(services.profile, services.system), services);
   } catch (...) {
     return false;
   }

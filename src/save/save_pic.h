@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "platform/system.h"
+#include "settings/settings.h"
 
 namespace capzelt {
 
@@ -17,6 +18,8 @@ struct SaveServices {
 // True when the whole file was written. Never throws and shows nothing. A taken name is never
 // overwritten, and a failed save leaves no partial file behind.
 bool SavePicture(const Bitmap& bitmap, const SaveServices& services);
+// The same with the settings its caller has just read.
+bool SavePicture(const Bitmap& bitmap, const Settings& settings, const SaveServices& services);
 
 // The smallest n >= 1 for which `names` holds no "Capzelt_<n><ext>" (compared without regard
 // to case; numbers with leading zeros are other names).

@@ -97,6 +97,7 @@ Settings ReadSettings(platform::Profile& profile, platform::System& sys) {
   s.SavePath = profile.Read(file, kSave, "SavePath", "");
   s.PicFormat = ParseIniInteger(profile.Read(file, kSave, "PicFormat", ""), 0);
   s.NameFormat = ParseIniInteger(profile.Read(file, kSave, "NameFormat", ""), 0);
+  s.CopyToClipboard = ParseIniInteger(profile.Read(file, kSave, "CopyToClipboard", ""), 0) != 0;
   s.RectHotKey = profile.Read(file, kHotKey, "RectHotKey", kDefaultRectHotKey);
   profile.Flush(file);
 
@@ -115,8 +116,16 @@ Settings ReadSettings(platform::Profile& profile, platform::System& sys) {
   return s;
 }
 
+bool ReadKeyboardHook(platform::Profile& profile, platform::System& sys) {
+  const std::string file = SettingsFilePath(sys);
+  const bool on = ParseIniInteger(profile.Read(file, kHotKey, "KeyboardHook", ""), 1) != 0;
+  profile.Flush(file);
+  return on;
+}
+
 void WriteSettings(platform::Profile& profile, platform::System& sys, const std::string& savePath,
-                   int32_t picFormat, int32_t nameFormat, const std::string& rectHotKey) {
+                   int32_t picFormat, int32_t nameFormat, bool copyToClipboard,
+                   const std::string& rectHotKey) {
   const std::string file = SettingsFilePath(sys);
   const struct {
     const char* section;
@@ -126,6 +135,7 @@ void WriteSettings(platform::Profile& profile, platform::System& sys, const std:
       {kSave, "SavePath", savePath},
       {kSave, "PicFormat", std::to_string(picFormat)},
       {kSave, "NameFormat", std::to_string(nameFormat)},
+      {kSave, "CopyToClipboard", copyToClipboard ? "1" : "0"},
       {kHotKey, "RectHotKey", rectHotKey},
   };
   for (const auto& v : values) {

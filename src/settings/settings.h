@@ -14,6 +14,7 @@ struct Settings {
   int32_t PicFormat = 0;   // 0 JPEG, 1 BMP, 2 PNG; at most 2, may be negative
   int32_t NameFormat = 0;  // 0 date and time, 1 sequence number
   std::string RectHotKey;  // text form of the region shortcut
+  bool CopyToClipboard = false;  // every picture also goes to the clipboard
 };
 
 extern const char* const kDefaultRectHotKey;  // "Ctrl+Alt+X"
@@ -35,6 +36,12 @@ Settings ReadSettings(platform::Profile& profile, platform::System& sys);
 // Writes the values unchanged, in this order; throws a Failure (kSettingsNotWritten, the file)
 // at the first key the system refuses.
 void WriteSettings(platform::Profile& profile, platform::System& sys, const std::string& savePath,
-                   int32_t picFormat, int32_t nameFormat, const std::string& rectHotKey);
+                   int32_t picFormat, int32_t nameFormat, bool copyToClipboard,
+                   const std::string& rectHotKey);
+
+// "[HotKey] KeyboardHook": whether PrintScreen and Alt+PrintScreen may be taken through a
+// keyboard hook when another program holds them. Absent or anything but 0: yes. Read once at
+// start; the program never writes it.
+bool ReadKeyboardHook(platform::Profile& profile, platform::System& sys);
 
 }  // namespace capzelt

@@ -10,12 +10,14 @@ void LoadSettings(SettingsControls& controls, const SettingsWindowServices& sv) 
   controls.SetSavePathText(s.SavePath);
   controls.SetFormatIndex(s.PicFormat);
   controls.SetNameIndex(s.NameFormat);
+  controls.SetCopyToClipboardChecked(s.CopyToClipboard);
 }
 
 void SaveSettings(SettingsControls& controls, const SettingsWindowServices& sv,
                   const std::function<void(TShortCut)>& registerHotKeys) {
   WriteSettings(sv.profile, sv.system, controls.SavePathText(), controls.FormatIndex(),
-                controls.NameIndex(), FormatShortCut(controls.RectCaptureHotKey(), sv.keyboard));
+                controls.NameIndex(), controls.CopyToClipboardChecked(),
+                FormatShortCut(controls.RectCaptureHotKey(), sv.keyboard));
   controls.Hide();
   registerHotKeys(controls.RectCaptureHotKey());
   sv.system.TrimWorkingSet();

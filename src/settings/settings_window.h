@@ -22,6 +22,8 @@ class SettingsControls {
   virtual void SetFormatIndex(int index) = 0;  // an index outside the list selects nothing
   virtual int NameIndex() = 0;
   virtual void SetNameIndex(int index) = 0;
+  virtual bool CopyToClipboardChecked() = 0;
+  virtual void SetCopyToClipboardChecked(bool checked) = 0;
   virtual void Hide() = 0;
 };
 
@@ -31,7 +33,7 @@ struct SettingsWindowServices {
   platform::Keyboard& keyboard;
 };
 
-// FormShow (and the creation of the main window): the four settings into the controls.
+// FormShow (and the creation of the main window): the stored settings into the controls.
 void LoadSettings(SettingsControls& controls, const SettingsWindowServices& services);
 
 // SaveSettingClick: writes the controls' values unchanged, hides the window, registers the hot

@@ -33,6 +33,30 @@ TEST_F(CaptureTest, FailedSaveShowsTheBalloon) {
   EXPECT_FALSE(std::filesystem::exists(test::Native(temp.path() + "a")));
 }
 
+TEST_F(CaptureTest, TheClipboardGetsThePictureWhenAskedEvenIfSavingFailed) {
+  CaptureFullScreen(services);
+  EXPECT_TRUE(clipboard.pictures.empty()) << "off unless the settings ask for it";
+
+  CopyToClipboard();
+  CaptureFullScreen(services);
+  ASSERT_EQ(clipboard.pictures.size(), 1u);
+  const Bitmap& copy = clipboard.pictures[0];
+  ASSERT_EQ(copy.width, 64);
+  ASSERT_EQ(copy.height, 48);
+  const test::BmpFile bmp = Saved();
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const uint8_t* p = copy.Row(y) + 4 * x;
+      ASSERT_EQ(uint32_t(p[0] << 16 | p[1] << 8 | p[2]), bmp.Pixel(x, y)) << x << "," << y;
+    }
+
+  FailSaves();
+  CopyToClipboard();
+  CaptureFullScreen(services);
+  EXPECT_EQ(clipboard.pictures.size(), 2u);
+  EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kFullScreenSaveFailed});
+}
+
 TEST_F(CaptureTest, RefusedGrabReachesTheErrorReport) {
   screen.refuse = true;
   EXPECT_THROW(CaptureFullScreen(services), std::runtime_error);

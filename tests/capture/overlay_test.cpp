@@ -316,6 +316,27 @@ TEST_F(RegionCaptureTest, SavesTheSelectionUndarkened) {
   EXPECT_EQ(sys.trims, 0);
 }
 
+TEST_F(RegionCaptureTest, TheClipboardGetsExactlyTheSelection) {
+  CopyToClipboard();
+  window.script = [](RegionOverlay& o) {
+    Drag(o, 10, 10, 13, 12);
+    o.MouseUp(Button::Left, 13, 12);
+  };
+  CaptureRegion(services, window);
+  ASSERT_EQ(clipboard.pictures.size(), 1u);
+  const Bitmap& copy = clipboard.pictures[0];
+  ASSERT_EQ(copy.width, 3);
+  ASSERT_EQ(copy.height, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const uint8_t* p = copy.Row(y) + 4 * x;
+      EXPECT_EQ(uint32_t(p[0] << 16 | p[1] << 8 | p[2]), test::FakeScreenPixel(10 + x, 10 + y));
+    }
+  window.script = [](RegionOverlay& o) { o.KeyPress(RegionOverlay::kEsc); };
+  CaptureRegion(services, window);
+  EXPECT_EQ(clipboard.pictures.size(), 1u) << "a cancelled overlay copies nothing";
+}
+
 TEST_F(RegionCaptureTest, CancelsAndEmptySelectionsWriteAndReportNothing) {
   const std::function<void(RegionOverlay&)> scripts[] = {
       [](RegionOverlay& o) { o.KeyPress(RegionOverlay::kEsc); },

@@ -75,6 +75,55 @@ TEST(ActiveWindowRect, ChoosesTheDesktopTheWorkAreaOrTheWindow) {
   }
 }
 
+TEST(VisibleWindowRect, TakesTheVisibleFrameOnlyWhenItIsUsable) {
+  // Physical pixels, as a per-monitor aware program gets both rectangles.
+  const struct {
+    const char* name;
+    Rect outer;
+    std::optional<Rect> frame;
+    Rect expected;
+  } cases[] = {
+      {"frame bounds at 100 %", {100, 100, 900, 700}, Rect{107, 100, 893, 693},
+       {107, 100, 893, 693}},
+      {"frame bounds at 150 %", {1000, 500, 2500, 1600}, Rect{1011, 500, 2489, 1589},
+       {1011, 500, 2489, 1589}},
+      {"frame bounds equal the window", {100, 100, 900, 700}, Rect{100, 100, 900, 700},
+       {100, 100, 900, 700}},
+      {"no frame bounds", {100, 100, 900, 700}, std::nullopt, {100, 100, 900, 700}},
+      {"empty frame bounds", {100, 100, 900, 700}, Rect{0, 0, 0, 0}, {100, 100, 900, 700}},
+      {"frame bounds without width", {100, 100, 900, 700}, Rect{107, 100, 107, 693},
+       {100, 100, 900, 700}},
+      {"frame bounds without height", {100, 100, 900, 700}, Rect{107, 300, 893, 300},
+       {100, 100, 900, 700}},
+      {"frame bounds in other units", {150, 150, 1350, 1050}, Rect{100, 100, 900, 700},
+       {150, 150, 1350, 1050}},
+      {"frame bounds reaching out", {100, 100, 900, 700}, Rect{107, 100, 893, 701},
+       {100, 100, 900, 700}},
+      {"frame bounds off the left", {-900, 40, -100, 500}, Rect{-893, 40, -107, 493},
+       {-893, 40, -107, 493}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(VisibleWindowRect(c.outer, c.frame) == c.expected) << c.name;
+  }
+}
+
+TEST(ActiveWindowRect, AMaximisedWindowAndAFullScreenAppIgnoreTheFrame) {
+  test::FakeWindowInfo windows;
+  windows.window = {-8, -8, 72, 52};
+  windows.visibleFrame = Rect{0, 0, 64, 44};
+  windows.workArea = {0, 0, 64, 40};
+  windows.desktop = {0, 0, 64, 48};
+  Rect r;
+  windows.zoomed = true;
+  ASSERT_TRUE(ActiveWindowRect(windows, false, r));
+  EXPECT_TRUE(r == windows.workArea);
+  ASSERT_TRUE(ActiveWindowRect(windows, true, r));
+  EXPECT_TRUE(r == windows.desktop);
+  windows.zoomed = false;
+  ASSERT_TRUE(ActiveWindowRect(windows, false, r));
+  EXPECT_TRUE(r == *windows.visibleFrame);
+}
+
 // A fake screen that notes when it is grabbed.
 class LoggingScreen : public test::FakeScreen {
  public:
@@ -114,6 +163,7 @@ struct PictureCase {
   Rect window;
   Rect desktop;
   Rect picture;  // the area the saved picture shows
+  std::optional<Rect> visibleFrame = std::nullopt;
 };
 
 struct WindowPictureTest : WindowCaptureTest, ::testing::WithParamInterface<PictureCase> {};
@@ -122,6 +172,7 @@ TEST_P(WindowPictureTest, SavesTheChosenAreaWhiteOffTheScreen) {
   const PictureCase& c = GetParam();
   windows.zoomed = c.zoomed;
   windows.window = c.window;
+  windows.visibleFrame = c.visibleFrame;
   windows.workArea = {0, 0, 64, 44};  // the taskbar at the bottom
   windows.desktop = c.desktop;
   CaptureActiveWindow(services, windows, c.fullScreenApp);
@@ -146,6 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {0, 0, 64, 48}},
         PictureCase{"MaximisedIsTheWorkArea", false, true, {-8, -8, 72, 56}, {0, 0, 64, 48},
                     {0, 0, 64, 44}},
+        // the visible frame, inside invisible borders
+        PictureCase{"VisibleFrame", false, false, {3, 2, 40, 30}, {0, 0, 64, 48}, {10, 2, 33, 23},
+                    Rect{10, 2, 33, 23}},
         // a white picture of the window's size
         PictureCase{"Minimised", false, false, {-32000, -32000, -31840, -31972}, {0, 0, 64, 48},
                     {-32000, -32000, -31840, -31972}}),

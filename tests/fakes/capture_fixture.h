@@ -25,7 +25,8 @@ struct CaptureFixture : ::testing::Test {
   std::unique_ptr<platform::FileSystem> files = RealFileSystem();
   ScreenType screen;
   FakeNotifier notifier;
-  CaptureServices services{screen, notifier, {profile, sys, *files}};
+  FakeClipboard clipboard;
+  CaptureServices services{screen, notifier, {profile, sys, *files}, clipboard};
 
   CaptureFixture() {
     sys.modulePath = temp.path() + "Capzelt.exe";
@@ -35,6 +36,7 @@ struct CaptureFixture : ::testing::Test {
   void FailSaves() {
     profile.files[temp.path() + "Capzelt.ini"] = "[Save]\nSavePath=" + temp.path() + "a\\b\n";
   }
+  void CopyToClipboard() { profile.files[temp.path() + "Capzelt.ini"] += "CopyToClipboard=1\n"; }
   BmpFile Saved() { return BmpFile(ReadAll(temp.path() + "2024-03-07_09-05-02.bmp")); }
   bool AnyFile() { return !std::filesystem::is_empty(Native(temp.path())); }
 };

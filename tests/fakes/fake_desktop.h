@@ -35,11 +35,13 @@ class FakeHotKeyService : public platform::HotKeyService {
     if (--atomUses[atom] == 0) atomUses.erase(atom);
     log.push_back("delete " + std::to_string(atom));
   }
+  // As on Windows, MOD_NOREPEAT (0x4000) is kept with the registration but does not make
+  // another combination.
   bool Register(int id, unsigned modifiers, unsigned key) override {
     log.push_back("register " + std::to_string(id));
-    if (registered.count(id) || takenElsewhere.count({modifiers, key})) return false;
+    if (registered.count(id) || takenElsewhere.count({modifiers & ~0x4000u, key})) return false;
     for (const auto& r : registered)
-      if (r.second == Registration{modifiers, key}) return false;
+      if (((r.second.modifiers ^ modifiers) & ~0x4000u) == 0 && r.second.key == key) return false;
     registered[id] = {modifiers, key};
     return true;
   }
@@ -55,6 +57,12 @@ class FakeNotifier : public platform::Notifier {
   std::vector<std::string> warnings, balloons;
   void HotKeyRefused(platform::CaptureKind c) override { warnings.push_back(texts::HotKeyRefused(c)); }
   void CaptureFailed(platform::CaptureKind c) override { balloons.push_back(texts::CaptureFailed(c)); }
+};
+
+class FakeClipboard : public platform::Clipboard {
+ public:
+  std::vector<Bitmap> pictures;  // every picture put, oldest first
+  void PutPicture(const Bitmap& picture) override { pictures.push_back(picture); }
 };
 
 // A screen of the given size whose pixel (x, y) has the colour (x, y, x ^ y).

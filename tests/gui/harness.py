@@ -12,9 +12,9 @@ hook. Processes are ended by their PID and the Wine processes by `wineserver64 -
 session's own prefix; nothing is killed by name.
 
 CapzeltTestCase and run_suite are the frame of the test suites (test_capture.py,
-test_settings.py, test_region.py, test_reliability.py): the command line, one session per run,
-time limits per case and per run, a fresh Wine server and folder per case, and the steps the
-cases share.
+test_settings.py, test_region.py, test_reliability.py, test_hook.py, test_clipboard.py): the
+command line, one session per run, time limits per case and per run, a fresh Wine server and
+folder per case, and the steps the cases share.
 
 Only the Python standard library and PIL are used. The test picture of tests/gui/showpic.exe is
 computed here too (pattern_pixel), so captures can be compared with what was on the screen.
@@ -668,13 +668,18 @@ class Helper:
         box = wait_until(shown, timeout, "the test picture on the X screen", interval=0.2)
         return proc, box
 
-    def show_window(self, x, y, w, h, title="showpic", timeout=30, maximized=False):
+    def show_window(self, x, y, w, h, title="showpic", timeout=30, maximized=False, menu=False,
+                    log=None):
         """A normal window with outer rectangle (x, y, w, h) showing the test picture in its
-        client area (maximized: shown maximised instead). Waits until the X screen shows it;
-        returns (process, info) with info["window"], info["client"] and info["workarea"] as
-        (left, top, right, bottom) screen rectangles, the window's as Windows reports it."""
+        client area (maximized: shown maximised instead; menu: with a menu bar; log: a file
+        that gets a line per key message and "menuloop" when the window enters menu mode).
+        Waits until the X screen shows it; returns (process, info) with info["window"],
+        info["client"] and info["workarea"] as (left, top, right, bottom) screen rectangles,
+        the window's as Windows reports it."""
         ready = self._ready_path()
         extra = ["--maximized"] if maximized else []
+        extra += ["--menu"] if menu else []
+        extra += ["--log", win_path(log)] if log else []
         proc = self.session.start_program(self.exe, "--window", str(x), str(y), str(w), str(h),
                                           *extra, "--title", title, "--ready", win_path(ready))
         wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
@@ -692,12 +697,13 @@ class Helper:
                    timeout, "the test picture in showpic's window", interval=0.2)
         return proc, info
 
-    def hold_printscreen(self, timeout=30):
-        """Starts a program that holds PrintScreen as its hot key; returns (process, log path)
-        where the log gets a line per PrintScreen it receives."""
+    def hold_printscreen(self, timeout=30, with_alt=False):
+        """Starts a program that holds PrintScreen (with_alt: and Alt+PrintScreen) as its hot
+        key; returns (process, log path) where the log gets a line per key it receives."""
         ready = self._ready_path()
         log = os.path.join(self.folder, f"hotkeys{self._count}.log")
-        proc = self.session.start_program(self.exe, "--hold-printscreen", "--ready",
+        extra = ["--with-alt"] if with_alt else []
+        proc = self.session.start_program(self.exe, "--hold-printscreen", *extra, "--ready",
                                           win_path(ready), "--log", win_path(log))
         wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
                    "the PrintScreen holder")
@@ -784,6 +790,53 @@ class Helper:
         if rc != len(rows):
             raise AssertionError(f"--count-windows: exit code {rc} but printed {rows}")
         return rows
+
+    def read_clipboard(self):
+        """The clipboard now: a dict with "sequence" (its sequence number), "formats" (a list),
+        "text" (Unicode text or None) and "dib" (the CF_DIB as the bytes of a BMP file, or
+        None)."""
+        self._count += 1
+        path = os.path.join(self.folder, f"clipboard{self._count}.bmp")
+        rc, out = self.session.run_program(self.exe, "--read-clipboard", win_path(path))
+        if rc != 0:
+            raise AssertionError(f"--read-clipboard: code {rc}")
+        lines = dict(line.split(" ", 1) if " " in line else (line, "")
+                     for line in out.splitlines())
+        dib = None
+        if "dib" in lines:
+            with open(path, "rb") as f:
+                dib = f.read()
+        return {"sequence": int(lines["sequence"]), "formats": lines["formats"].split(),
+                "text": lines.get("text"), "dib": dib}
+
+    def put_clipboard_text(self, text):
+        rc, _ = self.session.run_program(self.exe, "--put-text", text)
+        if rc != 0:
+            raise AssertionError(f"--put-text: code {rc}")
+
+    def hold_clipboard(self, milliseconds, until=None, timeout=30):
+        """Starts a program that keeps the clipboard open for that long, or until 200 ms after
+        the file `until` exists; returns once it has opened it."""
+        ready = self._ready_path()
+        extra = ["--until", win_path(until)] if until else []
+        proc = self.session.start_program(self.exe, "--hold-clipboard", str(milliseconds),
+                                          *extra, "--ready", win_path(ready))
+        wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
+                   "the clipboard holder")
+        if not os.path.exists(ready):
+            raise AssertionError(f"the clipboard holder ended with code {proc.returncode}")
+        return proc
+
+    def frame_bounds(self, caption):
+        """(window, frame) of the top-level window titled caption: GetWindowRect's rectangle
+        and (HRESULT, L, T, R, B) of DwmGetWindowAttribute(DWMWA_EXTENDED_FRAME_BOUNDS)."""
+        rc, out = self.session.run_program(self.exe, "--frame-bounds", caption)
+        if rc != 0:
+            raise AssertionError(f"--frame-bounds {caption}: code {rc}")
+        lines = dict(line.split(" ", 1) for line in out.splitlines() if " " in line)
+        window = tuple(int(v) for v in lines["window"].split())
+        hr, *rect = lines["frame"].split()
+        return window, (int(hr, 16), *map(int, rect))
 
     def post(self, cls, msg, wparam, lparam):
         """Posts a message to the first top-level window of class cls."""
@@ -1045,6 +1098,68 @@ class CapzeltTestCase(unittest.TestCase):
             return wait_until(same, timeout or self.BOX_TIMEOUT, what, interval=0.2)
         except WaitTimeout as exc:
             raise WaitTimeout(f"{exc}: {state.get('problem')}") from None
+
+    # -- captures of the test picture --
+
+    def press_for_picture(self, keys, ext, folder=None, window=None):
+        """Presses keys (with the X focus on window, default the desktop) and waits for a new
+        date-named picture with extension ext. Checks the name against the clock; returns
+        (path, image as decoded)."""
+        folder = folder or self.app.folder
+        known = set(self.app.pictures(folder))
+        before = datetime.datetime.now().replace(microsecond=0)
+        self.s.key(keys, window=window)
+        path, image = self.wait_picture(DATE_NAME + r"\." + ext, folder, known)
+        after = datetime.datetime.now()
+        stamp = parse_date_name(os.path.basename(path))
+        self.assertIsNotNone(stamp, f"{path} is not named by date and time")
+        self.assertTrue(before - datetime.timedelta(seconds=1) <= stamp
+                        <= after + datetime.timedelta(seconds=1),
+                        f"{os.path.basename(path)} is not the time of the capture "
+                        f"({before:%H:%M:%S}..{after:%H:%M:%S})")
+        return path, image
+
+    def assert_full_screen_picture(self, image, fmt, box, screen, lossless):
+        """image is the whole screen: the size of the virtual desktop, the test picture where
+        showpic covers the screen (box), and the rest as the X screen showed it."""
+        self.assertEqual(image.format, fmt)
+        self.assertEqual(image.size, (self.s.width, self.s.height))
+        rgb = image.convert("RGB")
+        check = exact_mismatch if lossless else lossy_mismatch
+        problem = check(rgb.crop(box), pattern_image(box))
+        self.assertIsNone(problem, f"test picture area {box}: {problem}")
+        problem = check(rgb, screen)
+        self.assertIsNone(problem, f"against the X screen: {problem}")
+
+    def capture_test_picture(self, ext, fmt, lossless):
+        """The test picture on the screen, PrintScreen, and the checks of the written file."""
+        _, box = self.helper.show_fullscreen(self.START_TIMEOUT)
+        self.s.focus(self.s.desktop_window())
+        screen = self.s.stable_screenshot()
+        path, image = self.press_for_picture("Print", ext)
+        self.assert_full_screen_picture(image, fmt, box, screen, lossless)
+        return path, image
+
+    def capture_test_window(self, ext, fmt, lossless):
+        """A window with the test picture in front, Alt+PrintScreen, and the checks of the
+        written file: the window's outer rectangle as the screen shows it."""
+        _, info = self.helper.show_window(200, 150, 400, 300, title="picwin")
+        wid = self.s.wait_window(name="^picwin$")
+        self.s.focus(wid)  # activating it may redraw its frame
+        screen = self.s.stable_screenshot()
+        path, image = self.press_for_picture("alt+Print", ext, window=wid)
+        self.assertEqual(image.format, fmt)
+        left, top, right, bottom = info["window"]
+        self.assertEqual(image.size, (right - left, bottom - top))
+        rgb = image.convert("RGB")
+        check = exact_mismatch if lossless else lossy_mismatch
+        problem = check(rgb, screen.crop(info["window"]))
+        self.assertIsNone(problem, f"against the X screen: {problem}")
+        client = info["client"]
+        inner = (client[0] - left, client[1] - top, client[2] - left, client[3] - top)
+        problem = check(rgb.crop(inner), pattern_image(client))
+        self.assertIsNone(problem, f"client area: {problem}")
+        return path, image
 
     # -- pictures and balloons --
 

@@ -14,7 +14,8 @@
 //                       (X, Y, W, H); its client area shows the same picture, in screen
 //                       coordinates.
 //   --hold-printscreen  registers PrintScreen (no modifiers) as a hot key and keeps running;
-//                       exit code 2 when the registration fails.
+//                       exit code 2 when the registration fails. With --with-alt it holds
+//                       Alt+PrintScreen as well.
 //   --find-atoms        looks for the program's global atoms; prints each name found and
 //                       exits with the number found (0: none).
 //   --try-hotkey MODS VK
@@ -33,24 +34,40 @@
 //                       focus: 1 for the focus window of the window's thread (a child) or for
 //                       the foreground window (the top-level window). value: the selected index
 //                       of a combo box, the HKM_GETHOTKEY value of a hot-key box (decimal), the
-//                       read-only flag of an edit box, 1 for a topmost top-level window, else
-//                       0. The texts are the windows' own answers to WM_GETTEXT. Exit 1 and
-//                       "none" when no such window exists.
+//                       read-only flag of an edit box, the state of a check box, 1 for a
+//                       topmost top-level window, else 0. The texts are the windows' own
+//                       answers to WM_GETTEXT. Exit 1 and "none" when no such window exists.
 //   --count-windows CLASS
 //                       prints caption and "L T R B" of every visible top-level window of that
 //                       class, one per line; the exit code is their number.
 //   --post CLASS MSG WPARAM LPARAM
 //                       posts the message to the first top-level window of that class (numbers
 //                       decimal or 0x hex); exit 0 posted, 1 no such window, 2 posting failed.
+//   --read-clipboard FILE
+//                       prints "sequence N" (GetClipboardSequenceNumber), "formats F1 F2 ..."
+//                       and, when there is Unicode text, "text T"; writes a CF_DIB there as a
+//                       BMP file to FILE. Exit 1 when the clipboard cannot be opened.
+//   --put-text TEXT     puts TEXT on the clipboard as Unicode text.
+//   --hold-clipboard MS opens the clipboard and keeps it open for MS milliseconds, or with
+//                       --until FILE until 200 ms after FILE exists, if that comes first.
+//   --frame-bounds CAPTION
+//                       prints "window L T R B" (GetWindowRect) and "frame HRESULT L T R B"
+//                       (DwmGetWindowAttribute DWMWA_EXTENDED_FRAME_BOUNDS) of the top-level
+//                       window with that caption; exit 1 when no such window exists.
 // Options:
 //   --maximized         with --window: the window is shown maximised.
+//   --menu              with --window: the window has a menu bar.
 //   --title TEXT        window title (default "showpic")
 //   --ready FILE        written once the picture has been painted (or the hot key taken):
 //                       lines "window L T R B", "client L T R B" (screen coordinates,
 //                       right/bottom exclusive), "screen W H" and "workarea L T R B".
-//   --log FILE          --hold-printscreen appends "hotkey <lParam in hex>" for every press.
+//   --log FILE          --hold-printscreen appends "hotkey <lParam in hex>" for every press;
+//                       --window appends a line per key message ("keydown", "keyup",
+//                       "syskeydown", "syskeyup", "char" with the code in hex) and "menuloop"
+//                       when the window enters menu mode.
 #include <windows.h>
 #include <commctrl.h>
+#include <dwmapi.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 
@@ -76,7 +93,11 @@ struct Options {
     TryHotKey,
     Inspect,
     CountWindows,
-    Post
+    Post,
+    ReadClipboard,
+    PutText,
+    HoldClipboard,
+    FrameBounds
   } mode = Mode::FullScreen;
   int x = 0, y = 0, w = 0, h = 0;
   std::wstring target;  // process name of --wait-idle, caption of --dump-window, a class
@@ -85,9 +106,12 @@ struct Options {
   int postMsg = 0;
   long long postWParam = 0, postLParam = 0;
   bool maximized = false;
+  bool menu = false;
+  bool withAlt = false;
   std::wstring title = L"showpic";
   std::wstring ready;
   std::wstring log;
+  std::wstring until;
 };
 
 Options g_options;
@@ -218,6 +242,24 @@ LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
                      RectLine("workarea", work));
       return 0;
     }
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_CHAR: {
+      const char* name = msg == WM_KEYDOWN      ? "keydown"
+                         : msg == WM_KEYUP      ? "keyup"
+                         : msg == WM_SYSKEYDOWN ? "syskeydown"
+                         : msg == WM_SYSKEYUP   ? "syskeyup"
+                                                : "char";
+      char line[64];
+      std::snprintf(line, sizeof line, "%s %x\n", name, static_cast<unsigned>(wp));
+      AppendLine(g_options.log, line);
+      break;  // on to DefWindowProc: a lone Alt still opens the menu
+    }
+    case WM_ENTERMENULOOP:
+      AppendLine(g_options.log, "menuloop\n");
+      break;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -251,9 +293,16 @@ int ShowPicture(HINSTANCE inst) {
     // Caption and frame, but no system menu: its icon is drawn blended over the caption and
     // redrawn a little differently after an Alt key press, which would make the frame's
     // pixels depend on timing.
+    HMENU bar = nullptr;
+    if (g_options.menu) {
+      bar = CreateMenu();
+      HMENU file = CreatePopupMenu();
+      AppendMenuW(file, MF_STRING, 1, L"&Close");
+      AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+    }
     wnd = CreateWindowExW(0, wc.lpszClassName, g_options.title.c_str(),
                           WS_CAPTION | WS_THICKFRAME, g_options.x, g_options.y, g_options.w,
-                          g_options.h, nullptr, nullptr, inst, nullptr);
+                          g_options.h, nullptr, bar, inst, nullptr);
   }
   if (!wnd) return 1;
   ShowWindow(wnd, g_options.maximized ? SW_MAXIMIZE : SW_SHOW);
@@ -264,7 +313,9 @@ int ShowPicture(HINSTANCE inst) {
 
 int HoldPrintScreen() {
   if (!RegisterHotKey(nullptr, 1, 0, VK_SNAPSHOT)) return 2;
-  WriteReadyFile("hotkey PrintScreen\n");
+  if (g_options.withAlt && !RegisterHotKey(nullptr, 2, MOD_ALT, VK_SNAPSHOT)) return 2;
+  WriteReadyFile(g_options.withAlt ? "hotkey PrintScreen Alt+PrintScreen\n"
+                                   : "hotkey PrintScreen\n");
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == WM_HOTKEY) {
@@ -275,21 +326,28 @@ int HoldPrintScreen() {
     DispatchMessageW(&msg);
   }
   UnregisterHotKey(nullptr, 1);
+  UnregisterHotKey(nullptr, 2);
   return 0;
 }
 
-// Standard output as raw bytes (no text-mode translation), UTF-8.
-void Print(const std::wstring& text) {
+std::string Utf8(const std::wstring& text) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                                     nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n,
                       nullptr, nullptr);
+  return bytes;
+}
+
+// Standard output as raw bytes (no text-mode translation).
+void PrintBytes(const std::string& bytes) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
   WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
+
+void Print(const std::wstring& text) { PrintBytes(Utf8(text)); }
 
 int FindAtoms() {
   static const char* const kNames[] = {"KRVN_Capzelt_FULL", "KRVN_Capzelt_RECT",
@@ -401,6 +459,9 @@ BOOL CALLBACK InspectChild(HWND wnd, LPARAM) {
     ask(HKM_GETHOTKEY);
   else if (lstrcmpiW(cls, L"Edit") == 0)
     value = (GetWindowLongW(wnd, GWL_STYLE) & ES_READONLY) ? 1 : 0;
+  else if (lstrcmpiW(cls, L"Button") == 0 &&
+           (GetWindowLongW(wnd, GWL_STYLE) & BS_TYPEMASK) == BS_AUTOCHECKBOX)
+    ask(BM_GETCHECK);
   Print(InspectLine(L"child", wnd, wnd == g_inspectFocus, value));
   return TRUE;
 }
@@ -478,6 +539,91 @@ int TryHotKey() {
   return 0;
 }
 
+// The clipboard is opened for a hidden window of ours: its owner when we put something there.
+HWND ClipboardWindow() {
+  return CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
+
+int ReadClipboard() {
+  HWND wnd = ClipboardWindow();
+  bool open = false;
+  for (int i = 0; i < 50 && !(open = OpenClipboard(wnd)); ++i) Sleep(20);
+  if (!open) return 1;
+  std::string out = "sequence " + std::to_string(GetClipboardSequenceNumber()) + "\nformats";
+  for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f))
+    out += " " + std::to_string(f);
+  out += "\n";
+  if (HANDLE text = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(text))) {
+      out += "text " + Utf8(chars) + "\n";
+      GlobalUnlock(text);
+    }
+  }
+  if (HANDLE dib = GetClipboardData(CF_DIB)) {
+    const auto* bytes = static_cast<const uint8_t*>(GlobalLock(dib));
+    const SIZE_T size = GlobalSize(dib);
+    if (bytes && size >= sizeof(BITMAPINFOHEADER)) {
+      const auto* info = reinterpret_cast<const BITMAPINFOHEADER*>(bytes);
+      DWORD colours = info->biClrUsed;
+      if (colours == 0 && info->biBitCount <= 8) colours = 1u << info->biBitCount;
+      const DWORD masks = info->biCompression == BI_BITFIELDS && info->biSize == 40 ? 12 : 0;
+      BITMAPFILEHEADER file = {};
+      file.bfType = 0x4D42;  // "BM"
+      file.bfSize = static_cast<DWORD>(sizeof file + size);
+      file.bfOffBits = static_cast<DWORD>(sizeof file + info->biSize + masks + 4 * colours);
+      std::string bmp(reinterpret_cast<const char*>(&file), sizeof file);
+      bmp.append(reinterpret_cast<const char*>(bytes), size);
+      DeleteFileW(g_options.target.c_str());
+      AppendLine(g_options.target, bmp);
+      out += "dib " + std::to_string(size) + "\n";
+    }
+    if (bytes) GlobalUnlock(dib);
+  }
+  CloseClipboard();
+  PrintBytes(out);
+  return 0;
+}
+
+int PutText() {
+  HWND wnd = ClipboardWindow();
+  if (!OpenClipboard(wnd)) return 1;
+  const std::wstring& text = g_options.target;
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  std::memcpy(GlobalLock(mem), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(mem);
+  const bool put = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, mem);
+  CloseClipboard();
+  return put ? 0 : 2;
+}
+
+int HoldClipboard() {
+  if (!OpenClipboard(ClipboardWindow())) return 1;
+  WriteReadyFile("clipboard open\n");
+  const DWORD start = GetTickCount();
+  auto arrived = [] {
+    return !g_options.until.empty() &&
+           GetFileAttributesW(g_options.until.c_str()) != INVALID_FILE_ATTRIBUTES;
+  };
+  while (GetTickCount() - start < static_cast<DWORD>(g_options.waitMs) && !arrived()) Sleep(10);
+  if (!g_options.until.empty()) Sleep(200);
+  CloseClipboard();
+  return 0;
+}
+
+int FrameBounds() {
+  HWND wnd = FindWindowW(nullptr, g_options.target.c_str());
+  if (!wnd) return 1;
+  RECT r = {}, frame = {};
+  GetWindowRect(wnd, &r);
+  const HRESULT hr = DwmGetWindowAttribute(wnd, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame);
+  wchar_t text[160];
+  std::swprintf(text, 160, L"window %ld %ld %ld %ld\nframe %08lx %ld %ld %ld %ld\n", r.left, r.top,
+                r.right, r.bottom, static_cast<unsigned long>(hr), frame.left, frame.top,
+                frame.right, frame.bottom);
+  Print(text);
+  return 0;
+}
+
 bool ParseInt(const wchar_t* s, int* out) {
   wchar_t* end = nullptr;
   const long v = std::wcstol(s, &end, 0);
@@ -536,6 +682,24 @@ bool ParseArgs(int argc, wchar_t** argv) {
           !ParseInt64(argv[i + 4], &g_options.postLParam))
         return false;
       i += 4;
+    } else if (a == L"--read-clipboard" && need(1)) {
+      g_options.mode = Options::Mode::ReadClipboard;
+      g_options.target = argv[++i];
+    } else if (a == L"--put-text" && need(1)) {
+      g_options.mode = Options::Mode::PutText;
+      g_options.target = argv[++i];
+    } else if (a == L"--hold-clipboard" && need(1)) {
+      g_options.mode = Options::Mode::HoldClipboard;
+      if (!ParseInt(argv[++i], &g_options.waitMs)) return false;
+    } else if (a == L"--frame-bounds" && need(1)) {
+      g_options.mode = Options::Mode::FrameBounds;
+      g_options.target = argv[++i];
+    } else if (a == L"--until" && need(1)) {
+      g_options.until = argv[++i];
+    } else if (a == L"--menu") {
+      g_options.menu = true;
+    } else if (a == L"--with-alt") {
+      g_options.withAlt = true;
     } else if (a == L"--maximized") {
       g_options.maximized = true;
     } else if (a == L"--title" && need(1)) {
@@ -575,6 +739,14 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
       return CountWindows();
     case Options::Mode::Post:
       return Post();
+    case Options::Mode::ReadClipboard:
+      return ReadClipboard();
+    case Options::Mode::PutText:
+      return PutText();
+    case Options::Mode::HoldClipboard:
+      return HoldClipboard();
+    case Options::Mode::FrameBounds:
+      return FrameBounds();
     default:
       return ShowPicture(inst);
   }

@@ -9,7 +9,6 @@ virtual desktop (one Xvfb and one Wine prefix serve the whole run). Pictures are
 PIL against the picture tests/gui/showpic.exe paints, which harness.pattern_image computes.
 """
 
-import datetime
 import io
 import os
 import sys
@@ -28,66 +27,6 @@ FULL_HOTKEY_FAILED = "注册全屏截图热键失败！"
 
 class CapzeltCase(h.CapzeltTestCase):
     """A fresh folder with Capzelt.exe and a fresh Wine server for every case."""
-
-    def press_for_picture(self, keys, ext, folder=None, window=None):
-        """Presses keys (with the X focus on window, default the desktop) and waits for a new
-        date-named picture with extension ext. Checks the name against the clock; returns
-        (path, image as decoded)."""
-        folder = folder or self.app.folder
-        known = set(self.app.pictures(folder))
-        before = datetime.datetime.now().replace(microsecond=0)
-        self.s.key(keys, window=window)
-        path, image = self.wait_picture(h.DATE_NAME + r"\." + ext, folder, known)
-        after = datetime.datetime.now()
-        stamp = h.parse_date_name(os.path.basename(path))
-        self.assertIsNotNone(stamp, f"{path} is not named by date and time")
-        self.assertTrue(before - datetime.timedelta(seconds=1) <= stamp
-                        <= after + datetime.timedelta(seconds=1),
-                        f"{os.path.basename(path)} is not the time of the capture "
-                        f"({before:%H:%M:%S}..{after:%H:%M:%S})")
-        return path, image
-
-    def assert_full_screen_picture(self, image, fmt, box, screen, lossless):
-        """image is the whole screen: the size of the virtual desktop, the test picture where
-        showpic covers the screen (box), and the rest as the X screen showed it."""
-        self.assertEqual(image.format, fmt)
-        self.assertEqual(image.size, (self.s.width, self.s.height))
-        rgb = image.convert("RGB")
-        check = h.exact_mismatch if lossless else h.lossy_mismatch
-        problem = check(rgb.crop(box), h.pattern_image(box))
-        self.assertIsNone(problem, f"test picture area {box}: {problem}")
-        problem = check(rgb, screen)
-        self.assertIsNone(problem, f"against the X screen: {problem}")
-
-    def capture_test_picture(self, ext, fmt, lossless):
-        """The test picture on the screen, PrintScreen, and the checks of the written file."""
-        _, box = self.helper.show_fullscreen(self.START_TIMEOUT)
-        self.s.focus(self.s.desktop_window())
-        screen = self.s.stable_screenshot()
-        path, image = self.press_for_picture("Print", ext)
-        self.assert_full_screen_picture(image, fmt, box, screen, lossless)
-        return path, image
-
-    def capture_test_window(self, ext, fmt, lossless):
-        """A window with the test picture in front, Alt+PrintScreen, and the checks of the
-        written file: the window's outer rectangle as the screen shows it."""
-        _, info = self.helper.show_window(200, 150, 400, 300, title="picwin")
-        wid = self.s.wait_window(name="^picwin$")
-        self.s.focus(wid)  # activating it may redraw its frame
-        screen = self.s.stable_screenshot()
-        path, image = self.press_for_picture("alt+Print", ext, window=wid)
-        self.assertEqual(image.format, fmt)
-        left, top, right, bottom = info["window"]
-        self.assertEqual(image.size, (right - left, bottom - top))
-        rgb = image.convert("RGB")
-        check = h.exact_mismatch if lossless else h.lossy_mismatch
-        problem = check(rgb, screen.crop(info["window"]))
-        self.assertIsNone(problem, f"against the X screen: {problem}")
-        client = info["client"]
-        inner = (client[0] - left, client[1] - top, client[2] - left, client[3] - top)
-        problem = check(rgb.crop(inner), h.pattern_image(client))
-        self.assertIsNone(problem, f"client area: {problem}")
-        return path, image
 
     # -- full-screen capture and the settings file --
 
@@ -147,7 +86,8 @@ class CapzeltCase(h.CapzeltTestCase):
                 self.assertFalse(self.helper.hotkey_free(mods, vk), f"{name} is not held")
         self.assertEqual(self.s.find_windows(name=f"^{NOTICE}$"), [])
 
-    def test_printscreen_held_elsewhere_warns_once_and_the_rest_works(self):
+    def test_printscreen_held_elsewhere_without_the_hook_warns_once_and_the_rest_works(self):
+        self.app.write_settings(hotkey={"KeyboardHook": 0})
         holder, holder_log = self.helper.hold_printscreen()
         proc = self.app.start()
         wid, texts = self.message_box(NOTICE)
@@ -185,6 +125,12 @@ class CapzeltCase(h.CapzeltTestCase):
         self.start_capzelt()
         path, _ = self.capture_test_window("png", "PNG", lossless=True)
         self.assertEqual(self.app.pictures(), [os.path.basename(path)])
+        # The program takes the visible frame's bounds (DWMWA_EXTENDED_FRAME_BOUNDS) where
+        # they are usable. Wine 8 does not give them: the call fails with E_NOTIMPL
+        # (0x80004001), so the picture above is the window's rectangle, which under Wine has
+        # no invisible borders. The choice itself is unit-tested (VisibleWindowRect).
+        _, frame = self.helper.frame_bounds("picwin")
+        self.assertEqual(frame[0], 0x80004001, f"Wine now gives frame bounds: {frame}")
 
     # -- a failed save --
 

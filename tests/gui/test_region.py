@@ -11,6 +11,7 @@ with the X screen and with the picture tests/gui/showpic.exe paints (harness.pat
 The mouse is driven by xdotool: mousemove, mousedown 1, mousemove, mouseup 1.
 """
 
+import io
 import os
 import sys
 import unittest
@@ -18,6 +19,7 @@ import unittest
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h  # noqa: E402
+from PIL import Image  # noqa: E402
 
 APPBAR_MESSAGE = 0x410          # the shell's app-bar notifications to the main window
 ABN_STATECHANGE, ABN_FULLSCREENAPP, ABN_WINDOWARRANGE = 0, 2, 3
@@ -144,6 +146,20 @@ class RegionOverlay(RegionCase):
         self.assertEqual(self.app.pictures(), ["Capzelt_1.bmp"])
         # The screen shows the desktop again, undarkened.
         self.wait_screen(h.pattern_image(box), "the test picture again", box=box)
+
+    def test_the_clipboard_gets_exactly_the_selected_rectangle(self):
+        self.start_bmp(CopyToClipboard=1)
+        self.helper.show_fullscreen(self.START_TIMEOUT)
+        frozen = self.s.stable_screenshot()
+        self.open_overlay()
+        rect = self.drag((211, 97), (340, 301), frozen)
+        image = self.next_picture(1)
+        clipboard = h.wait_until(lambda: self.helper.read_clipboard()["dib"], self.FILE_TIMEOUT,
+                                 "a picture on the clipboard", interval=0.2)
+        copy = Image.open(io.BytesIO(clipboard)).convert("RGB")
+        self.assertEqual(copy.size, (rect[2] - rect[0], rect[3] - rect[1]))
+        self.assertIsNone(h.exact_mismatch(copy, h.pattern_image(rect)))
+        self.assertIsNone(h.exact_mismatch(copy, image))
 
     def test_reverse_drags_select_the_same_rectangle(self):
         self.start_bmp()

@@ -26,7 +26,8 @@ LABELS = ["存储路径：", "图片格式：", "名称格式：", "全屏截图
 GROUPS = ["存储", "快捷键"]
 FORMATS = ["JPG文件(*.jpg)", "BMP文件(*.bmp)", "PNG文件(*.png)"]
 NAMES = ["YYYY-MM-DD_HH-NN-SS", "Capzelt_<#>"]
-TAB_ORDER = ["path", "format", "name", "full", "hotkey", "window", "ok", "cancel"]
+COPY = "同时复制到剪贴板"
+TAB_ORDER = ["path", "format", "name", "copy", "full", "hotkey", "window", "ok", "cancel"]
 
 
 def controls(rows):
@@ -48,6 +49,7 @@ def controls(rows):
     one("hotkey", lambda r: r["cls"].lower() == "msctls_hotkey32")
     one("ok", lambda r: r["cls"].lower() == "button" and r["text"] == "确定")
     one("cancel", lambda r: r["cls"].lower() == "button" and r["text"] == "取消")
+    one("copy", lambda r: r["cls"].lower() == "button" and r["text"] == COPY)
     lists = sorted((r for r in kids if r["cls"].lower() == "combobox"),
                    key=lambda r: r["rect"][1])
     if len(lists) != 2:
@@ -56,9 +58,10 @@ def controls(rows):
     return found
 
 
-def ini_bytes(path, fmt, name, hotkey):
+def ini_bytes(path, fmt, name, hotkey, copy=0):
     return (b"[Save]\r\nSavePath=" + path.encode("ascii") + b"\r\nPicFormat=%d\r\nNameFormat=%d"
-            b"\r\n[HotKey]\r\nRectHotKey=" % (fmt, name) + hotkey.encode("ascii") + b"\r\n")
+            b"\r\nCopyToClipboard=%d\r\n[HotKey]\r\nRectHotKey=" % (fmt, name, copy)
+            + hotkey.encode("ascii") + b"\r\n")
 
 
 def read_bytes(path):
@@ -113,7 +116,7 @@ class SettingsCase(h.CapzeltTestCase):
 
     def edit_everything(self, path):
         """Changes every editable control from the path box on: the path, PNG, sequence names,
-        Shift+Ctrl+F1. Leaves the focus in the hot-key box."""
+        the clipboard copy on, Shift+Ctrl+F1. Leaves the focus in the hot-key box."""
         self.wait_focus("path")
         self.replace_path(path)
         wid = self.settings_xwindow()
@@ -121,12 +124,15 @@ class SettingsCase(h.CapzeltTestCase):
         self.wait_value("format", 2, "PNG in the format list")
         self.s.key("Tab", "Down", window=wid)
         self.wait_value("name", 1, "sequence names in the name list")
+        self.s.key("Tab", "space", window=wid)
+        self.wait_value("copy", 1, "the clipboard copy checked")
         self.s.key("Tab", "Tab", "shift+ctrl+F1", window=wid)
         self.wait_value("hotkey", (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F1,
                         "Shift+Ctrl+F1 in the hot-key box")
 
-    def assert_shows(self, path, fmt, name, hotkey):
+    def assert_shows(self, path, fmt, name, hotkey, copy=0):
         c = self.controls()
+        self.assertEqual(c["copy"]["value"], copy)
         self.assertEqual(c["path"]["text"], path)
         self.assertEqual(c["format"]["value"], fmt)
         self.assertEqual(c["format"]["text"], FORMATS[fmt])
@@ -167,7 +173,7 @@ class TrayMenu(SettingsCase):
     def test_settings_item_shows_the_window_with_the_stored_values(self):
         stored = os.path.join(self.app.folder, "stored")
         self.app.write_settings(save={"SavePath": h.win_path(stored), "PicFormat": 2,
-                                      "NameFormat": 1},
+                                      "NameFormat": 1, "CopyToClipboard": 1},
                                 hotkey={"RectHotKey": "Shift+Ctrl+F2"})
         ini = read_bytes(self.app.ini)
         self.start_capzelt()
@@ -194,9 +200,16 @@ class TrayMenu(SettingsCase):
         self.assertEqual(c["full"]["value"], 1, "the PrintScreen box is not read-only")
         self.assertEqual(c["window"]["value"], 1, "the Alt+PrintScreen box is not read-only")
         self.assertTrue(c["path"]["focus"], "the path box has no focus")
+        # The check box sits in the storage group under the name list, the window's size
+        # unchanged (the layout leaves the group room below the list).
+        group = next(r for r in rows if r["cls"].lower() == "button" and r["text"] == GROUPS[0])
+        box, names = c["copy"]["rect"], c["name"]["rect"]
+        self.assertTrue(group["rect"][0] < box[0] and box[2] < group["rect"][2]
+                        and names[3] <= box[1] and box[3] < group["rect"][3],
+                        f"check box at {box}, name list at {names}, group at {group['rect']}")
         # A stored path without a final separator shows with one.
         self.assert_shows(h.win_path(stored) + "\\", 2, 1,
-                          (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F2)
+                          (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F2, copy=1)
 
         # Cancel; the fifth item, the fourth that can be chosen, reached with the arrow keys.
         self.s.key("Escape", "End", window=self.settings_xwindow())  # Esc is not Cancel
@@ -208,7 +221,7 @@ class TrayMenu(SettingsCase):
         c = self.open_settings(("Down", "Down", "Down", "Down", "Return"))
         self.assertTrue(c["path"]["focus"], "the path box has no focus")
         self.assert_shows(h.win_path(stored) + "\\", 2, 1,
-                          (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F2)
+                          (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F2, copy=1)
         self.assertEqual(read_bytes(self.app.ini), ini, "the settings file changed")
 
     def test_left_click_on_the_icon_does_nothing(self):
@@ -283,7 +296,7 @@ class SettingsWindow(SettingsCase):
         self.s.key("Return", window=wid)
         self.wait_settings(shown=False)
         self.assertEqual(read_bytes(self.app.ini),
-                         ini_bytes(h.win_path(pics), 2, 1, "Shift+Ctrl+F1"))
+                         ini_bytes(h.win_path(pics), 2, 1, "Shift+Ctrl+F1", copy=1))
         self.assertTrue(proc.alive())
         # The new shortcut works at once, the old one is given back and does nothing.
         self.assert_region_key(h.MOD_CONTROL | h.MOD_SHIFT, VK_F1, True, "shift+ctrl+F1")
@@ -295,14 +308,14 @@ class SettingsWindow(SettingsCase):
         # Opening again shows the stored values, the path with a final separator.
         self.open_settings()
         self.assert_shows(h.win_path(pics) + "\\", 2, 1,
-                          (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F1)
+                          (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F1, copy=1)
 
     def test_a_bare_key_gets_ctrl_alt_and_the_ok_button_stores_it(self):
         self.start_capzelt()
         self.open_settings()
         wid = self.settings_xwindow()
         self.wait_focus("path")
-        self.s.key("Tab", "Tab", "Tab", "Tab", window=wid)
+        self.s.key("Tab", "Tab", "Tab", "Tab", "Tab", window=wid)
         self.wait_focus("hotkey")
         self.s.key("q", window=wid)
         self.wait_value("hotkey", (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | ord("Q"),
@@ -327,7 +340,8 @@ class SettingsWindow(SettingsCase):
                     self.s.click(*center(self.controls()["cancel"]["rect"]))
                 else:
                     wid = self.settings_xwindow()
-                    self.s.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", window=wid)
+                    self.s.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
+                               window=wid)
                     self.wait_focus("path")  # (the hot-key box would take Alt+F4 as a shortcut)
                     self.s.key("alt+F4", window=wid)
                 self.wait_settings(shown=False)

@@ -47,14 +47,14 @@ TEST_F(HotKeysTest, RegistersTheThreeKeysInOrder) {
   EXPECT_EQ(service.log, (std::vector<std::string>{"unregister " + f, "unregister " + r,
                                                    "unregister " + a, "register " + f,
                                                    "register " + a, "register " + r}));
-  EXPECT_TRUE(service.registered[keys.FullScreenHotKeyId] == (test::FakeHotKeyService::Registration{0, 0x2C}));
-  EXPECT_TRUE(service.registered[keys.ActiveHotKeyId] == (test::FakeHotKeyService::Registration{1, 0x2C}));
-  EXPECT_TRUE(service.registered[keys.RectHotKeyId] == (test::FakeHotKeyService::Registration{3, 0x58}));
+  EXPECT_TRUE(service.registered[keys.FullScreenHotKeyId] == (test::FakeHotKeyService::Registration{0x4000, 0x2C}));
+  EXPECT_TRUE(service.registered[keys.ActiveHotKeyId] == (test::FakeHotKeyService::Registration{0x4001, 0x2C}));
+  EXPECT_TRUE(service.registered[keys.RectHotKeyId] == (test::FakeHotKeyService::Registration{0x4003, 0x58}));
   EXPECT_TRUE(notifier.warnings.empty());
 
   // A new shortcut replaces the old registration.
   keys.RegHotKey(0x2000 + 0x74);  // Shift+F5
-  EXPECT_TRUE(service.registered[keys.RectHotKeyId] == (test::FakeHotKeyService::Registration{4, 0x74}));
+  EXPECT_TRUE(service.registered[keys.RectHotKeyId] == (test::FakeHotKeyService::Registration{0x4004, 0x74}));
   EXPECT_EQ(service.registered.size(), 3u);
 }
 
@@ -80,6 +80,59 @@ TEST_F(HotKeysTest, WarnsForEachKeyThatCannotBeHad) {
     EXPECT_EQ(notifier.warnings, c.warnings) << c.rect;
   }
   EXPECT_EQ(service.registered.count(keys.RectHotKeyId), 0u);
+}
+
+// Takes what it is given, or refuses everything (a hook that cannot be installed).
+struct FakeFallback : PrintScreenFallback {
+  bool works = true;
+  std::vector<unsigned> takes;
+  unsigned taken = 0;
+  bool Take(unsigned keys) override {
+    takes.push_back(keys);
+    if (!works && keys != 0) return false;
+    taken = keys;
+    return true;
+  }
+};
+
+TEST_F(HotKeysTest, KeysHeldElsewhereGoToTheFallbackAndWarnOnlyWhenItFails) {
+  const std::pair<unsigned, unsigned> full{0, 0x2C}, active{1, 0x2C};
+  const struct {
+    std::set<std::pair<unsigned, unsigned>> taken;
+    bool fallbackWorks;
+    unsigned hooked;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {{}, true, 0, {}},
+      {{full}, true, kHookFullScreen, {}},
+      {{active}, true, kHookActiveWindow, {}},
+      {{full, active}, true, kHookFullScreen | kHookActiveWindow, {}},
+      {{full, active}, false, 0, {texts::kFullScreenHotKeyFailed, texts::kActiveHotKeyFailed}},
+      {{active}, false, 0, {texts::kActiveHotKeyFailed}},
+  };
+  for (const auto& c : cases) {
+    FakeFallback fallback;
+    fallback.works = c.fallbackWorks;
+    HotKeys hooked{service, notifier, sys, &fallback};
+    hooked.CreateIds();
+    service.registered.clear();
+    service.takenElsewhere = c.taken;
+    notifier.warnings.clear();
+    hooked.RegHotKey(0xC058);
+    EXPECT_EQ(fallback.taken, c.hooked);
+    EXPECT_EQ(notifier.warnings, c.warnings);
+    // The region shortcut never goes through the fallback.
+    EXPECT_EQ(service.registered.count(hooked.RectHotKeyId), 1u);
+
+    // Registered anew once the other program has let go: the hook goes; so it does at the end.
+    service.takenElsewhere.clear();
+    hooked.RegHotKey(0xC058);
+    EXPECT_EQ(fallback.taken, 0u);
+    EXPECT_EQ(service.registered.size(), 3u);
+    fallback.takes.clear();
+    hooked.Release();
+    EXPECT_EQ(fallback.takes, std::vector<unsigned>{0});
+  }
 }
 
 TEST_F(HotKeysTest, DispatchesByTheReportedKey) {

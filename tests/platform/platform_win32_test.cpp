@@ -38,15 +38,16 @@ TEST_F(Win32SettingsTest, RoundTripThroughTheIniFile) {
   EXPECT_EQ(s.RectHotKey, "Ctrl+Alt+X");
   EXPECT_FALSE(std::filesystem::exists(test::Native(ini)));
 
-  WriteSettings(profile, sys, "D:\\Pics", -1, 1, "Shift+F5");
+  WriteSettings(profile, sys, "D:\\Pics", -1, 1, true, "Shift+F5");
   EXPECT_EQ(test::ReadAll(ini),
-            "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\n"
+            "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n"
             "[HotKey]\r\nRectHotKey=Shift+F5\r\n");
   s = ReadSettings(profile, sys);
   EXPECT_EQ(s.SavePath, "D:\\Pics\\");
   EXPECT_EQ(s.PicFormat, -1);
   EXPECT_EQ(s.NameFormat, 1);
   EXPECT_EQ(s.RectHotKey, "Shift+F5");
+  EXPECT_TRUE(s.CopyToClipboard);
 
   // A change made by another program is seen at the next read.
   test::WriteAll(ini, "[save]\r\npicformat=$2\r\n[HOTKEY]\r\nRectHotKey=\r\n");
@@ -65,7 +66,7 @@ TEST_F(Win32SettingsTest, RefusedWriteIsReported) {
   // test that runs as root under Wine).
   ASSERT_TRUE(CreateDirectoryA(ini.c_str(), nullptr));
   try {
-    WriteSettings(profile, sys, "D:\\New", 0, 0, "X");
+    WriteSettings(profile, sys, "D:\\New", 0, 0, false, "X");
     FAIL() << "no error";
   } catch (const Failure& e) {
     EXPECT_EQ(texts::FailureText(e), "Unable to write to " + ini);

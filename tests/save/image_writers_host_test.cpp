@@ -1,6 +1,8 @@
-// The three picture writers, checked with independent readers: libjpeg's decompressor, libpng,
-// PIL and zlib's inflate, plus byte-by-byte walks of each file's fixed structure.
+// The three picture writers and the clipboard's bitmap form, checked with independent readers:
+// libjpeg's decompressor, libpng, PIL and zlib's inflate, plus byte-by-byte walks of each file's
+// fixed structure.
 #include "save/image_writers.h"
+#include "image/clipboard_dib.h"
 
 #include <gtest/gtest.h>
 
@@ -922,6 +924,49 @@ TEST(ImageWriters, EmptyBitmapWritesNothing) {
       EXPECT_EQ(file.writes, 0);
     }
   }
+}
+
+TEST(ClipboardDib, HoldsEveryPixelAs24BitRowsBottomUp) {
+  for (const int bpp : {1, 4, 8, 16, 24, 32}) {
+    for (const int w : {1, 2, 3, 5, 33}) {
+      SCOPED_TRACE("depth " + std::to_string(bpp) + ", width " + std::to_string(w));
+      const int h = 3;
+      const Bitmap b = NoisePicture(w, h, bpp, uint32_t(bpp * 100 + w));
+      const size_t stride = (size_t(w) * 3 + 3) / 4 * 4;
+      ASSERT_EQ(PackedDibSize(b), 40 + stride * h);
+      Bytes dib(PackedDibSize(b), 0xEE);
+      WritePackedDib(b, dib.data());
+      // BITMAPINFOHEADER: size, width, a positive height (bottom-up), one plane, 24 bits,
+      // BI_RGB, the image size, then zeros (no resolution, no colour table).
+      EXPECT_EQ(Le32(&dib[0]), 40u);
+      EXPECT_EQ(Le32(&dib[4]), uint32_t(w));
+      EXPECT_EQ(Le32(&dib[8]), uint32_t(h));
+      EXPECT_EQ(dib[12] | dib[13] << 8, 1);
+      EXPECT_EQ(dib[14] | dib[15] << 8, 24);
+      EXPECT_EQ(Le32(&dib[16]), 0u);
+      EXPECT_EQ(Le32(&dib[20]), stride * h);
+      for (int i = 24; i < 40; ++i) EXPECT_EQ(dib[size_t(i)], 0) << i;
+      for (int y = 0; y < h; ++y) {
+        const uint8_t* row = &dib[40 + size_t(h - 1 - y) * stride];
+        for (int x = 0; x < w; ++x) {
+          const Rgb expected = PixelAt(b, x, y);
+          ASSERT_EQ((Rgb{row[3 * x + 2], row[3 * x + 1], row[3 * x]}), expected) << x << "," << y;
+        }
+        for (size_t i = size_t(w) * 3; i < stride; ++i) ASSERT_EQ(row[i], 0) << "fill of row " << y;
+      }
+    }
+  }
+}
+
+TEST(ClipboardDib, NothingForAnEmptyOrUnknownBitmap) {
+  EXPECT_EQ(PackedDibSize(Bitmap(0, 5)), 0u);
+  EXPECT_EQ(PackedDibSize(Bitmap(5, 0)), 0u);
+  Bitmap odd(2, 2);
+  odd.bitsPerPixel = 12;
+  EXPECT_EQ(PackedDibSize(odd), 0u);
+  Bitmap missing(4, 4);
+  missing.pixels.resize(10);
+  EXPECT_EQ(PackedDibSize(missing), 0u);
 }
 
 }  // namespace

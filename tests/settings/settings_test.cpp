@@ -76,6 +76,26 @@ TEST_F(SettingsTest, NormalisesValues) {
   }
 }
 
+TEST_F(SettingsTest, TheTwoSwitchesAndTheirDefaults) {
+  const struct {
+    const char* ini;
+    bool copyToClipboard, keyboardHook;
+  } cases[] = {
+      {"", false, true},
+      {"[Save]\nCopyToClipboard=1\n[HotKey]\nKeyboardHook=0\n", true, false},
+      {"[Save]\nCopyToClipboard=0\n[HotKey]\nKeyboardHook=1\n", false, true},
+      {"[Save]\nCopyToClipboard=yes\n[HotKey]\nKeyboardHook=no\n", false, true},
+      {"[save]\ncopytoclipboard=2\n[hotkey]\nkeyboardhook=0x0\n", true, false},
+      {"[Save]\nCopyToClipboard=\n[HotKey]\nKeyboardHook=\n", false, true},
+  };
+  for (const auto& c : cases) {
+    SetIni(c.ini);
+    EXPECT_EQ(Read().CopyToClipboard, c.copyToClipboard) << c.ini;
+    EXPECT_EQ(ReadKeyboardHook(profile, sys), c.keyboardHook) << c.ini;
+  }
+  EXPECT_EQ(profile.writes, 0);
+}
+
 TEST_F(SettingsTest, TrailByteBackslashIsNoSeparator) {
   // 0x95 0x5C is one GBK character whose second byte is "\".
   const std::string dbcsEnd = "D:\\\x95\x5C";
@@ -104,25 +124,27 @@ TEST_F(SettingsTest, ExecutableFolderRespectsDoubleByteNames) {
 }
 
 TEST_F(SettingsTest, WritesUnchangedInOrder) {
-  WriteSettings(profile, sys, "D:\\Pics", -1, 1, "Ctrl+Alt+Q");
+  WriteSettings(profile, sys, "D:\\Pics", -1, 1, true, "Ctrl+Alt+Q");
   EXPECT_EQ(profile.files[kIni],
-            "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\n"
+            "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n"
             "[HotKey]\r\nRectHotKey=Ctrl+Alt+Q\r\n");
+  EXPECT_TRUE(Read().CopyToClipboard);
   EXPECT_GE(profile.flushes, 1);
   EXPECT_EQ(Read().SavePath, "D:\\Pics\\");
 
-  WriteSettings(profile, sys, "", 2, 0, "");
+  WriteSettings(profile, sys, "", 2, 0, false, "");
   const Settings s = Read();
   EXPECT_EQ(s.SavePath, "C:\\Apps\\Capzelt\\");
   EXPECT_EQ(s.PicFormat, 2);
   EXPECT_EQ(s.NameFormat, 0);
   EXPECT_EQ(s.RectHotKey, "");
+  EXPECT_FALSE(s.CopyToClipboard);
 }
 
 TEST_F(SettingsTest, RefusedWriteStopsAtThatKey) {
   profile.refuseFromWrite = 2;  // NameFormat
   try {
-    WriteSettings(profile, sys, "D:\\Pics", 1, 1, "X");
+    WriteSettings(profile, sys, "D:\\Pics", 1, 1, false, "X");
     FAIL() << "no error";
   } catch (const Failure& e) {
     EXPECT_EQ(texts::FailureText(e), "Unable to write to C:\\Apps\\Capzelt\\Capzelt.ini");

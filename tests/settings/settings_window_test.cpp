@@ -21,6 +21,7 @@ struct FakeControls : SettingsControls {
   TShortCut hotKey = 0;
   std::string path;
   int format = -1, name = -1;
+  bool copy = false;
   bool visible = true;
   TShortCut RectCaptureHotKey() override { return hotKey; }
   void SetRectCaptureHotKey(TShortCut c) override { hotKey = c; }
@@ -30,6 +31,8 @@ struct FakeControls : SettingsControls {
   void SetFormatIndex(int i) override { format = i >= 0 && i < 3 ? i : -1; }
   int NameIndex() override { return name; }
   void SetNameIndex(int i) override { name = i >= 0 && i < 2 ? i : -1; }
+  bool CopyToClipboardChecked() override { return copy; }
+  void SetCopyToClipboardChecked(bool c) override { copy = c; }
   void Hide() override { visible = false; }
 };
 
@@ -53,11 +56,14 @@ TEST_F(SettingsWindowTest, LoadsEveryValueKind) {
     TShortCut hotKey;
     const char* path;
     int format, name;
+    bool copy;
   } cases[] = {
-      {"", 0xC058, "C:\\Apps\\Capzelt\\", 0, 0},
-      {"[Save]\nSavePath=D:\\Pics\nPicFormat=2\nNameFormat=1\n[HotKey]\nRectHotKey=Shift+Ctrl+F1\n",
-       0x6070, "D:\\Pics\\", 2, 1},
-      {"[Save]\nPicFormat=-5\n[HotKey]\nRectHotKey=Ctrl + Alt + X\n", 0, "C:\\Apps\\Capzelt\\", -1, 0},
+      {"", 0xC058, "C:\\Apps\\Capzelt\\", 0, 0, false},
+      {"[Save]\nSavePath=D:\\Pics\nPicFormat=2\nNameFormat=1\nCopyToClipboard=1\n[HotKey]\n"
+       "RectHotKey=Shift+Ctrl+F1\n",
+       0x6070, "D:\\Pics\\", 2, 1, true},
+      {"[Save]\nPicFormat=-5\n[HotKey]\nRectHotKey=Ctrl + Alt + X\n", 0, "C:\\Apps\\Capzelt\\", -1, 0,
+       false},
   };
   for (const auto& c : cases) {
     profile.files[kIni] = c.ini;
@@ -66,6 +72,7 @@ TEST_F(SettingsWindowTest, LoadsEveryValueKind) {
     EXPECT_EQ(controls.path, c.path) << c.ini;
     EXPECT_EQ(controls.format, c.format) << c.ini;
     EXPECT_EQ(controls.name, c.name) << c.ini;
+    EXPECT_EQ(controls.copy, c.copy) << c.ini;
   }
   EXPECT_TRUE(hotKeyService.registered.empty());  // loading registers nothing
 }
@@ -74,20 +81,22 @@ TEST_F(SettingsWindowTest, OkWritesTheControlsUnchanged) {
   const struct {
     std::string path;
     int format, name;
+    bool copy;
     TShortCut hotKey;
     std::string expected;
   } cases[] = {
-      {"", 1, 0, 0xC058,
-       "[Save]\r\nSavePath=\r\nPicFormat=1\r\nNameFormat=0\r\n[HotKey]\r\nRectHotKey=Ctrl+Alt+X\r\n"},
-      {"D:\\Pics", -1, 1, 0x6070,
-       "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\n[HotKey]\r\nRectHotKey=Shift+Ctrl+F1\r\n"},
-      {"rel", 2, 1, 0,
-       "[Save]\r\nSavePath=rel\r\nPicFormat=2\r\nNameFormat=1\r\n[HotKey]\r\nRectHotKey=\r\n"},
+      {"", 1, 0, false, 0xC058,
+       "[Save]\r\nSavePath=\r\nPicFormat=1\r\nNameFormat=0\r\nCopyToClipboard=0\r\n[HotKey]\r\nRectHotKey=Ctrl+Alt+X\r\n"},
+      {"D:\\Pics", -1, 1, true, 0x6070,
+       "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n[HotKey]\r\nRectHotKey=Shift+Ctrl+F1\r\n"},
+      {"rel", 2, 1, false, 0,
+       "[Save]\r\nSavePath=rel\r\nPicFormat=2\r\nNameFormat=1\r\nCopyToClipboard=0\r\n[HotKey]\r\nRectHotKey=\r\n"},
   };
   for (const auto& c : cases) {
     profile.files.clear();
     controls = FakeControls{};
     controls.path = c.path, controls.format = c.format, controls.name = c.name;
+    controls.copy = c.copy;
     controls.hotKey = c.hotKey;
     SaveSettings(controls, services, registerHotKeys);
     EXPECT_EQ(profile.files[kIni], c.expected);
@@ -101,7 +110,7 @@ TEST_F(SettingsWindowTest, OkRegistersTheNewShortcut) {
   controls.hotKey = 0x6070;  // Shift+Ctrl+F1
   SaveSettings(controls, services, registerHotKeys);
   EXPECT_TRUE(hotKeyService.registered[hotKeys.RectHotKeyId] ==
-              (test::FakeHotKeyService::Registration{6, 0x70}));
+              (test::FakeHotKeyService::Registration{0x4006, 0x70}));
   EXPECT_EQ(hotKeyService.registered.size(), 3u);
 }
 
@@ -113,7 +122,7 @@ TEST_F(SettingsWindowTest, RefusedWriteKeepsTheWindowAndTheHotKeys) {
   EXPECT_TRUE(controls.visible);
   EXPECT_EQ(controls.hotKey, 0x6070);
   EXPECT_TRUE(hotKeyService.registered[hotKeys.RectHotKeyId] ==
-              (test::FakeHotKeyService::Registration{3, 0x58}));
+              (test::FakeHotKeyService::Registration{0x4003, 0x58}));
   EXPECT_EQ(sys.trims, 0);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/win32/desktop_win32.h"
 
+#include <dwmapi.h>
+
 #include "platform/failure.h"
 #include "platform/win32/gdi_win32.h"
 
@@ -59,11 +61,17 @@ Bitmap Win32Screen::Grab(const Rect& area) {
   return picture;
 }
 
-bool Win32WindowInfo::ForegroundWindow(Rect& rect, bool& zoomed) {
+bool Win32WindowInfo::ForegroundWindow(Rect& rect, std::optional<Rect>& visibleFrame,
+                                       bool& zoomed) {
   HWND window = GetForegroundWindow();
   RECT r;
   if (!window || !GetWindowRect(window, &r)) return false;
   rect = win32::FromRECT(r);
+  // Physical pixels, like GetWindowRect in a per-monitor aware program.
+  RECT frame;
+  visibleFrame.reset();
+  if (SUCCEEDED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame)))
+    visibleFrame = win32::FromRECT(frame);
   zoomed = IsZoomed(window) != FALSE;
   return true;
 }

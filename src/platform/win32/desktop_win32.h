@@ -36,7 +36,7 @@ class Win32Screen : public Screen {
 
 class Win32WindowInfo : public WindowInfo {
  public:
-  bool ForegroundWindow(Rect& rect, bool& zoomed) override;
+  bool ForegroundWindow(Rect& rect, std::optional<Rect>& visibleFrame, bool& zoomed) override;
   Rect WorkArea() override;
   Rect DesktopRect() override;
 };

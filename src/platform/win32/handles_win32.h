@@ -116,6 +116,13 @@ struct GlobalAtomTraits {
 };
 using GlobalAtom = Owner<GlobalAtomTraits>;
 
+struct GlobalMemoryTraits {  // movable memory for the clipboard, until the clipboard takes it
+  using Handle = HGLOBAL;
+  static Handle None() { return nullptr; }
+  static bool Release(Handle h) { return GlobalFree(h) == nullptr; }
+};
+using GlobalMemory = Owner<GlobalMemoryTraits>;
+
 // Owners that need more than the handle to give it back.
 
 // An object selected into a device context; the one it replaced is selected back.

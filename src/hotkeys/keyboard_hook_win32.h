@@ -1,0 +1,52 @@
+#pragma once
+// The low-level keyboard hook behind PrintScreenFallback. It lives on a thread of its own that
+// does nothing else, so a capture in progress on the main thread never delays the system's
+// keyboard input and the system never drops the hook for answering late.
+#include <windows.h>
+
+#include "hotkeys/print_screen_filter.h"
+
+namespace capzelt {
+
+class KeyboardHook : public PrintScreenFallback {
+ public:
+  // A hidden top-level window of the hook's thread: it receives the session and power
+  // notifications (broadcasts reach top-level windows only) and the message below.
+  static constexpr wchar_t kClassName[] = L"KRVN_Capzelt_Hook";
+  // Removes the hook as the system does after a long stall; the reinstallation one period
+  // later brings it back. For the tests, which cannot make the system do it.
+  static constexpr UINT kUnhookMessage = WM_APP + 1;
+  // The system removes a low-level hook without a word when one call of it takes too long (for
+  // any reason, also ones outside the program), so it is installed afresh this often, and at
+  // every unlock of the session and resume from sleep.
+  static constexpr UINT kReinstallMs = 3000;
+
+  // Taken presses reach `target` as WM_HOTKEY, as a registered hot key would.
+  explicit KeyboardHook(HWND target) : target_(target) {}
+  ~KeyboardHook() override { Stop(); }
+  KeyboardHook(const KeyboardHook&) = delete;
+  KeyboardHook& operator=(const KeyboardHook&) = delete;
+
+  bool Take(unsigned keys) override;
+
+ private:
+  static DWORD WINAPI ThreadMain(void* self);
+  static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void Run();      // the hook thread
+  bool Install();  // the hook thread: a new hook first, then the old one goes
+  void Stop();     // WM_QUIT to the thread, and wait for its end
+
+  HWND target_;
+  PrintScreenFilter filter_;
+  HANDLE thread_ = nullptr;
+  DWORD threadId_ = 0;
+  HANDLE ready_ = nullptr;  // set once the thread has tried its first installation
+  bool installed_ = false;  // that try's result
+  HWND window_ = nullptr;   // owned by the hook thread
+  HHOOK hook_ = nullptr;    // the hook thread's
+
+  static KeyboardHook* running_;  // the low-level hook's callback has no context argument
+};
+
+}  // namespace capzelt

@@ -1,0 +1,46 @@
+#include "platform/win32/clipboard_win32.h"
+
+#include "image/clipboard_dib.h"
+
+namespace capzelt::platform {
+
+void Win32Clipboard::PutPicture(const Bitmap& picture) {
+  timer_.Stop();
+  waiting_.Reset();
+  const size_t size = PackedDibSize(picture);
+  if (size == 0) return GiveUp();
+  waiting_.Reset(GlobalAlloc(GMEM_MOVEABLE, size));
+  void* bytes = waiting_ ? GlobalLock(waiting_.Get()) : nullptr;
+  if (!bytes) return GiveUp();
+  WritePackedDib(picture, static_cast<uint8_t*>(bytes));
+  GlobalUnlock(waiting_.Get());
+  if (TryPut()) return;
+  retriesLeft_ = kRetries;
+  if (!timer_.Start(kRetryMs)) GiveUp();
+}
+
+void Win32Clipboard::Retry() {
+  if (TryPut()) {
+    timer_.Stop();
+  } else if (--retriesLeft_ <= 0) {
+    timer_.Stop();
+    GiveUp();
+  }
+}
+
+bool Win32Clipboard::TryPut() {
+  if (!OpenClipboard(owner_)) return false;  // another program has it open
+  // Emptied first in any case: should the picture not get there, nobody pastes an older one
+  // believing it the new capture.
+  const bool put = EmptyClipboard() && SetClipboardData(CF_DIB, waiting_.Get());
+  CloseClipboard();
+  if (put) waiting_.Detach();  // the system's now
+  return put;
+}
+
+void Win32Clipboard::GiveUp() {
+  waiting_.Reset();
+  if (failed_) failed_();
+}
+
+}  // namespace capzelt::platform

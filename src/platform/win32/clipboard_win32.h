@@ -1,0 +1,40 @@
+#pragma once
+// Pictures to the clipboard as CF_DIB, rendered at once. Another program may hold the clipboard
+// open for a moment: then the copy is tried again by a timer of the owner window, so the
+// message loop never waits, for about half a second.
+#include <windows.h>
+
+#include <functional>
+
+#include "platform/desktop.h"
+#include "platform/win32/handles_win32.h"
+
+namespace capzelt::platform {
+
+class Win32Clipboard : public Clipboard {
+ public:
+  static constexpr UINT kRetryMs = 100;
+  static constexpr int kRetries = 5;
+
+  // `owner` becomes the clipboard's owner and gets the timer's WM_TIMER (id `timerId`), which
+  // it hands to Retry. `failed` runs when a picture could not be put on the clipboard at all.
+  Win32Clipboard(HWND owner, UINT_PTR timerId, std::function<void()> failed)
+      : owner_(owner), timer_(owner, timerId), failed_(std::move(failed)) {}
+
+  // A newer picture replaces one that still waits for the clipboard.
+  void PutPicture(const Bitmap& picture) override;
+  UINT_PTR timerId() const { return timer_.id(); }
+  void Retry();
+
+ private:
+  bool TryPut();  // true once the clipboard holds the waiting picture
+  void GiveUp();
+
+  HWND owner_;
+  win32::Timer timer_;
+  std::function<void()> failed_;
+  win32::GlobalMemory waiting_;
+  int retriesLeft_ = 0;
+};
+
+}  // namespace capzelt::platform
