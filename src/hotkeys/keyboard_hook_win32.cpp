@@ -1,6 +1,9 @@
 #include "hotkeys/keyboard_hook_win32.h"
 
-#include <wtsapi32.h>
+#include <optional>
+
+#include "platform/win32/handles_win32.h"
+#include "platform/win32/window_win32.h"
 
 namespace capzelt {
 
@@ -11,81 +14,117 @@ constexpr UINT_PTR kReinstallTimer = 1;
 
 KeyboardHook* KeyboardHook::running_ = nullptr;
 
+// The hook thread's window, which also holds the hook itself.
+class KeyboardHook::HookWindow : public win32::Window {
+ public:
+  explicit HookWindow(PrintScreenFilter& filter) : filter_(filter) {
+    Create({kClassName}, WS_EX_TOOLWINDOW, L"", WS_POPUP, 0, 0, 0, 0, nullptr);
+    reinstall_.emplace(hwnd(), kReinstallTimer);
+    sessionNotices_.emplace(hwnd());
+  }
+
+  // A new hook first, then the old one goes: no key slips through in between. False when no
+  // hook is in place afterwards.
+  bool Install() {
+    win32::WindowsHook fresh(
+        SetWindowsHookExW(WH_KEYBOARD_LL, HookProc, GetModuleHandleW(nullptr), 0));
+    if (!fresh) return bool(hook_);
+    hook_ = std::move(fresh);
+    // Events that arrive from now on wait in this thread's queue and are not yet in the
+    // system's key state, so the state read here is exactly what precedes them.
+    filter_.Resynchronise([](unsigned vk) { return (GetAsyncKeyState(int(vk)) & 0x8000) != 0; });
+    reinstall_->Start(kReinstallMs);
+    return true;
+  }
+
+  void SendMenuMaskLater() { PostMessageW(hwnd(), kSendMenuMask, 0, 0); }
+
+ private:
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    switch (msg) {
+      case WM_TIMER:
+        Install();
+        return 0;
+      case WM_WTSSESSION_CHANGE:
+        if (wParam == WTS_SESSION_UNLOCK) Install();
+        return 0;
+      case WM_POWERBROADCAST:
+        if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) Install();
+        return TRUE;
+      case kUnhookMessage:  // back one whole period later
+        hook_.Reset();
+        reinstall_->Start(kReinstallMs);
+        return 0;
+      case kSendMenuMask: {
+        INPUT keys[2] = {};
+        for (INPUT& k : keys) {
+          k.type = INPUT_KEYBOARD;
+          k.ki.wVk = WORD(PrintScreenFilter::kMenuMaskKey);
+        }
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof(INPUT));
+        return 0;
+      }
+      default:
+        return Window::OnMessage(msg, wParam, lParam);
+    }
+  }
+
+  PrintScreenFilter& filter_;
+  std::optional<win32::Timer> reinstall_;
+  std::optional<win32::SessionNotification> sessionNotices_;
+  win32::WindowsHook hook_;
+};
+
 bool KeyboardHook::Take(unsigned keys) {
   filter_.SetKeys(keys);
   if (keys == 0) {
     Stop();
     return true;
   }
-  if (thread_) return true;
-  installed_ = false;
-  ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!ready_) return false;
+  if (thread_.joinable()) return true;
+  std::promise<bool> report;
+  std::future<bool> installed = report.get_future();
   running_ = this;
-  thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, &threadId_);
-  if (thread_) WaitForSingleObject(ready_, INFINITE);
-  CloseHandle(ready_);
-  ready_ = nullptr;
-  if (installed_) return true;
+  try {
+    thread_ = std::thread([this, report = std::move(report)]() mutable { Run(report); });
+  } catch (const std::system_error&) {
+    running_ = nullptr;
+    return false;
+  }
+  if (installed.get()) return true;
   Stop();
   return false;
 }
 
-void KeyboardHook::Stop() {
-  if (!thread_) return;
-  // The thread has made its queue before it reported: the message cannot get lost.
-  PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-  WaitForSingleObject(thread_, INFINITE);
-  CloseHandle(thread_);
-  thread_ = nullptr;
-  running_ = nullptr;
-}
-
-DWORD WINAPI KeyboardHook::ThreadMain(void* self) {
-  static_cast<KeyboardHook*>(self)->Run();
-  return 0;
-}
-
-void KeyboardHook::Run() {
+void KeyboardHook::Run(std::promise<bool>& installed) {
   MSG msg;
   PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue, before anyone posts to it
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = kClassName;
-  RegisterClassExW(&wc);  // fails harmlessly when a former hook thread registered it
-  window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                            nullptr, wc.hInstance, nullptr);
-  installed_ = window_ && Install();
-  const bool sessionNotices =
-      installed_ && WTSRegisterSessionNotification(window_, NOTIFY_FOR_THIS_SESSION);
-  if (installed_) SetTimer(window_, kReinstallTimer, kReinstallMs, nullptr);
-  SetEvent(ready_);
-  if (installed_) {
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  threadId_ = GetCurrentThreadId();
+  std::optional<HookWindow> window;
+  try {
+    window.emplace(filter_);
+    if (window->Install()) window_ = &*window;
+  } catch (...) {
+    // No window: no hook. The caller learns it below and warns as without a hook.
   }
-  if (hook_) UnhookWindowsHookEx(hook_);
-  hook_ = nullptr;
-  if (sessionNotices) WTSUnRegisterSessionNotification(window_);
-  if (window_) DestroyWindow(window_);
+  installed.set_value(window_ != nullptr);
+  if (!window_) return;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
   window_ = nullptr;
 }
 
-bool KeyboardHook::Install() {
-  HHOOK fresh = SetWindowsHookExW(WH_KEYBOARD_LL, HookProc, GetModuleHandleW(nullptr), 0);
-  if (!fresh) return hook_ != nullptr;
-  if (hook_) UnhookWindowsHookEx(hook_);
-  hook_ = fresh;
-  // Events that arrive from now on wait in this thread's queue and are not yet in the system's
-  // key state, so the state read here is exactly what precedes them.
-  filter_.Resynchronise([](unsigned vk) { return (GetAsyncKeyState(int(vk)) & 0x8000) != 0; });
-  return true;
+void KeyboardHook::Stop() {
+  if (!thread_.joinable()) return;
+  // The thread has made its queue before it reported: the message cannot get lost.
+  PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+  thread_.join();
+  running_ = nullptr;
 }
 
 LRESULT CALLBACK KeyboardHook::HookProc(int code, WPARAM wParam, LPARAM lParam) {
   KeyboardHook* self = running_;
-  if (code == HC_ACTION && self) {
+  if (code == HC_ACTION && self && self->window_) {
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     const bool down = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
     const KeyVerdict verdict = self->filter_.OnKey(key->vkCode, down);
@@ -96,43 +135,10 @@ LRESULT CALLBACK KeyboardHook::HookProc(int code, WPARAM wParam, LPARAM lParam) 
     }
     // Sent once this call has returned: input sent from inside the hook would have to pass
     // through the hook while it is still busy with this key.
-    if (verdict.sendMenuMask) PostMessageW(self->window_, kSendMenuMask, 0, 0);
+    if (verdict.sendMenuMask) self->window_->SendMenuMaskLater();
     if (verdict.swallow) return 1;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-LRESULT CALLBACK KeyboardHook::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  KeyboardHook* self = running_;
-  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  switch (msg) {
-    case WM_TIMER:
-      self->Install();
-      return 0;
-    case WM_WTSSESSION_CHANGE:
-      if (wParam == WTS_SESSION_UNLOCK) self->Install();
-      return 0;
-    case WM_POWERBROADCAST:
-      if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) self->Install();
-      return TRUE;
-    case kUnhookMessage:  // back one whole period later
-      if (self->hook_) UnhookWindowsHookEx(self->hook_);
-      self->hook_ = nullptr;
-      SetTimer(hwnd, kReinstallTimer, kReinstallMs, nullptr);
-      return 0;
-    case kSendMenuMask: {
-      INPUT keys[2] = {};
-      for (INPUT& k : keys) {
-        k.type = INPUT_KEYBOARD;
-        k.ki.wVk = WORD(PrintScreenFilter::kMenuMaskKey);
-      }
-      keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-      SendInput(2, keys, sizeof(INPUT));
-      return 0;
-    }
-    default:
-      return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
 }
 
 }  // namespace capzelt

@@ -4,6 +4,9 @@
 // keyboard input and the system never drops the hook for answering late.
 #include <windows.h>
 
+#include <future>
+#include <thread>
+
 #include "hotkeys/print_screen_filter.h"
 
 namespace capzelt {
@@ -30,21 +33,16 @@ class KeyboardHook : public PrintScreenFallback {
   bool Take(unsigned keys) override;
 
  private:
-  static DWORD WINAPI ThreadMain(void* self);
+  class HookWindow;
   static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  void Run();      // the hook thread
-  bool Install();  // the hook thread: a new hook first, then the old one goes
-  void Stop();     // WM_QUIT to the thread, and wait for its end
+  void Run(std::promise<bool>& installed);  // the hook thread
+  void Stop();  // WM_QUIT to the thread, and wait for its end
 
   HWND target_;
   PrintScreenFilter filter_;
-  HANDLE thread_ = nullptr;
+  std::thread thread_;
   DWORD threadId_ = 0;
-  HANDLE ready_ = nullptr;  // set once the thread has tried its first installation
-  bool installed_ = false;  // that try's result
-  HWND window_ = nullptr;   // owned by the hook thread
-  HHOOK hook_ = nullptr;    // the hook thread's
+  HookWindow* window_ = nullptr;  // the hook thread's, while it runs
 
   static KeyboardHook* running_;  // the low-level hook's callback has no context argument
 };

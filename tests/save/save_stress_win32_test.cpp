@@ -42,14 +42,38 @@ long GdiObjectsByProbe() {
   return -1L;  // not Wine's layout: the system's own count stands alone
 }
 
-std::tuple<DWORD, DWORD, uintptr_t, long> Counts() {
+using Probe = std::tuple<DWORD, DWORD, uintptr_t, long>;
+
+Probe Counts() {
   DWORD handles = 0;
   GetProcessHandleCount(GetCurrentProcess(), &handles);
   HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  const auto probe = std::make_tuple(handles, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
-                                     uintptr_t(event), GdiObjectsByProbe());
+  const Probe probe(handles, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), uintptr_t(event),
+                    GdiObjectsByProbe());
   CloseHandle(event);
   return probe;
+}
+
+// No figure above its value before. A figure may fall (the system frees what it had cached),
+// and what the system gives back a moment late is waited for, up to two seconds: Wine closes
+// a finished thread's handle shortly after the thread has been joined. A leak never comes back.
+void ExpectNoneGrew(const Probe& before) {
+  auto noneGrew = [&](const Probe& now) {
+    return std::get<0>(now) <= std::get<0>(before) && std::get<1>(now) <= std::get<1>(before) &&
+           std::get<2>(now) <= std::get<2>(before) && std::get<3>(now) <= std::get<3>(before);
+  };
+  Probe now = Counts();
+  for (int i = 0; i < 100 && !noneGrew(now); ++i) {
+    Sleep(20);
+    now = Counts();
+  }
+  EXPECT_TRUE(noneGrew(now)) << "handles " << std::get<0>(before) << " -> " << std::get<0>(now)
+                             << ", GDI objects " << std::get<1>(before) << " -> "
+                             << std::get<1>(now) << ", probe handle " << std::get<2>(before)
+                             << " -> " << std::get<2>(now) << ", GDI objects by probe "
+                             << std::get<3>(before) << " -> " << std::get<3>(now);
+  std::printf("handles %lu, GDI objects %lu, probe handle %#zx, GDI objects by probe %ld\n",
+              std::get<0>(now), std::get<1>(now), size_t(std::get<2>(now)), std::get<3>(now));
 }
 
 TEST(SaveStress, ThousandCapturesLeakNothing) {
@@ -71,11 +95,7 @@ TEST(SaveStress, ThousandCapturesLeakNothing) {
   capture();  // the first use loads what the process keeps loaded
   const auto before = Counts();
   for (int i = 0; i < 1000; ++i) capture();
-  const auto after = Counts();
-  EXPECT_EQ(after, before);
-  std::printf("handles %lu, GDI objects %lu, probe handle %#zx, GDI objects by probe %ld\n",
-              std::get<0>(after), std::get<1>(after), size_t(std::get<2>(after)),
-              std::get<3>(after));
+  ExpectNoneGrew(before);
 }
 
 TEST(SaveStress, PngThreadsLeakNothingAndChangeNothing) {
@@ -91,7 +111,7 @@ TEST(SaveStress, PngThreadsLeakNothingAndChangeNothing) {
   write();
   const auto before = Counts();
   for (int i = 0; i < 100; ++i) write();
-  EXPECT_EQ(Counts(), before);
+  ExpectNoneGrew(before);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <wtsapi32.h>
 
 #include <utility>
 
@@ -122,6 +123,13 @@ struct GlobalMemoryTraits {  // movable memory for the clipboard, until the clip
   static bool Release(Handle h) { return GlobalFree(h) == nullptr; }
 };
 using GlobalMemory = Owner<GlobalMemoryTraits>;
+
+struct WindowsHookTraits {
+  using Handle = HHOOK;
+  static Handle None() { return nullptr; }
+  static bool Release(Handle h) { return UnhookWindowsHookEx(h) != FALSE; }
+};
+using WindowsHook = Owner<WindowsHookTraits>;
 
 // Owners that need more than the handle to give it back.
 
@@ -245,6 +253,23 @@ class NotifyIconRegistration {
  private:
   NOTIFYICONDATAW data_;
   bool added_ = false;
+};
+
+// A window's registration for the session's notices (lock, unlock, ...).
+class SessionNotification {
+ public:
+  explicit SessionNotification(HWND window)
+      : window_(WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION) ? window
+                                                                               : nullptr) {}
+  SessionNotification(SessionNotification&& other) noexcept
+      : window_(std::exchange(other.window_, nullptr)) {}
+  SessionNotification& operator=(SessionNotification&&) = delete;
+  ~SessionNotification() {
+    if (window_) WTSUnRegisterSessionNotification(window_);
+  }
+
+ private:
+  HWND window_;
 };
 
 // A timer of a window, which posts it WM_TIMER with the timer's id until stopped.
