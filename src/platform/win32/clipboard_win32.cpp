@@ -10,10 +10,12 @@ void Win32Clipboard::PutPicture(const Bitmap& picture) {
   const size_t size = PackedDibSize(picture);
   if (size == 0) return GiveUp();
   waiting_.Reset(GlobalAlloc(GMEM_MOVEABLE, size));
-  void* bytes = waiting_ ? GlobalLock(waiting_.Get()) : nullptr;
-  if (!bytes) return GiveUp();
-  WritePackedDib(picture, static_cast<uint8_t*>(bytes));
-  GlobalUnlock(waiting_.Get());
+  if (!waiting_) return GiveUp();
+  {
+    const win32::LockedMemory locked(waiting_.Get());
+    if (!locked.bytes()) return GiveUp();
+    WritePackedDib(picture, static_cast<uint8_t*>(locked.bytes()));
+  }
   if (TryPut()) return;
   retriesLeft_ = kRetries;
   if (!timer_.Start(kRetryMs)) GiveUp();
@@ -29,11 +31,11 @@ void Win32Clipboard::Retry() {
 }
 
 bool Win32Clipboard::TryPut() {
-  if (!OpenClipboard(owner_)) return false;  // another program has it open
+  const win32::OpenedClipboard clipboard(owner_);
+  if (!clipboard.IsOpen()) return false;  // another program has it open
   // Emptied first in any case: should the picture not get there, nobody pastes an older one
   // believing it the new capture.
   const bool put = EmptyClipboard() && SetClipboardData(CF_DIB, waiting_.Get());
-  CloseClipboard();
   if (put) waiting_.Detach();  // the system's now
   return put;
 }
