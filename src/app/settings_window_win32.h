@@ -42,6 +42,8 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   void SetFormatIndex(int index) override;
   int NameIndex() override;
   void SetNameIndex(int index) override;
+  bool StartAtLogin() override;
+  void SetStartAtLogin(bool on) override;
   void Hide() override;
 
  private:
@@ -62,7 +64,7 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   win32::Brush readOnlyBrush_;
   bool placed_ = false;  // centred once, then left where the user put it
   HWND savePath_ = nullptr, format_ = nullptr, nameStyle_ = nullptr, fullScreenKey_ = nullptr,
-       activeWindowKey_ = nullptr, regionKey_ = nullptr;
+       activeWindowKey_ = nullptr, regionKey_ = nullptr, startAtLogin_ = nullptr;
 };
 
 }  // namespace capzelt

@@ -116,6 +116,13 @@ struct GlobalAtomTraits {
 };
 using GlobalAtom = Owner<GlobalAtomTraits>;
 
+struct RegistryKeyTraits {
+  using Handle = HKEY;
+  static Handle None() { return nullptr; }
+  static bool Release(Handle h) { return RegCloseKey(h) == ERROR_SUCCESS; }
+};
+using RegistryKey = Owner<RegistryKeyTraits>;
+
 // Owners that need more than the handle to give it back.
 
 // An object selected into a device context; the one it replaced is selected back.
