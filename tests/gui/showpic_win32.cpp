@@ -33,8 +33,8 @@
 //                       focus: 1 for the focus window of the window's thread (a child) or for
 //                       the foreground window (the top-level window). value: the selected index
 //                       of a combo box, the HKM_GETHOTKEY value of a hot-key box (decimal), the
-//                       read-only flag of an edit box, 1 for a topmost top-level window, else
-//                       0. The texts are the windows' own answers to WM_GETTEXT. Exit 1 and
+//                       read-only flag of an edit box, the BM_GETCHECK state of a check box, 1
+//                       for a topmost top-level window, else 0. The texts are the windows' own answers to WM_GETTEXT. Exit 1 and
 //                       "none" when no such window exists.
 //   --count-windows CLASS
 //                       prints caption and "L T R B" of every visible top-level window of that
@@ -401,6 +401,10 @@ BOOL CALLBACK InspectChild(HWND wnd, LPARAM) {
     ask(HKM_GETHOTKEY);
   else if (lstrcmpiW(cls, L"Edit") == 0)
     value = (GetWindowLongW(wnd, GWL_STYLE) & ES_READONLY) ? 1 : 0;
+  else if (lstrcmpiW(cls, L"Button") == 0) {
+    const LONG type = GetWindowLongW(wnd, GWL_STYLE) & BS_TYPEMASK;
+    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) ask(BM_GETCHECK);
+  }
   Print(InspectLine(L"child", wnd, wnd == g_inspectFocus, value));
   return TRUE;
 }
