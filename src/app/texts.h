@@ -41,7 +41,8 @@ inline std::string FailureText(const Failure& failure) {
     case Failure::kWindowNotCreated: return "Error creating window";
     case Failure::kSettingsNotWritten: return "Unable to write to " + failure.subject();
     case Failure::kLoginEntryNotWritten:
-      return "Unable to write to HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+      return "Unable to write to HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\"
+             "CurrentVersion\\Run";
     case Failure::kUnknownPicture: break;
   }
   return "Unsupported screen picture format";

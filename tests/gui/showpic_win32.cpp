@@ -34,11 +34,15 @@
 //                       the foreground window (the top-level window). value: the selected index
 //                       of a combo box, the HKM_GETHOTKEY value of a hot-key box (decimal), the
 //                       read-only flag of an edit box, the BM_GETCHECK state of a check box, 1
-//                       for a topmost top-level window, else 0. The texts are the windows' own answers to WM_GETTEXT. Exit 1 and
-//                       "none" when no such window exists.
+//                       for a topmost top-level window, else 0. The texts are the windows' own
+//                       answers to WM_GETTEXT. Exit 1 and "none" when no such window exists.
 //   --count-windows CLASS
 //                       prints caption and "L T R B" of every visible top-level window of that
 //                       class, one per line; the exit code is their number.
+//   --key-access KEY read|all
+//                       sets the access list of HKEY_CURRENT_USER\KEY to "everyone may read"
+//                       (so that writes to it are refused) or "everyone may do anything";
+//                       exit 0 done, 1 failed.
 //   --post CLASS MSG WPARAM LPARAM
 //                       posts the message to the first top-level window of that class (numbers
 //                       decimal or 0x hex); exit 0 posted, 1 no such window, 2 posting failed.
@@ -51,6 +55,7 @@
 //   --log FILE          --hold-printscreen appends "hotkey <lParam in hex>" for every press.
 #include <windows.h>
 #include <commctrl.h>
+#include <sddl.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 
@@ -76,10 +81,12 @@ struct Options {
     TryHotKey,
     Inspect,
     CountWindows,
-    Post
+    Post,
+    KeyAccess
   } mode = Mode::FullScreen;
   int x = 0, y = 0, w = 0, h = 0;
-  std::wstring target;  // process name of --wait-idle, caption of --dump-window, a class
+  std::wstring target;  // process name of --wait-idle, caption of --dump-window, a class, a key
+  std::wstring access;  // of --key-access
   int waitMs = 0;
   int hotKeyMods = 0, hotKeyVk = 0;
   int postMsg = 0;
@@ -458,6 +465,21 @@ int Post() {
              : 2;
 }
 
+int KeyAccess() {
+  const wchar_t* dacl = g_options.access == L"read" ? L"D:(A;;KR;;;WD)" : L"D:(A;;KA;;;WD)";
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(dacl, SDDL_REVISION_1, &sd, nullptr))
+    return 1;
+  HKEY key = nullptr;
+  LONG e = RegOpenKeyExW(HKEY_CURRENT_USER, g_options.target.c_str(), 0, WRITE_DAC, &key);
+  if (e == ERROR_SUCCESS) {
+    e = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd);
+    RegCloseKey(key);
+  }
+  LocalFree(sd);
+  return e == ERROR_SUCCESS ? 0 : 1;
+}
+
 int TryHotKey() {
   // A message queue first: the registration belongs to it, and the system drops it with the
   // queue even if giving it back below failed.
@@ -540,6 +562,12 @@ bool ParseArgs(int argc, wchar_t** argv) {
           !ParseInt64(argv[i + 4], &g_options.postLParam))
         return false;
       i += 4;
+    } else if (a == L"--key-access" && need(2)) {
+      g_options.mode = Options::Mode::KeyAccess;
+      g_options.target = argv[i + 1];
+      g_options.access = argv[i + 2];
+      if (g_options.access != L"read" && g_options.access != L"all") return false;
+      i += 2;
     } else if (a == L"--maximized") {
       g_options.maximized = true;
     } else if (a == L"--title" && need(1)) {
@@ -579,6 +607,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
       return CountWindows();
     case Options::Mode::Post:
       return Post();
+    case Options::Mode::KeyAccess:
+      return KeyAccess();
     default:
       return ShowPicture(inst);
   }

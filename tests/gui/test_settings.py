@@ -31,6 +31,7 @@ NAMES = ["YYYY-MM-DD_HH-NN-SS", "Capzelt_<#>"]
 TAB_ORDER = ["path", "format", "name", "full", "hotkey", "window", "login", "ok", "cancel"]
 START_AT_LOGIN = "开机时自动运行"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+APP_TITLE = "Capzelt by Morvane"  # the standard error box's caption
 
 
 def controls(rows):
@@ -428,6 +429,32 @@ class StartAtLogin(SettingsCase):
         self.assertIsNone(self.entry(), "OK left the value")
         self.assertEqual(self.open_settings()["login"]["value"], 0)
         self.assertTrue(self.proc.alive())
+
+    def test_a_refused_write_shows_the_error_box_and_stores_nothing(self):
+        self.start_capzelt()
+        self.open_settings()
+        self.wait_focus("path")
+        self.s.key("Tab", "End", window=self.settings_xwindow())  # PNG: a change for the INI
+        self.wait_value("format", 2, "PNG in the format list")
+        self.toggle_box(True)
+        key = RUN_KEY.split("\\", 1)[1]
+        self.assertEqual(self.s.run_program(self.helper.exe, "--key-access", key, "read")[0], 0)
+        self.addCleanup(self.s.run_program, self.helper.exe, "--key-access", key, "all")
+        self.s.click(*center(self.controls()["ok"]["rect"]))
+        wid, texts = self.message_box(APP_TITLE)
+        self.assertEqual(texts, ["Unable to write to HKEY_CURRENT_USER" + RUN_KEY[4:] + "."])
+        self.dismiss(wid, APP_TITLE)
+        self.assertTrue(self.settings_visible(), "the settings window closed")
+        self.assertEqual((self.controls()["login"]["value"], self.controls()["format"]["value"]),
+                         (1, 2), "the window lost its edits")
+        self.assertIsNone(self.entry())
+        self.assertFalse(os.path.exists(self.app.ini), "the settings file was written")
+        # Writable again, the same OK goes through.
+        self.assertEqual(self.s.run_program(self.helper.exe, "--key-access", key, "all")[0], 0)
+        self.press("ok")
+        self.assertEqual(self.entry(), self.mine)
+        self.assertEqual(read_bytes(self.app.ini),
+                         ini_bytes(h.win_path(self.app.folder) + "\\", 2, 0, "Ctrl+Alt+X"))
 
     def test_the_value_follows_a_moved_program_but_not_to_another_copy(self):
         with self.subTest("the named program is gone"):
