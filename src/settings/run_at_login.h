@@ -1,9 +1,9 @@
 #pragma once
 // Starting the program when the user logs on: Windows starts whatever command line the entry
 // (a value in the current user's Run key) holds. Ours is the program's full path in quotes.
-// Every copy of the program shares the entry's name, so a copy only ever changes an entry that
-// names itself or a file that is gone: a copy tried once from a downloads folder does not take
-// the entry from the one in use.
+// Every copy of the program shares the entry's name, so unless the user ticks the box in it, a
+// copy only changes an entry that names itself or a file that is gone: a copy tried once from a
+// downloads folder does not take the entry from the one in use.
 #include <string>
 
 #include "platform/registry_value.h"
