@@ -6,6 +6,7 @@
 #include "capture/overlay_win32.h"
 #include "platform/failure.h"
 #include "platform/win32/text_win32.h"
+#include "settings/run_at_login.h"
 
 namespace capzelt {
 
@@ -52,6 +53,8 @@ OwnerWindow::~OwnerWindow() { g_boxOwner = nullptr; }
 
 Application::Application(HWND owner)
     : owner_(owner),
+      loginEntry_(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                  L"Capzelt"),
       settings_(owner, *this),
       trayPicture_(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON",
                                                  IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
@@ -67,6 +70,7 @@ Application::Application(HWND owner)
       hotKeys_(hotKeyService_, *this, system_,
                ReadKeyboardHook(profile_, system_) ? &keyboardHook_ : nullptr),
       delay_(settings_.hwnd(), kDelayTimer) {
+  FollowMovedProgram(loginEntry_, system_);
   settings_.Hide();
   LoadSettings(settings_);
   appBar_.emplace(settings_.hwnd(), kAppBarMessage);

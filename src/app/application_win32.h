@@ -36,8 +36,9 @@ class Application : public CaptureActions,
  public:
   static constexpr UINT kAppBarMessage = WM_USER + 16;  // 0x410, the shell's app-bar callback
 
-  // Builds the settings window hidden, adds the tray icon, loads the settings, registers the
-  // app bar and the hot keys. A throw on the way gives back everything taken so far.
+  // Builds the settings window hidden, adds the tray icon, points the logon entry at this
+  // program when the one it names is gone, loads the settings, registers the app bar and the hot
+  // keys. A throw on the way gives back everything taken so far.
   explicit Application(HWND owner);
 
   // The message loop, until Exit.
@@ -77,7 +78,9 @@ class Application : public CaptureActions,
   void FullScreenAndTrim();
   void RegionAndTrim();
 
-  SettingsWindowServices SettingsServices() { return {profile_, system_, keyboard_}; }
+  SettingsWindowServices SettingsServices() {
+    return {profile_, system_, keyboard_, loginEntry_};
+  }
   CaptureServices Services() { return {screen_, *this, {profile_, system_, files_}, clipboard_}; }
 
   HWND owner_;
@@ -86,6 +89,7 @@ class Application : public CaptureActions,
   platform::Win32FileSystem files_;
   platform::Win32Screen screen_;
   platform::Win32Keyboard keyboard_;
+  platform::Win32RegistryValue loginEntry_;
   platform::Win32WindowInfo windowInfo_;
   FullScreenAppWatch fullScreenApp_;
 

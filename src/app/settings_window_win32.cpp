@@ -22,6 +22,7 @@ enum : UINT {
   kNameComboBox,
   kCopyToClipboardCheck,
   kRectCaptureHotKey,
+  kStartAtLogin,
 };
 
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
@@ -35,7 +36,7 @@ SettingsWindow::SettingsWindow(HWND owner, Host& host) : host_(host) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   Create({L"TForm1", LoadIconW(instance, L"MAINICON"), LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)),
           GetSysColorBrush(COLOR_BTNFACE)},
-         kExStyle | WS_EX_CONTROLPARENT, W(texts::kSettingsCaption), kStyle, 0, 0, 300, 330, owner);
+         kExStyle | WS_EX_CONTROLPARENT, W(texts::kSettingsCaption), kStyle, 0, 0, 300, 354, owner);
   CreateControls();
 }
 
@@ -45,8 +46,8 @@ void SettingsWindow::CreateControls() {
   const UINT dpi = GetDpiForWindow(hwnd());
   auto scale = [dpi](int v) { return MulDiv(v, int(dpi), 96); };
 
-  // Client area 300 x 330 at 96 dpi, scaled with the monitor.
-  RECT outer = {0, 0, scale(300), scale(330)};
+  // Client area 300 x 354 at 96 dpi, scaled with the monitor.
+  RECT outer = {0, 0, scale(300), scale(354)};
   AdjustWindowRectExForDpi(&outer, kStyle, FALSE, kExStyle, dpi);
   SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -85,8 +86,11 @@ void SettingsWindow::CreateControls() {
   make(L"STATIC", W(texts::kActiveLabel), 0, 0, hx + 8, hy + 60, 60, 13, 0);
   activeWindowKey_ = make(L"EDIT", W(texts::kActiveKey), WS_TABSTOP | ES_READONLY, edge, hx + 80,
                           hy + 56, 177, 21, 0);
-  make(L"BUTTON", W(texts::kOk), WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 16, 296, 75, 25, kOk);
-  make(L"BUTTON", W(texts::kCancel), WS_TABSTOP, 0, 208, 296, 75, 25, kCancel);
+  // Below both groups, its box in line with their labels.
+  startAtLogin_ = make(L"BUTTON", W(texts::kStartAtLogin), WS_TABSTOP | BS_AUTOCHECKBOX, 0,
+                       hx + 8, 292, 200, 17, kStartAtLogin);
+  make(L"BUTTON", W(texts::kOk), WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 16, 320, 75, 25, kOk);
+  make(L"BUTTON", W(texts::kCancel), WS_TABSTOP, 0, 208, 320, 75, 25, kCancel);
 
   for (const char* item : texts::kFormats)
     SendMessageW(format_, CB_ADDSTRING, 0, LPARAM(W(item).c_str()));
@@ -152,6 +156,12 @@ bool SettingsWindow::CopyToClipboardChecked() {
 }
 void SettingsWindow::SetCopyToClipboardChecked(bool checked) {
   SendMessageW(copyToClipboard_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+bool SettingsWindow::StartAtLogin() {
+  return SendMessageW(startAtLogin_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+void SettingsWindow::SetStartAtLogin(bool on) {
+  SendMessageW(startAtLogin_, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 void SettingsWindow::Hide() { ShowWindow(hwnd(), SW_HIDE); }
 

@@ -44,6 +44,8 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   void SetNameIndex(int index) override;
   bool CopyToClipboardChecked() override;
   void SetCopyToClipboardChecked(bool checked) override;
+  bool StartAtLogin() override;
+  void SetStartAtLogin(bool on) override;
   void Hide() override;
 
  private:
@@ -64,7 +66,8 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   win32::Brush readOnlyBrush_;
   bool placed_ = false;  // centred once, then left where the user put it
   HWND savePath_ = nullptr, format_ = nullptr, nameStyle_ = nullptr, fullScreenKey_ = nullptr,
-       activeWindowKey_ = nullptr, regionKey_ = nullptr, copyToClipboard_ = nullptr;
+       activeWindowKey_ = nullptr, regionKey_ = nullptr, copyToClipboard_ = nullptr,
+       startAtLogin_ = nullptr;
 };
 
 }  // namespace capzelt

@@ -42,6 +42,9 @@ inline std::string FailureText(const Failure& failure) {
     case Failure::kOutOfResources: return "Out of system resources";
     case Failure::kWindowNotCreated: return "Error creating window";
     case Failure::kSettingsNotWritten: return "Unable to write to " + failure.subject();
+    case Failure::kLoginEntryNotWritten:
+      return "Unable to write to HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\"
+             "CurrentVersion\\Run";
     case Failure::kUnknownPicture: break;
   }
   return "Unsupported screen picture format";
@@ -70,6 +73,7 @@ inline constexpr const char* kFormats[] = {"JPG文件(*.jpg)", "BMP文件(*.bmp)
 inline constexpr const char* kNameStyles[] = {"YYYY-MM-DD_HH-NN-SS", "Capzelt_<#>"};
 inline constexpr char kCopyToClipboard[] = "同时复制到剪贴板";
 inline constexpr char kBrowseTitle[] = "选择存储路径";
+inline constexpr char kStartAtLogin[] = "开机时自动运行";
 
 // The tray menu's items.
 inline constexpr char kMenuFullScreen[] = "全屏截图(&P)";

@@ -9,10 +9,11 @@ namespace capzelt {
 class Failure : public std::runtime_error {
  public:
   enum Kind {
-    kOutOfResources,     // the system refused a drawing surface or a screen copy
-    kWindowNotCreated,   // a window of ours could not be made
-    kSettingsNotWritten, // the settings file refused a value; subject: the file (ANSI)
-    kUnknownPicture,     // the screen picture is in a pixel format we cannot read
+    kOutOfResources,        // the system refused a drawing surface or a screen copy
+    kWindowNotCreated,      // a window of ours could not be made
+    kSettingsNotWritten,    // the settings file refused a value; subject: the file (ANSI)
+    kUnknownPicture,        // the screen picture is in a pixel format we cannot read
+    kLoginEntryNotWritten,  // the registry refused to change the entry that starts us at logon
   };
   explicit Failure(Kind kind, std::string subject = {})
       : std::runtime_error(subject), kind_(kind), subject_(std::move(subject)) {}

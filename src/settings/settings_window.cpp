@@ -1,5 +1,7 @@
 #include "settings/settings_window.h"
 
+#include "platform/failure.h"
+#include "settings/run_at_login.h"
 #include "settings/settings.h"
 
 namespace capzelt {
@@ -11,10 +13,13 @@ void LoadSettings(SettingsControls& controls, const SettingsWindowServices& sv) 
   controls.SetFormatIndex(s.PicFormat);
   controls.SetNameIndex(s.NameFormat);
   controls.SetCopyToClipboardChecked(s.CopyToClipboard);
+  controls.SetStartAtLogin(StartsAtLogin(sv.loginEntry, sv.system));
 }
 
 void SaveSettings(SettingsControls& controls, const SettingsWindowServices& sv,
                   const std::function<void(TShortCut)>& registerHotKeys) {
+  if (!StoreStartAtLogin(controls.StartAtLogin(), sv.loginEntry, sv.system))
+    throw Failure(Failure::kLoginEntryNotWritten);
   WriteSettings(sv.profile, sv.system, controls.SavePathText(), controls.FormatIndex(),
                 controls.NameIndex(), controls.CopyToClipboardChecked(),
                 FormatShortCut(controls.RectCaptureHotKey(), sv.keyboard));

@@ -7,6 +7,7 @@
 #include "hotkeys/shortcut.h"
 #include "platform/keyboard.h"
 #include "platform/profile.h"
+#include "platform/registry_value.h"
 #include "platform/system.h"
 
 namespace capzelt {
@@ -24,6 +25,8 @@ class SettingsControls {
   virtual void SetNameIndex(int index) = 0;
   virtual bool CopyToClipboardChecked() = 0;
   virtual void SetCopyToClipboardChecked(bool checked) = 0;
+  virtual bool StartAtLogin() = 0;
+  virtual void SetStartAtLogin(bool on) = 0;
   virtual void Hide() = 0;
 };
 
@@ -31,14 +34,17 @@ struct SettingsWindowServices {
   platform::Profile& profile;
   platform::System& system;
   platform::Keyboard& keyboard;
+  platform::RegistryValue& loginEntry;  // see settings/run_at_login.h
 };
 
-// FormShow (and the creation of the main window): the stored settings into the controls.
+// FormShow (and the creation of the main window): the stored settings and whether the program
+// starts at logon into the controls.
 void LoadSettings(SettingsControls& controls, const SettingsWindowServices& services);
 
-// SaveSettingClick: writes the controls' values unchanged, hides the window, registers the hot
-// keys anew (with the region shortcut from the controls) and trims. A refused write throws
-// before anything after it happens.
+// SaveSettingClick: writes the logon entry first, then the controls' values unchanged, hides the
+// window, registers the hot keys anew (with the region shortcut from the controls) and trims. A
+// refused write throws before anything after it happens, so a refused logon entry leaves the
+// settings file as it was too.
 void SaveSettings(SettingsControls& controls, const SettingsWindowServices& services,
                   const std::function<void(TShortCut regionShortCut)>& registerHotKeys);
 

@@ -762,8 +762,8 @@ class Helper:
         there is no such window: a list of dicts with kind ("window"/"child"), cls, id,
         visible, focus, value, rect (L, T, R, B) and text. focus: the child has the keyboard
         focus of its thread / the window is the foreground window. value: a combo box's
-        selected index, a hot-key box's HKM_GETHOTKEY value, an edit box's read-only flag, the
-        window's topmost flag."""
+        selected index, a hot-key box's HKM_GETHOTKEY value, an edit box's read-only flag, a
+        check box's BM_GETCHECK state, the window's topmost flag."""
         rc, out = self.session.run_program(self.exe, "--inspect", caption)
         if rc == 1 and out.split() == ["none"]:
             return None

@@ -34,12 +34,16 @@
 //                       focus: 1 for the focus window of the window's thread (a child) or for
 //                       the foreground window (the top-level window). value: the selected index
 //                       of a combo box, the HKM_GETHOTKEY value of a hot-key box (decimal), the
-//                       read-only flag of an edit box, the state of a check box, 1 for a
-//                       topmost top-level window, else 0. The texts are the windows' own
+//                       read-only flag of an edit box, the BM_GETCHECK state of a check box, 1
+//                       for a topmost top-level window, else 0. The texts are the windows' own
 //                       answers to WM_GETTEXT. Exit 1 and "none" when no such window exists.
 //   --count-windows CLASS
 //                       prints caption and "L T R B" of every visible top-level window of that
 //                       class, one per line; the exit code is their number.
+//   --key-access KEY read|all
+//                       sets the access list of HKEY_CURRENT_USER\KEY to "everyone may read"
+//                       (so that writes to it are refused) or "everyone may do anything";
+//                       exit 0 done, 1 failed.
 //   --post CLASS MSG WPARAM LPARAM
 //                       posts the message to the first top-level window of that class (numbers
 //                       decimal or 0x hex); exit 0 posted, 1 no such window, 2 posting failed.
@@ -68,6 +72,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <dwmapi.h>
+#include <sddl.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 
@@ -97,10 +102,12 @@ struct Options {
     ReadClipboard,
     PutText,
     HoldClipboard,
-    FrameBounds
+    FrameBounds,
+    KeyAccess
   } mode = Mode::FullScreen;
   int x = 0, y = 0, w = 0, h = 0;
-  std::wstring target;  // process name of --wait-idle, caption of --dump-window, a class
+  std::wstring target;  // process name of --wait-idle, caption of --dump-window, a class, a key
+  std::wstring access;  // of --key-access
   int waitMs = 0;
   int hotKeyMods = 0, hotKeyVk = 0;
   int postMsg = 0;
@@ -459,9 +466,10 @@ BOOL CALLBACK InspectChild(HWND wnd, LPARAM) {
     ask(HKM_GETHOTKEY);
   else if (lstrcmpiW(cls, L"Edit") == 0)
     value = (GetWindowLongW(wnd, GWL_STYLE) & ES_READONLY) ? 1 : 0;
-  else if (lstrcmpiW(cls, L"Button") == 0 &&
-           (GetWindowLongW(wnd, GWL_STYLE) & BS_TYPEMASK) == BS_AUTOCHECKBOX)
-    ask(BM_GETCHECK);
+  else if (lstrcmpiW(cls, L"Button") == 0) {
+    const LONG type = GetWindowLongW(wnd, GWL_STYLE) & BS_TYPEMASK;
+    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) ask(BM_GETCHECK);
+  }
   Print(InspectLine(L"child", wnd, wnd == g_inspectFocus, value));
   return TRUE;
 }
@@ -513,6 +521,21 @@ int Post() {
                       static_cast<LPARAM>(g_options.postLParam))
              ? 0
              : 2;
+}
+
+int KeyAccess() {
+  const wchar_t* dacl = g_options.access == L"read" ? L"D:(A;;KR;;;WD)" : L"D:(A;;KA;;;WD)";
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(dacl, SDDL_REVISION_1, &sd, nullptr))
+    return 1;
+  HKEY key = nullptr;
+  LONG e = RegOpenKeyExW(HKEY_CURRENT_USER, g_options.target.c_str(), 0, WRITE_DAC, &key);
+  if (e == ERROR_SUCCESS) {
+    e = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd);
+    RegCloseKey(key);
+  }
+  LocalFree(sd);
+  return e == ERROR_SUCCESS ? 0 : 1;
 }
 
 int TryHotKey() {
@@ -700,6 +723,12 @@ bool ParseArgs(int argc, wchar_t** argv) {
       g_options.menu = true;
     } else if (a == L"--with-alt") {
       g_options.withAlt = true;
+    } else if (a == L"--key-access" && need(2)) {
+      g_options.mode = Options::Mode::KeyAccess;
+      g_options.target = argv[i + 1];
+      g_options.access = argv[i + 2];
+      if (g_options.access != L"read" && g_options.access != L"all") return false;
+      i += 2;
     } else if (a == L"--maximized") {
       g_options.maximized = true;
     } else if (a == L"--title" && need(1)) {
@@ -747,6 +776,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
       return HoldClipboard();
     case Options::Mode::FrameBounds:
       return FrameBounds();
+    case Options::Mode::KeyAccess:
+      return KeyAccess();
     default:
       return ShowPicture(inst);
   }

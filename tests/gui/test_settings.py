@@ -11,6 +11,8 @@ as bytes.
 """
 
 import os
+import re
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -27,7 +29,11 @@ GROUPS = ["存储", "快捷键"]
 FORMATS = ["JPG文件(*.jpg)", "BMP文件(*.bmp)", "PNG文件(*.png)"]
 NAMES = ["YYYY-MM-DD_HH-NN-SS", "Capzelt_<#>"]
 COPY = "同时复制到剪贴板"
-TAB_ORDER = ["path", "format", "name", "copy", "full", "hotkey", "window", "ok", "cancel"]
+TAB_ORDER = ["path", "format", "name", "copy", "full", "hotkey", "window", "login", "ok",
+             "cancel"]
+START_AT_LOGIN = "开机时自动运行"
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+APP_TITLE = "Capzelt by Morvane"  # the standard error box's caption
 
 
 def controls(rows):
@@ -50,6 +56,7 @@ def controls(rows):
     one("ok", lambda r: r["cls"].lower() == "button" and r["text"] == "确定")
     one("cancel", lambda r: r["cls"].lower() == "button" and r["text"] == "取消")
     one("copy", lambda r: r["cls"].lower() == "button" and r["text"] == COPY)
+    one("login", lambda r: r["cls"].lower() == "button" and r["text"] == START_AT_LOGIN)
     lists = sorted((r for r in kids if r["cls"].lower() == "combobox"),
                    key=lambda r: r["rect"][1])
     if len(lists) != 2:
@@ -386,6 +393,106 @@ class SettingsWindow(SettingsCase):
         self.open_settings()
         self.assert_shows(*shown)
         self.assertEqual(self.settings()[0]["rect"], moved)
+
+
+class StartAtLogin(SettingsCase):
+    """The check box and the Run key's value, read and written with Wine's reg.exe. The Wine
+    prefix serves the whole run, so every case removes the value again."""
+
+    def setUp(self):
+        super().setUp()
+        self.addCleanup(self.reg, "delete", RUN_KEY, "/v", "Capzelt", "/f")
+        self.mine = '"' + h.win_path(self.app.exe) + '"'
+
+    def reg(self, *args):
+        done = subprocess.run([h.WINE64, "reg", *args], env=self.s.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60,
+                              start_new_session=True)
+        return done.returncode, done.stdout.decode("utf-8", "replace")
+
+    def entry(self):
+        """The value's text, or None when there is none."""
+        code, out = self.reg("query", RUN_KEY, "/v", "Capzelt")
+        found = re.search(r"^\s+Capzelt\s+REG_SZ\s+(.*?)\r?$", out, re.M)
+        return found.group(1) if code == 0 and found else None
+
+    def set_entry(self, text):
+        self.assertEqual(self.reg("add", RUN_KEY, "/v", "Capzelt", "/d", text, "/f")[0], 0)
+        self.assertEqual(self.entry(), text)
+
+    def toggle_box(self, checked):
+        self.s.click(*center(self.controls()["login"]["rect"]))
+        self.wait_value("login", int(checked), f"the box {'' if checked else 'un'}checked")
+
+    def press(self, button):
+        self.s.click(*center(self.controls()[button]["rect"]))
+        self.wait_settings(shown=False)
+
+    def test_ok_writes_and_removes_the_value_and_cancel_changes_nothing(self):
+        self.start_capzelt()
+        self.assertEqual(self.open_settings()["login"]["value"], 0)
+        self.toggle_box(True)
+        self.press("cancel")
+        self.assertIsNone(self.entry(), "Cancel wrote the value")
+        self.assertEqual(self.open_settings()["login"]["value"], 0, "Cancel kept the tick")
+        self.toggle_box(True)
+        self.press("ok")
+        self.assertEqual(self.entry(), self.mine)
+        self.assertEqual(self.open_settings()["login"]["value"], 1)
+        self.toggle_box(False)
+        self.press("ok")
+        self.assertIsNone(self.entry(), "OK left the value")
+        self.assertEqual(self.open_settings()["login"]["value"], 0)
+        self.assertTrue(self.proc.alive())
+
+    def test_a_refused_write_shows_the_error_box_and_stores_nothing(self):
+        self.start_capzelt()
+        self.open_settings()
+        self.wait_focus("path")
+        self.s.key("Tab", "End", window=self.settings_xwindow())  # PNG: a change for the INI
+        self.wait_value("format", 2, "PNG in the format list")
+        self.toggle_box(True)
+        key = RUN_KEY.split("\\", 1)[1]
+        self.assertEqual(self.s.run_program(self.helper.exe, "--key-access", key, "read")[0], 0)
+        self.addCleanup(self.s.run_program, self.helper.exe, "--key-access", key, "all")
+        self.s.click(*center(self.controls()["ok"]["rect"]))
+        wid, texts = self.message_box(APP_TITLE)
+        self.assertEqual(texts, ["Unable to write to HKEY_CURRENT_USER" + RUN_KEY[4:] + "."])
+        self.dismiss(wid, APP_TITLE)
+        self.assertTrue(self.settings_visible(), "the settings window closed")
+        self.assertEqual((self.controls()["login"]["value"], self.controls()["format"]["value"]),
+                         (1, 2), "the window lost its edits")
+        self.assertIsNone(self.entry())
+        self.assertFalse(os.path.exists(self.app.ini), "the settings file was written")
+        # Writable again, the same OK goes through.
+        self.assertEqual(self.s.run_program(self.helper.exe, "--key-access", key, "all")[0], 0)
+        self.press("ok")
+        self.assertEqual(self.entry(), self.mine)
+        self.assertEqual(read_bytes(self.app.ini),
+                         ini_bytes(h.win_path(self.app.folder) + "\\", 2, 0, "Ctrl+Alt+X"))
+
+    def test_the_value_follows_a_moved_program_but_not_to_another_copy(self):
+        with self.subTest("the named program is gone"):
+            self.set_entry('"' + h.win_path(os.path.join(self.app.folder, "gone", "Capzelt.exe"))
+                           + '"')
+            self.start_capzelt()
+            h.wait_until(lambda: self.entry() == self.mine, self.BOX_TIMEOUT,
+                         "the value pointed at the running program", interval=0.2)
+            self.assertEqual(self.open_settings()["login"]["value"], 1)
+        self.s.stop_wine()
+        with self.subTest("another copy exists"):
+            other = h.CapzeltFolder(self.s, h.Suite.options.exe)
+            self._folders.append(other.folder)
+            theirs = '"' + h.win_path(other.exe) + '"'
+            self.set_entry(theirs)
+            self.start_capzelt()
+            # The window opens after the start's work is done.
+            self.assertEqual(self.open_settings()["login"]["value"], 0)
+            self.assertEqual(self.entry(), theirs)
+            # OK with the box off leaves the other copy's value too.
+            self.press("ok")
+            self.assertEqual(self.entry(), theirs)
+            self.assertTrue(os.path.exists(self.app.ini), "OK did not store the settings")
 
 
 if __name__ == "__main__":

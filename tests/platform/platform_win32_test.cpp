@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include "app/texts.h"
+#include "platform/win32/text_win32.h"
 #include "fakes/placed_system_win32.h"
 #include "fakes/temp_folder.h"
 #include "settings/settings.h"
@@ -83,6 +84,60 @@ TEST_F(Win32SettingsTest, Cp936TrailByteIsNoSeparator) {
   EXPECT_EQ(ReadSettings(profile, sys).SavePath, "D:\\\x95\x5C\\");
   test::WriteAll(ini, "[Save]\r\nSavePath=D:\\\xB2\xE2\xCA\xD4\\\r\n");
   EXPECT_EQ(ReadSettings(profile, sys).SavePath, "D:\\\xB2\xE2\xCA\xD4\\");
+}
+
+TEST(Win32System, ProgramPathAndFiles) {
+  platform::Win32System sys;
+  const std::wstring path = sys.ProgramPath();
+  EXPECT_EQ(path.substr(path.size() - 17), L"capzelt_tests.exe");
+  EXPECT_EQ(path, win32::WideFromAnsi(sys.ModuleFileName()));  // an ASCII path here
+  EXPECT_TRUE(sys.IsFile(path));
+  EXPECT_FALSE(sys.IsFile(path.substr(0, path.rfind(L'\\'))));  // its folder
+  EXPECT_FALSE(sys.IsFile(path + L".gone"));
+}
+
+// A key of its own below HKEY_CURRENT_USER, removed afterwards (the real Run key is the GUI
+// test's, which has a Wine prefix of its own).
+struct Win32RegistryTest : ::testing::Test {
+  const std::wstring key = L"Software\\Capzelt-test-" + std::to_wstring(GetCurrentProcessId());
+  platform::Win32RegistryValue value{HKEY_CURRENT_USER, key, L"Capzelt"};
+  ~Win32RegistryTest() override { RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str()); }
+};
+
+TEST_F(Win32RegistryTest, WritesReadsAndRemovesTheValue) {
+  EXPECT_EQ(value.Read(), std::nullopt);  // no key yet
+  EXPECT_TRUE(value.Remove());
+  const std::wstring command = L"\"C:\\程序 (x86)\\Capzelt.exe\"";
+  ASSERT_TRUE(value.Write(command));  // creates the key
+  EXPECT_EQ(value.Read(), command);
+  wchar_t stored[64] = L"";
+  DWORD bytes = sizeof stored, type = 0;
+  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"Capzelt", RRF_RT_ANY, &type, stored,
+                         &bytes), ERROR_SUCCESS);
+  EXPECT_EQ(type, DWORD(REG_SZ));
+  EXPECT_EQ(stored, command);
+  EXPECT_EQ(bytes, (command.size() + 1) * sizeof(wchar_t));
+
+  for (const std::wstring& text : {std::wstring(5000, L'x'), std::wstring()}) {
+    ASSERT_TRUE(value.Write(text));
+    EXPECT_EQ(value.Read(), text);
+  }
+  EXPECT_TRUE(value.Remove());
+  EXPECT_EQ(value.Read(), std::nullopt);
+  EXPECT_TRUE(value.Remove());
+
+  // A value of another type holds no command.
+  const DWORD number = 1;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"Capzelt", REG_DWORD, &number,
+                            sizeof number), ERROR_SUCCESS);
+  EXPECT_EQ(value.Read(), std::nullopt);
+}
+
+TEST_F(Win32RegistryTest, RefusedWriteIsReported) {
+  platform::Win32RegistryValue refused{HKEY_CURRENT_USER, key + L"\\" + std::wstring(300, L'k'),
+                                       L"Capzelt"};
+  EXPECT_FALSE(refused.Write(L"x"));
+  EXPECT_EQ(refused.Read(), std::nullopt);
 }
 
 TEST(Win32FileSystem, CreatesOnlyNewFilesAndListsOnlyFiles) {

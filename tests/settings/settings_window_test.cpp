@@ -8,8 +8,11 @@
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_keyboard.h"
 #include "fakes/fake_profile.h"
+#include "fakes/fake_registry_value.h"
 #include "fakes/fake_system.h"
 #include "hotkeys/hotkeys.h"
+#include "platform/failure.h"
+#include "settings/run_at_login.h"
 
 namespace capzelt {
 namespace {
@@ -22,6 +25,7 @@ struct FakeControls : SettingsControls {
   std::string path;
   int format = -1, name = -1;
   bool copy = false;
+  bool startAtLogin = false;
   bool visible = true;
   TShortCut RectCaptureHotKey() override { return hotKey; }
   void SetRectCaptureHotKey(TShortCut c) override { hotKey = c; }
@@ -33,6 +37,8 @@ struct FakeControls : SettingsControls {
   void SetNameIndex(int i) override { name = i >= 0 && i < 2 ? i : -1; }
   bool CopyToClipboardChecked() override { return copy; }
   void SetCopyToClipboardChecked(bool c) override { copy = c; }
+  bool StartAtLogin() override { return startAtLogin; }
+  void SetStartAtLogin(bool on) override { startAtLogin = on; }
   void Hide() override { visible = false; }
 };
 
@@ -43,8 +49,9 @@ struct SettingsWindowTest : ::testing::Test {
   test::FakeHotKeyService hotKeyService;
   test::FakeNotifier notifier;
   HotKeys hotKeys{hotKeyService, notifier, sys};
+  test::FakeRegistryValue loginEntry;
   FakeControls controls;
-  SettingsWindowServices services{profile, sys, keyboard};
+  SettingsWindowServices services{profile, sys, keyboard, loginEntry};
   std::function<void(TShortCut)> registerHotKeys = [this](TShortCut c) { hotKeys.RegHotKey(c); };
 
   SettingsWindowTest() { hotKeys.CreateIds(); }
@@ -124,6 +131,41 @@ TEST_F(SettingsWindowTest, RefusedWriteKeepsTheWindowAndTheHotKeys) {
   EXPECT_TRUE(hotKeyService.registered[hotKeys.RectHotKeyId] ==
               (test::FakeHotKeyService::Registration{0x4003, 0x58}));
   EXPECT_EQ(sys.trims, 0);
+}
+
+TEST_F(SettingsWindowTest, OpeningShowsWhetherThisProgramStartsAtLogin) {
+  for (const bool on : {true, false}) {
+    loginEntry.value = on ? LoginCommand(sys.programPath) : L"\"D:\\Other\\Capzelt.exe\"";
+    sys.files = {L"D:\\Other\\Capzelt.exe"};
+    LoadSettings(controls, services);
+    EXPECT_EQ(controls.startAtLogin, on);
+  }
+}
+
+TEST_F(SettingsWindowTest, OkChangesTheLoginEntryFirst) {
+  for (const bool on : {true, false}) {
+    controls.startAtLogin = on;
+    SaveSettings(controls, services, registerHotKeys);
+    EXPECT_EQ(loginEntry.value.has_value(), on);
+  }
+  // Refused: the error, and nothing else of OK happens.
+  hotKeys.RegHotKey(0xC058);
+  profile.files.clear();
+  loginEntry.refuse = true;
+  controls = FakeControls{};
+  controls.startAtLogin = true;
+  controls.hotKey = 0x6070;
+  try {
+    SaveSettings(controls, services, registerHotKeys);
+    FAIL() << "no error";
+  } catch (const Failure& e) {
+    EXPECT_EQ(e.kind(), Failure::kLoginEntryNotWritten);
+  }
+  EXPECT_TRUE(controls.visible);
+  EXPECT_TRUE(profile.files.empty());
+  EXPECT_TRUE(hotKeyService.registered[hotKeys.RectHotKeyId] ==
+              (test::FakeHotKeyService::Registration{0x4003, 0x58}));
+  EXPECT_EQ(sys.trims, 2);
 }
 
 }  // namespace

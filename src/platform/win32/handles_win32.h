@@ -130,6 +130,12 @@ struct WindowsHookTraits {
   static bool Release(Handle h) { return UnhookWindowsHookEx(h) != FALSE; }
 };
 using WindowsHook = Owner<WindowsHookTraits>;
+struct RegistryKeyTraits {
+  using Handle = HKEY;
+  static Handle None() { return nullptr; }
+  static bool Release(Handle h) { return RegCloseKey(h) == ERROR_SUCCESS; }
+};
+using RegistryKey = Owner<RegistryKeyTraits>;
 
 // Owners that need more than the handle to give it back.
 

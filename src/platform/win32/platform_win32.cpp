@@ -41,6 +41,23 @@ std::string Win32System::ModuleFileName() {
   }
 }
 
+std::wstring Win32System::ProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+bool Win32System::IsFile(const std::wstring& path) {
+  const DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool Win32System::IsLeadByte(unsigned char byte) { return IsDBCSLeadByteEx(CP_ACP, byte) != FALSE; }
 
 LocalTime Win32System::Now() {
@@ -51,6 +68,40 @@ LocalTime Win32System::Now() {
 
 void Win32System::TrimWorkingSet() {
   SetProcessWorkingSetSize(GetCurrentProcess(), SIZE_T(-1), SIZE_T(-1));
+}
+
+// --- registry ---------------------------------------------------------------------------------
+
+std::optional<std::wstring> Win32RegistryValue::Read() {
+  // Asked for its size first, and again if the value grew in between.
+  std::wstring text;
+  DWORD bytes = 0;
+  for (;;) {
+    const LSTATUS e = RegGetValueW(root_, key_.c_str(), name_.c_str(), RRF_RT_REG_SZ, nullptr,
+                                   text.empty() ? nullptr : text.data(), &bytes);
+    if (e == ERROR_SUCCESS && !text.empty()) break;
+    if (e != ERROR_SUCCESS && e != ERROR_MORE_DATA) return std::nullopt;
+    text.resize(bytes / sizeof(wchar_t) + 1);
+    bytes = DWORD(text.size() * sizeof(wchar_t));
+  }
+  text.resize(bytes / sizeof(wchar_t));
+  while (!text.empty() && text.back() == L'\0') text.pop_back();  // the terminator
+  return text;
+}
+
+bool Win32RegistryValue::Write(const std::wstring& text) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(root_, key_.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return false;
+  const win32::RegistryKey owner(key);
+  return RegSetValueExW(key, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                        DWORD((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+bool Win32RegistryValue::Remove() {
+  const LSTATUS e = RegDeleteKeyValueW(root_, key_.c_str(), name_.c_str());
+  return e == ERROR_SUCCESS || e == ERROR_FILE_NOT_FOUND;
 }
 
 // --- file system ------------------------------------------------------------------------------

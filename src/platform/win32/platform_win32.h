@@ -1,7 +1,12 @@
 #pragma once
 // The Win32 implementations of the platform services.
+#include <windows.h>
+
+#include <utility>
+
 #include "platform/file_system.h"
 #include "platform/profile.h"
+#include "platform/registry_value.h"
 #include "platform/system.h"
 
 namespace capzelt::platform {
@@ -18,6 +23,8 @@ class Win32Profile : public Profile {
 class Win32System : public System {
  public:
   std::string ModuleFileName() override;
+  std::wstring ProgramPath() override;
+  bool IsFile(const std::wstring& path) override;
   bool IsLeadByte(unsigned char byte) override;
   LocalTime Now() override;
   void TrimWorkingSet() override;
@@ -30,6 +37,20 @@ class Win32FileSystem : public FileSystem {
   std::vector<std::string> ListFiles(const std::string& folder, const std::string& prefix) override;
   std::unique_ptr<OutputFile> CreateNew(const std::string& path, CreateResult& result) override;
   bool Remove(const std::string& path) override;
+};
+
+// A string value of a key below `root` (HKEY_CURRENT_USER, ...), through the W calls.
+class Win32RegistryValue : public RegistryValue {
+ public:
+  Win32RegistryValue(HKEY root, std::wstring key, std::wstring name)
+      : root_(root), key_(std::move(key)), name_(std::move(name)) {}
+  std::optional<std::wstring> Read() override;
+  bool Write(const std::wstring& text) override;
+  bool Remove() override;
+
+ private:
+  HKEY root_;
+  std::wstring key_, name_;
 };
 
 }  // namespace capzelt::platform
