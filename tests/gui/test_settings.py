@@ -375,13 +375,21 @@ class SettingsWindow(SettingsCase):
         self.edit_everything(h.win_path(self.app.folder))
         # Moved by its title bar, it shows up again where it was left.
         left, top, right, bottom = self.settings()[0]["rect"]
-        self.s.xdotool("mousemove", str(left + 60), str(top + 10), "mousedown", "1")
-        for step in range(1, 6):
-            self.s.move(left + 60 - 30 * step, top + 10 - 20 * step)
-        self.s.xdotool("mouseup", "1")
         moved = (left - 150, top - 100, right - 150, bottom - 100)
-        h.wait_until(lambda: self.settings()[0]["rect"] == moved, self.BOX_TIMEOUT,
-                     f"the settings window at {moved}", interval=0.1)
+        for attempt in range(3):
+            self.s.xdotool("mousemove", str(left + 60), str(top + 10), "mousedown", "1")
+            for step in range(1, 6):
+                self.s.move(left + 60 - 30 * step, top + 10 - 20 * step)
+            self.s.xdotool("mouseup", "1")
+            try:
+                h.wait_until(lambda: self.settings()[0]["rect"] == moved, 5,
+                             f"the settings window at {moved}", interval=0.1)
+                break
+            except h.WaitTimeout:
+                # On a busy machine Wine can miss the press that starts the move: the window
+                # has then stayed where it was, and the drag is made again.
+                if attempt == 2 or self.settings()[0]["rect"] != (left, top, right, bottom):
+                    raise
         # The close button at the right end of the title bar.
         left, top, right, _ = moved
         self.s.click(right - 13, top + 11)
