@@ -52,6 +52,12 @@ WAIT_LIMIT = 30      # seconds for any one capture or overlay
 DARKENING = 64
 
 
+def now():
+    """Seconds of CLOCK_MONOTONIC_RAW: the clock Wine's QueryPerformanceCounter reads, so that
+    show_floor's log and the times taken here share one origin."""
+    return time.clock_gettime(time.CLOCK_MONOTONIC_RAW)
+
+
 def median(values):
     return statistics.median(values) if values else float("nan")
 
@@ -86,7 +92,8 @@ class XScreen:
     """Small reads of the root window (RGB bytes of a rectangle, in about a millisecond) and
     keys sent through the XTEST extension, with no program to start first."""
 
-    KEYSYMS = {"ctrl": 0xFFE3, "alt": 0xFFE9, "Print": 0xFF61, "x": 0x78}
+    KEYSYMS = {"ctrl": 0xFFE3, "alt": 0xFFE9, "Print": 0xFF61, "k": 0x6B, "r": 0x72, "s": 0x73,
+               "x": 0x78}
 
     ZPixmap = 2
 
@@ -119,7 +126,7 @@ class XScreen:
         codes = [self.x.XKeysymToKeycode(self.dpy, self.KEYSYMS[k]) for k in keys.split("+")]
         if 0 in codes:
             raise RuntimeError(f"no key code for {keys}")
-        t0 = time.perf_counter()
+        t0 = now()
         for code in codes:
             self.xtst.XTestFakeKeyEvent(self.dpy, code, True, 0)
         for code in reversed(codes):
@@ -241,9 +248,9 @@ class Bench:
         name, size, seen = None, -1, None
         polls = 0
         while True:
-            now = time.perf_counter()
+            t = now()
             polls += 1
-            if now - t0 > WAIT_LIMIT:
+            if t - t0 > WAIT_LIMIT:
                 raise RuntimeError(f"no finished .{ext} picture after {WAIT_LIMIT} s")
             if name is None:
                 try:
@@ -259,16 +266,16 @@ class Bench:
                 except FileNotFoundError:
                     current = -1
                 if current != size:
-                    size, seen = current, now
-                elif size > 0 and now - seen >= STABLE_FOR:
-                    clock.add(now - t0, polls)
+                    size, seen = current, t
+                elif size > 0 and t - seen >= STABLE_FOR:
+                    clock.add(t - t0, polls)
                     try:
                         with Image.open(os.path.join(folder, name)) as im:
                             im.load()
                             if im.size != (self.s.width, self.s.height):
                                 raise RuntimeError(f"{name} is {im.size}")
                     except (OSError, SyntaxError, ValueError):
-                        seen = now  # not decodable yet: wait on
+                        seen = t  # not decodable yet: wait on
                         continue
                     return seen - t0
             time.sleep(POLL_SLEEP)
@@ -286,16 +293,16 @@ class Bench:
                 t0 = self.send_keys("Print")
                 polls = 0
                 while True:
-                    now = time.perf_counter()
+                    t = now()
                     polls += 1
-                    if now - t0 > WAIT_LIMIT:
+                    if t - t0 > WAIT_LIMIT:
                         raise RuntimeError("the holder got no hot key")
                     if os.path.exists(log) and os.path.getsize(log) > before:
                         break
                     time.sleep(POLL_SLEEP)
-                clock.add(now - t0, polls)
+                clock.add(t - t0, polls)
                 if i >= self.opts.warmup:
-                    times.append((now - t0) * 1000)
+                    times.append((t - t0) * 1000)
                 time.sleep(0.4)
         finally:
             holder.kill()
@@ -346,46 +353,127 @@ class Bench:
         w, hgt = self.s.width, self.s.height
         return [(w // 8, hgt // 8), (w * 7 // 8 - 32, hgt // 8), (w // 8, hgt * 7 // 8 - 32)]
 
+    def time_darkening(self, keys, exe_name, clock):
+        """Sends keys and waits until the three areas show the picture darkened, then closes the
+        window that shows it (Esc) and waits until the screen is back; returns the time the
+        keys went out and the times (from then, in ms) the first and the last area darkened."""
+        xs = self.x
+        self.s.park_pointer()  # the cross-hair's lines cross the middle only
+        areas = self.areas()
+        plain = [xs.rgb(x, y, 32, 32) for x, y in areas]
+        dark = [bytes(max(v - DARKENING, 0) for v in a) for a in plain]
+        done = [None] * len(areas)
+        t0 = self.send_keys(keys)
+        polls = 0
+        while None in done:
+            t = now()
+            polls += 1
+            if t - t0 > WAIT_LIMIT:
+                raise RuntimeError(f"nothing darkened on the screen after {keys}")
+            for k, (x, y) in enumerate(areas):
+                if done[k] is None and xs.rgb(x, y, 32, 32) == dark[k]:
+                    done[k] = (t - t0) * 1000
+            time.sleep(POLL_SLEEP)
+        clock.add(max(done) / 1000, polls)
+        window = h.wait_until(lambda: h.overlay_window(self.s, exe_name), 20,
+                              f"the full-screen window of {exe_name}")
+        self.s.key("Escape", window=window)
+        h.wait_until(lambda: xs.rgb(*areas[0], 32, 32) == plain[0], 20, "the window to close")
+        return t0, min(done), max(done)
+
+    def floor_steps(self, log, lines_before, t0):
+        """The steps the show floor logged for the press at t0, as ms from t0."""
+        def line():
+            with open(log) as f:
+                lines = f.read().splitlines()
+            return lines[lines_before] if len(lines) > lines_before else None
+        words = h.wait_until(line, 20, "show_floor's log line").split()
+        return {step: float(t) - t0 * 1000 for step, t in zip(words[1::2], words[2::2])}
+
     def run_overlay(self):
+        """Rounds of one overlay (Capzelt), one show floor, one replay of the overlay's steps and
+        one show in a kept window (show_floor.exe), then a grab_bench run, so that all meet the
+        same load; Capzelt's resident memory before the first overlay and once idle after the
+        last."""
         result = {"size": f"{self.s.width}x{self.s.height}"}
         self.helper.show_fullscreen(60)
         self.shown = True
-        result["grab_ms"] = self.grab_bench()["grab"]
+        log = os.path.join(self.s.root, "show_floor.log")
+        ready = os.path.join(self.s.root, "show_floor.ready")
+        floor = self.s.start_program(self.opts.show_floor, "--ready", h.win_path(ready),
+                                     "--log", h.win_path(log))
+        h.wait_until(lambda: os.path.exists(ready) or not floor.alive(), 60, "show_floor")
+        if not floor.alive():
+            raise RuntimeError(f"show_floor ended with code {floor.returncode}")
         self.start()
-        xs = self.x
+        result["rss_idle_before_kb"] = rss_anon_kb(self.proc.pid)
         clock = PollClock()
-        first, whole = [], []
+        kinds = {"overlay": "ctrl+alt+x", "show": "ctrl+alt+s", "replay": "ctrl+alt+r",
+                 "kept": "ctrl+alt+k"}
+        order = list(kinds)
+        runs = {kind: [] for kind in kinds}
+        benches = []
+        logged = 0
         for i in range(self.opts.warmup + self.opts.overlay_runs):
-            self.s.park_pointer()  # the cross-hair's lines cross the middle only
-            areas = self.areas()
-            plain = [xs.rgb(x, y, 32, 32) for x, y in areas]
-            dark = [bytes(max(v - DARKENING, 0) for v in a) for a in plain]
-            done = [None] * len(areas)
-            t0 = self.send_keys("ctrl+alt+x")
-            polls = 0
-            while None in done:
-                now = time.perf_counter()
-                polls += 1
-                if now - t0 > WAIT_LIMIT:
-                    raise RuntimeError("no darkened overlay on the screen")
-                for k, (x, y) in enumerate(areas):
-                    if done[k] is None and xs.rgb(x, y, 32, 32) == dark[k]:
-                        done[k] = now - t0
-                time.sleep(POLL_SLEEP)
-            clock.add(max(done), polls)
+            for kind in order[i % 4:] + order[:i % 4]:
+                exe = EXE_NAME if kind == "overlay" else os.path.basename(self.opts.show_floor)
+                t0, first, whole = self.time_darkening(kinds[kind], exe, clock)
+                run = {"first_area_ms": first, "on_screen_ms": whole}
+                if kind != "overlay":
+                    run["steps_ms"] = self.floor_steps(log, logged, t0)
+                    logged += 1
+                if i >= self.opts.warmup:
+                    runs[kind].append(run)
+                self.settle()
             if i >= self.opts.warmup:
-                first.append(min(done) * 1000)
-                whole.append(max(done) * 1000)
-            overlay = h.wait_until(lambda: h.overlay_window(self.s, EXE_NAME), 20,
-                                   "the overlay window")
-            self.s.key("Escape", window=overlay)
-            h.wait_until(lambda: xs.rgb(*areas[0], 32, 32) == plain[0], 20,
-                         "the overlay to close")
-            self.settle()
-        result["overlay_open_ms"] = whole
-        result["first_area_ms"] = first
+                benches.append(self.grab_bench())
+                self.settle()
+        time.sleep(1)
+        result["rss_idle_after_kb"] = rss_anon_kb(self.proc.pid)
+        result["runs"] = runs
+        result["grab_ms"] = median([b["grab"] for b in benches])
+        result["grab_bench_rounds"] = benches
         result["poll_period_ms"] = clock.period_ms()
         return result
+
+
+def rss_anon_kb(pid):
+    """The resident anonymous memory of a process (the Wine program's own process), in KiB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("RssAnon:"):
+                return int(line.split()[1])
+    raise RuntimeError(f"no RssAnon for process {pid}")
+
+
+def print_overlay(r):
+    """The overlay's figures beside its floors, and the steps' medians (ms from the key)."""
+    def on_screen(kind):
+        return [run["on_screen_ms"] for run in r["runs"][kind]]
+    overlay, show = on_screen("overlay"), on_screen("show")
+    r["median_ms"] = median(overlay)
+    r["show_floor_ms"] = median(show)
+    r["ratio"] = median(overlay) / (r["grab_ms"] + median(show))
+    print(f"{r['size']}: overlay on the screen {median(overlay):.1f} ms (min {min(overlay):.1f}, "
+          f"max {max(overlay):.1f}, {len(overlay)} runs; first area "
+          f"{median([run['first_area_ms'] for run in r['runs']['overlay']]):.1f} ms); grab "
+          f"{r['grab_ms']:.1f} ms + show floor {median(show):.1f} ms = "
+          f"{r['grab_ms'] + median(show):.1f} ms; ratio {r['ratio']:.2f}; poll period "
+          f"{r['poll_period_ms']:.2f} ms", flush=True)
+    for kind in ("show", "replay", "kept"):
+        runs = r["runs"][kind]
+        steps = [s for s in ("hotkey", "grabbed", "darkened", "created", "shown", "painted")
+                 if s in runs[0]["steps_ms"]]
+        marks = [median([run["steps_ms"][s] for run in runs]) for s in steps]
+        parts = [f"{s} {m:.1f}" for s, m in zip(steps, marks)]
+        print(f"  {kind:6}: on the screen {median(on_screen(kind)):.1f} ms (min "
+              f"{min(on_screen(kind)):.1f}); steps done at (ms after the key): "
+              f"{', '.join(parts)}", flush=True)
+    before, after = r["rss_idle_before_kb"], r["rss_idle_after_kb"]
+    w, hgt = map(int, r["size"].split("x"))
+    print(f"  Capzelt idle RssAnon: {before / 1024:.1f} MB before the first overlay, "
+          f"{after / 1024:.1f} MB after the last (one screen: {w * hgt * 4 / 2**20:.1f} MB)",
+          flush=True)
 
 
 def parse_sizes(text):
@@ -402,6 +490,7 @@ def main(argv):
     parser.add_argument("--exe", required=True, help="the x86_64 Capzelt.exe")
     parser.add_argument("--showpic", required=True, help="the x86_64 showpic.exe")
     parser.add_argument("--grab-bench", required=True, help="the x86_64 grab_bench.exe")
+    parser.add_argument("--show-floor", required=True, help="the x86_64 show_floor.exe")
     parser.add_argument("--runs", type=int, default=10, help="captures per format and size")
     parser.add_argument("--overlay-runs", type=int, default=10, help="overlays per size")
     parser.add_argument("--warmup", type=int, default=2, help="untimed runs first")
@@ -411,7 +500,7 @@ def main(argv):
                         help="screen sizes for the overlay")
     parser.add_argument("--json", help="also write the raw figures to this file")
     opts = parser.parse_args(argv[1:])
-    for name in ("exe", "showpic", "grab_bench"):
+    for name in ("exe", "showpic", "grab_bench", "show_floor"):
         path = getattr(opts, name)
         if not os.path.isfile(path):
             parser.error(f"{path} does not exist")
@@ -440,12 +529,7 @@ def main(argv):
         with Bench(opts, w, hgt) as b:
             r = b.run_overlay()
         report["overlay"].append(r)
-        t = r["overlay_open_ms"]
-        r["median_ms"] = median(t)
-        print(f"{r['size']}: overlay open {median(t):.1f} ms (min {min(t):.1f}, max "
-              f"{max(t):.1f}, {len(t)} runs; first area darkened {median(r['first_area_ms']):.1f}"
-              f" ms; the grab alone {r['grab_ms']:.1f} ms; poll period "
-              f"{r['poll_period_ms']:.2f} ms)", flush=True)
+        print_overlay(r)
     if opts.json:
         with open(opts.json, "w") as f:
             json.dump(report, f, indent=1)
