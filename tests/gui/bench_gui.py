@@ -406,7 +406,8 @@ class Bench:
         if not floor.alive():
             raise RuntimeError(f"show_floor ended with code {floor.returncode}")
         self.start()
-        result["rss_idle_before_kb"] = rss_anon_kb(self.proc.pid)
+        result["memory_kb"] = {"capzelt_before": resident_kb(self.proc.pid),
+                               "show_floor_before": resident_kb(floor.pid)}
         clock = PollClock()
         kinds = {"overlay": "ctrl+alt+x", "show": "ctrl+alt+s", "replay": "ctrl+alt+r",
                  "kept": "ctrl+alt+k"}
@@ -429,7 +430,8 @@ class Bench:
                 benches.append(self.grab_bench())
                 self.settle()
         time.sleep(1)
-        result["rss_idle_after_kb"] = rss_anon_kb(self.proc.pid)
+        result["memory_kb"].update(capzelt_after=resident_kb(self.proc.pid),
+                                   show_floor_after=resident_kb(floor.pid))
         result["runs"] = runs
         result["grab_ms"] = median([b["grab"] for b in benches])
         result["grab_bench_rounds"] = benches
@@ -437,13 +439,12 @@ class Bench:
         return result
 
 
-def rss_anon_kb(pid):
-    """The resident anonymous memory of a process (the Wine program's own process), in KiB."""
+def resident_kb(pid):
+    """The resident anonymous and shared memory (KiB) of a Wine program's own process: its heap,
+    and the shared memory of its window surfaces."""
     with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("RssAnon:"):
-                return int(line.split()[1])
-    raise RuntimeError(f"no RssAnon for process {pid}")
+        fields = dict(line.split(":", 1) for line in f)
+    return {key: int(fields[key].split()[0]) for key in ("RssAnon", "RssShmem")}
 
 
 def print_overlay(r):
@@ -469,11 +470,14 @@ def print_overlay(r):
         print(f"  {kind:6}: on the screen {median(on_screen(kind)):.1f} ms (min "
               f"{min(on_screen(kind)):.1f}); steps done at (ms after the key): "
               f"{', '.join(parts)}", flush=True)
-    before, after = r["rss_idle_before_kb"], r["rss_idle_after_kb"]
     w, hgt = map(int, r["size"].split("x"))
-    print(f"  Capzelt idle RssAnon: {before / 1024:.1f} MB before the first overlay, "
-          f"{after / 1024:.1f} MB after the last (one screen: {w * hgt * 4 / 2**20:.1f} MB)",
-          flush=True)
+    print(f"  idle memory (RssAnon + RssShmem, MB; one screen {w * hgt * 4 / 2**20:.1f} MB), "
+          f"before the first round -> after the last:", flush=True)
+    mem = r["memory_kb"]
+    for name in ("capzelt", "show_floor"):
+        a, b = mem[f"{name}_before"], mem[f"{name}_after"]
+        print(f"    {name:10}: {a['RssAnon'] / 1024:.1f} + {a['RssShmem'] / 1024:.1f} -> "
+              f"{b['RssAnon'] / 1024:.1f} + {b['RssShmem'] / 1024:.1f}", flush=True)
 
 
 def parse_sizes(text):
