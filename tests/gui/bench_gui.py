@@ -3,7 +3,8 @@
 
     /usr/bin/python3 tests/gui/bench_gui.py --exe build/win64/Capzelt.exe \\
         --showpic build/win64/tests/gui/showpic.exe \\
-        --grab-bench build/win64/tests/gui/grab_bench.exe [--runs 10] [--overlay-runs 10] \\
+        --grab-bench build/win64/tests/gui/grab_bench.exe \\
+        --show-floor build/win64/tests/gui/show_floor.exe [--runs 10] [--overlay-runs 10] \\
         [--sizes 1280x800,1920x1080] [--overlay-sizes 1920x1080,3840x2160] [--json FILE]
 
 Hot key to file: for each screen size, with showpic's test picture over the screen, Capzelt is
@@ -22,7 +23,13 @@ sending PrintScreen until showpic, holding PrintScreen as its hot key, has logge
 Region overlay open time: for each size, the time from just before the region shortcut
 (Ctrl+Alt+X) goes to the X server until three small areas of the screen (32x32, in three corners'
 quarters, away from the pointer's cross-hair) show the frozen picture darkened by 64 per channel,
-read with XGetImage through libX11 (ctypes). The overlay is closed with Esc between runs.
+read with XGetImage through libX11 (ctypes). The overlay is closed with Esc between runs. In the
+same rounds, timed the same way: show_floor.exe's show floor (a prepared darkened screen picture
+shown in a new topmost window on its hot key), its replay of the overlay's steps (grab, darken,
+new window), whose log gives the time of each step on the same clock, and its show in a window
+kept hidden between shows; and grab_bench.exe for the grab alone. The ratio is the median overlay
+time / (median grab + median show floor). The resident memory (heap and shared) of Capzelt and
+of show_floor is read, idle, before the first round and after each.
 
 The poll loops run back to back with a 1 ms sleep; the period each loop actually achieved is
 printed with the figures (it is the granularity of the times).
@@ -393,8 +400,8 @@ class Bench:
     def run_overlay(self):
         """Rounds of one overlay (Capzelt), one show floor, one replay of the overlay's steps and
         one show in a kept window (show_floor.exe), then a grab_bench run, so that all meet the
-        same load; Capzelt's resident memory before the first overlay and once idle after the
-        last."""
+        same load; the resident memory of both programs before the first round and after each,
+        all of them idle."""
         result = {"size": f"{self.s.width}x{self.s.height}"}
         self.helper.show_fullscreen(60)
         self.shown = True
@@ -406,8 +413,8 @@ class Bench:
         if not floor.alive():
             raise RuntimeError(f"show_floor ended with code {floor.returncode}")
         self.start()
-        result["memory_kb"] = {"capzelt_before": resident_kb(self.proc.pid),
-                               "show_floor_before": resident_kb(floor.pid)}
+        pids = {"capzelt": self.proc.pid, "show_floor": floor.pid}
+        memory = {name: [resident_kb(pid)] for name, pid in pids.items()}
         clock = PollClock()
         kinds = {"overlay": "ctrl+alt+x", "show": "ctrl+alt+s", "replay": "ctrl+alt+r",
                  "kept": "ctrl+alt+k"}
@@ -429,9 +436,9 @@ class Bench:
             if i >= self.opts.warmup:
                 benches.append(self.grab_bench())
                 self.settle()
-        time.sleep(1)
-        result["memory_kb"].update(capzelt_after=resident_kb(self.proc.pid),
-                                   show_floor_after=resident_kb(floor.pid))
+            for name, pid in pids.items():
+                memory[name].append(resident_kb(pid))
+        result["memory_kb"] = memory
         result["runs"] = runs
         result["grab_ms"] = median([b["grab"] for b in benches])
         result["grab_bench_rounds"] = benches
@@ -471,13 +478,15 @@ def print_overlay(r):
               f"{min(on_screen(kind)):.1f}); steps done at (ms after the key): "
               f"{', '.join(parts)}", flush=True)
     w, hgt = map(int, r["size"].split("x"))
-    print(f"  idle memory (RssAnon + RssShmem, MB; one screen {w * hgt * 4 / 2**20:.1f} MB), "
-          f"before the first round -> after the last:", flush=True)
-    mem = r["memory_kb"]
-    for name in ("capzelt", "show_floor"):
-        a, b = mem[f"{name}_before"], mem[f"{name}_after"]
-        print(f"    {name:10}: {a['RssAnon'] / 1024:.1f} + {a['RssShmem'] / 1024:.1f} -> "
-              f"{b['RssAnon'] / 1024:.1f} + {b['RssShmem'] / 1024:.1f}", flush=True)
+    print(f"  idle memory, RssAnon + RssShmem in MB (one screen {w * hgt * 4 / 2**20:.1f} MB): "
+          f"before the first round, after it, the most after any round, after the last:",
+          flush=True)
+    for name, readings in r["memory_kb"].items():
+        def mb(kb):
+            return f"{kb['RssAnon'] / 1024:.1f} + {kb['RssShmem'] / 1024:.1f}"
+        most = max(readings[1:], key=lambda kb: kb["RssAnon"] + kb["RssShmem"])
+        print(f"    {name:10}: {mb(readings[0])}, {mb(readings[1])}, {mb(most)}, "
+              f"{mb(readings[-1])}", flush=True)
 
 
 def parse_sizes(text):
