@@ -57,6 +57,7 @@ POLL_SLEEP = 0.001
 STABLE_FOR = 0.150   # a file whose size held this long (and decodes) is finished
 WAIT_LIMIT = 30      # seconds for any one capture or overlay
 DARKENING = 64
+STEPS = ("hotkey", "grabbed", "darkened", "created", "shown", "drawn", "painted")  # show_floor's
 
 
 def now():
@@ -470,8 +471,7 @@ def print_overlay(r):
           f"{r['poll_period_ms']:.2f} ms", flush=True)
     for kind in ("show", "replay", "kept"):
         runs = r["runs"][kind]
-        steps = [s for s in ("hotkey", "grabbed", "darkened", "created", "shown", "painted")
-                 if s in runs[0]["steps_ms"]]
+        steps = [s for s in STEPS if s in runs[0]["steps_ms"]]
         marks = [median([run["steps_ms"][s] for run in runs]) for s in steps]
         parts = [f"{s} {m:.1f}" for s, m in zip(steps, marks)]
         print(f"  {kind:6}: on the screen {median(on_screen(kind)):.1f} ms (min "

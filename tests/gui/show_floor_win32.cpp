@@ -8,9 +8,9 @@
 // Esc closes the window (hides it for Ctrl+Alt+K); a replay's pictures are freed then.
 // Each hot key appends a line to the log: its mode, then pairs "<step> <QueryPerformanceCounter
 // in ms>" for hotkey (WM_HOTKEY arrived), grabbed, darkened (replay only), created
-// (CreateWindowEx returned), shown (ShowWindow and SetForegroundWindow returned) and painted
-// (UpdateWindow returned: the first WM_PAINT is done). When the pixels reach the X server is
-// seen from outside (tests/gui/bench_gui.py).
+// (CreateWindowEx returned), shown (ShowWindow and SetForegroundWindow returned), drawn (the
+// first WM_PAINT's SetDIBitsToDevice returned) and painted (UpdateWindow returned: that WM_PAINT
+// is done). When the pixels reach the X server is seen from outside (tests/gui/bench_gui.py).
 //
 //   show_floor.exe --ready FILE --log FILE
 // FILE names are Windows paths; the ready file is written once the picture is prepared and the
@@ -38,7 +38,7 @@ struct State {
   HWND window = nullptr;
   HWND kept = nullptr;
   FILE* log = nullptr;
-  double painted = 0;
+  double drawn = 0;  // when the last paint's SetDIBitsToDevice returned
 } state;
 
 double NowMs() {
@@ -70,6 +70,7 @@ void Paint(HWND hwnd) {
   info.bmiHeader.biCompression = BI_RGB;
   SetDIBitsToDevice(dc, 0, 0, DWORD(b.width), DWORD(b.height), 0, 0, 0, UINT(b.height),
                     b.Row(0), &info, DIB_RGB_COLORS);
+  state.drawn = NowMs();
   EndPaint(hwnd, &ps);
 }
 
@@ -132,7 +133,7 @@ void Open(int mode) {
   n += std::snprintf(line + n, sizeof line - n, " shown %.3f", NowMs());
   if (mode == kKept) InvalidateRect(hwnd, nullptr, FALSE);  // a shown again window is valid
   UpdateWindow(hwnd);
-  std::snprintf(line + n, sizeof line - n, " painted %.3f\n", NowMs());
+  std::snprintf(line + n, sizeof line - n, " drawn %.3f painted %.3f\n", state.drawn, NowMs());
   std::fputs(line, state.log);
   std::fflush(state.log);
 }
