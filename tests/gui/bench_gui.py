@@ -449,7 +449,7 @@ class Bench:
 
 def resident_kb(pid):
     """The resident anonymous and shared memory (KiB) of a Wine program's own process: its heap,
-    and the shared memory of its window surfaces."""
+    and shared memory such as what Wine maps for its windows."""
     with open(f"/proc/{pid}/status") as f:
         fields = dict(line.split(":", 1) for line in f)
     return {key: int(fields[key].split()[0]) for key in ("RssAnon", "RssShmem")}

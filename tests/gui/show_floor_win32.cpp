@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cwchar>
 #include <memory>
-#include <string>
 
 #include "capture/overlay.h"
 #include "platform/win32/desktop_win32.h"
@@ -131,7 +130,6 @@ void Open(int mode) {
   ShowWindow(hwnd, SW_SHOW);
   SetForegroundWindow(hwnd);
   n += std::snprintf(line + n, sizeof line - n, " shown %.3f", NowMs());
-  if (mode == kKept) InvalidateRect(hwnd, nullptr, FALSE);  // a shown again window is valid
   UpdateWindow(hwnd);
   std::snprintf(line + n, sizeof line - n, " drawn %.3f painted %.3f\n", state.drawn, NowMs());
   std::fputs(line, state.log);
