@@ -69,7 +69,8 @@ Application::Application(HWND owner)
       keyboardHook_(settings_.hwnd()),
       hotKeys_(hotKeyService_, *this, system_,
                ReadKeyboardHook(profile_, system_) ? &keyboardHook_ : nullptr),
-      delay_(settings_.hwnd(), kDelayTimer) {
+      delay_(settings_.hwnd(), kDelayTimer),
+      overlayWindow_(settings_.hwnd(), W(texts::kOverlayCaption)) {
   FollowMovedProgram(loginEntry_, system_);
   settings_.Hide();
   LoadSettings(settings_);
@@ -228,12 +229,11 @@ void Application::CaptureActiveWindow() {
 }
 
 void Application::CaptureRegion() {
-  if (HWND open = RegionOverlayWindow::OpenWindow()) {  // one overlay at a time: to the front
+  if (HWND open = overlayWindow_.OpenWindow()) {  // one overlay at a time: to the front
     SetForegroundWindow(open);
     return;
   }
-  RegionOverlayWindow overlay(settings_.hwnd(), W(texts::kOverlayCaption));
-  capzelt::CaptureRegion(Services(), overlay);
+  capzelt::CaptureRegion(Services(), overlayWindow_);
 }
 
 void Application::HotKeyRefused(platform::CaptureKind capture) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/settings_window_win32.h"
+#include "capture/overlay_win32.h"
 #include "capture/window_capture.h"
 #include "hotkeys/hotkeys.h"
 #include "hotkeys/keyboard_hook_win32.h"
@@ -106,6 +107,7 @@ class Application : public CaptureActions,
   win32::GdiBitmap makerPicture_;  // beside the maker's menu item, loaded with the first menu
   win32::Timer delay_;
   Action delayed_ = nullptr;
+  RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
 };
 
 }  // namespace capzelt

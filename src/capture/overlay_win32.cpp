@@ -9,8 +9,6 @@
 
 namespace capzelt {
 
-HWND RegionOverlayWindow::open_ = nullptr;
-
 namespace {
 using Button = RegionOverlay::Button;
 }  // namespace
@@ -18,10 +16,14 @@ using Button = RegionOverlay::Button;
 void RegionOverlayWindow::ShowModal(RegionOverlay& overlay) {
   overlay_ = &overlay;
   const Bitmap& display = overlay.Display();
-  Create({L"TForm2", nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32515))},  // IDC_CROSS
-         WS_EX_TOPMOST | WS_EX_TOOLWINDOW, caption_, WS_POPUP, 0, 0, display.width,
-         display.height, owner_);
-  open_ = hwnd();
+  if (!hwnd()) {
+    Create({L"TForm2", nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32515))},  // IDC_CROSS
+           WS_EX_TOPMOST | WS_EX_TOOLWINDOW, caption_, WS_POPUP, 0, 0, display.width,
+           display.height, owner_);
+  } else {
+    // Hidden since the last overlay; the screen may have another size now.
+    SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, display.width, display.height, SWP_NOACTIVATE);
+  }
   ShowWindow(hwnd(), SW_SHOW);
   SetForegroundWindow(hwnd());
   UpdateWindow(hwnd());
@@ -37,10 +39,12 @@ void RegionOverlayWindow::ShowModal(RegionOverlay& overlay) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  if (hwnd() && GetCapture() == hwnd()) ReleaseCapture();
-  open_ = nullptr;
   overlay_ = nullptr;
-  Destroy();
+  if (!hwnd()) return;
+  if (GetCapture() == hwnd()) ReleaseCapture();
+  // Hidden, not destroyed: the next overlay opens sooner in a window that exists. The pixels it
+  // showed belong to the overlay and go with it.
+  ShowWindow(hwnd(), SW_HIDE);
 }
 
 void RegionOverlayWindow::Repaint() {

@@ -14,16 +14,16 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
  public:
   RegionOverlayWindow(HWND owner, std::wstring caption)
       : owner_(owner), caption_(std::move(caption)) {}
+  // Shows the window, made at the first call and hidden again at the end of each.
   void ShowModal(RegionOverlay& overlay) override;
-  // The overlay window while one is open, else null.
-  static HWND OpenWindow() { return open_; }
+  // The window while an overlay is open, else null.
+  HWND OpenWindow() const { return overlay_ ? hwnd() : nullptr; }
 
  private:
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint();
   void Repaint();  // invalidates what the overlay changed
 
-  static HWND open_;
   HWND owner_;
   std::wstring caption_;
   RegionOverlay* overlay_ = nullptr;

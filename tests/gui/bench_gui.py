@@ -3,7 +3,8 @@
 
     /usr/bin/python3 tests/gui/bench_gui.py --exe build/win64/Capzelt.exe \\
         --showpic build/win64/tests/gui/showpic.exe \\
-        --grab-bench build/win64/tests/gui/grab_bench.exe [--runs 10] [--overlay-runs 10] \\
+        --grab-bench build/win64/tests/gui/grab_bench.exe \\
+        --show-floor build/win64/tests/gui/show_floor.exe [--runs 10] [--overlay-runs 10] \\
         [--sizes 1280x800,1920x1080] [--overlay-sizes 1920x1080,3840x2160] [--json FILE]
 
 Hot key to file: for each screen size, with showpic's test picture over the screen, Capzelt is
@@ -22,7 +23,13 @@ sending PrintScreen until showpic, holding PrintScreen as its hot key, has logge
 Region overlay open time: for each size, the time from just before the region shortcut
 (Ctrl+Alt+X) goes to the X server until three small areas of the screen (32x32, in three corners'
 quarters, away from the pointer's cross-hair) show the frozen picture darkened by 64 per channel,
-read with XGetImage through libX11 (ctypes). The overlay is closed with Esc between runs.
+read with XGetImage through libX11 (ctypes). The overlay is closed with Esc between runs. In the
+same rounds, timed the same way: show_floor.exe's show floor (a prepared darkened screen picture
+shown in a new topmost window on its hot key), its replay of the overlay's steps (grab, darken,
+new window), whose log gives the time of each step on the same clock, and its show in a window
+kept hidden between shows; and grab_bench.exe for the grab alone. The ratio is the median overlay
+time / (median grab + median show floor). The resident memory (heap and shared) of Capzelt and
+of show_floor is read, idle, before the first round and after each.
 
 The poll loops run back to back with a 1 ms sleep; the period each loop actually achieved is
 printed with the figures (it is the granularity of the times).
@@ -50,6 +57,13 @@ POLL_SLEEP = 0.001
 STABLE_FOR = 0.150   # a file whose size held this long (and decodes) is finished
 WAIT_LIMIT = 30      # seconds for any one capture or overlay
 DARKENING = 64
+STEPS = ("hotkey", "grabbed", "darkened", "created", "shown", "drawn", "painted")  # show_floor's
+
+
+def now():
+    """Seconds of CLOCK_MONOTONIC_RAW: the clock Wine's QueryPerformanceCounter reads, so that
+    show_floor's log and the times taken here share one origin."""
+    return time.clock_gettime(time.CLOCK_MONOTONIC_RAW)
 
 
 def median(values):
@@ -86,7 +100,8 @@ class XScreen:
     """Small reads of the root window (RGB bytes of a rectangle, in about a millisecond) and
     keys sent through the XTEST extension, with no program to start first."""
 
-    KEYSYMS = {"ctrl": 0xFFE3, "alt": 0xFFE9, "Print": 0xFF61, "x": 0x78}
+    KEYSYMS = {"ctrl": 0xFFE3, "alt": 0xFFE9, "Print": 0xFF61, "k": 0x6B, "r": 0x72, "s": 0x73,
+               "x": 0x78}
 
     ZPixmap = 2
 
@@ -119,7 +134,7 @@ class XScreen:
         codes = [self.x.XKeysymToKeycode(self.dpy, self.KEYSYMS[k]) for k in keys.split("+")]
         if 0 in codes:
             raise RuntimeError(f"no key code for {keys}")
-        t0 = time.perf_counter()
+        t0 = now()
         for code in codes:
             self.xtst.XTestFakeKeyEvent(self.dpy, code, True, 0)
         for code in reversed(codes):
@@ -241,9 +256,9 @@ class Bench:
         name, size, seen = None, -1, None
         polls = 0
         while True:
-            now = time.perf_counter()
+            t = now()
             polls += 1
-            if now - t0 > WAIT_LIMIT:
+            if t - t0 > WAIT_LIMIT:
                 raise RuntimeError(f"no finished .{ext} picture after {WAIT_LIMIT} s")
             if name is None:
                 try:
@@ -259,16 +274,16 @@ class Bench:
                 except FileNotFoundError:
                     current = -1
                 if current != size:
-                    size, seen = current, now
-                elif size > 0 and now - seen >= STABLE_FOR:
-                    clock.add(now - t0, polls)
+                    size, seen = current, t
+                elif size > 0 and t - seen >= STABLE_FOR:
+                    clock.add(t - t0, polls)
                     try:
                         with Image.open(os.path.join(folder, name)) as im:
                             im.load()
                             if im.size != (self.s.width, self.s.height):
                                 raise RuntimeError(f"{name} is {im.size}")
                     except (OSError, SyntaxError, ValueError):
-                        seen = now  # not decodable yet: wait on
+                        seen = t  # not decodable yet: wait on
                         continue
                     return seen - t0
             time.sleep(POLL_SLEEP)
@@ -286,16 +301,16 @@ class Bench:
                 t0 = self.send_keys("Print")
                 polls = 0
                 while True:
-                    now = time.perf_counter()
+                    t = now()
                     polls += 1
-                    if now - t0 > WAIT_LIMIT:
+                    if t - t0 > WAIT_LIMIT:
                         raise RuntimeError("the holder got no hot key")
                     if os.path.exists(log) and os.path.getsize(log) > before:
                         break
                     time.sleep(POLL_SLEEP)
-                clock.add(now - t0, polls)
+                clock.add(t - t0, polls)
                 if i >= self.opts.warmup:
-                    times.append((now - t0) * 1000)
+                    times.append((t - t0) * 1000)
                 time.sleep(0.4)
         finally:
             holder.kill()
@@ -346,46 +361,132 @@ class Bench:
         w, hgt = self.s.width, self.s.height
         return [(w // 8, hgt // 8), (w * 7 // 8 - 32, hgt // 8), (w // 8, hgt * 7 // 8 - 32)]
 
+    def time_darkening(self, keys, exe_name, clock):
+        """Sends keys and waits until the three areas show the picture darkened, then closes the
+        window that shows it (Esc) and waits until the screen is back; returns the time the
+        keys went out and the times (from then, in ms) the first and the last area darkened."""
+        xs = self.x
+        self.s.park_pointer()  # the cross-hair's lines cross the middle only
+        areas = self.areas()
+        plain = [xs.rgb(x, y, 32, 32) for x, y in areas]
+        dark = [bytes(max(v - DARKENING, 0) for v in a) for a in plain]
+        done = [None] * len(areas)
+        t0 = self.send_keys(keys)
+        polls = 0
+        while None in done:
+            t = now()
+            polls += 1
+            if t - t0 > WAIT_LIMIT:
+                raise RuntimeError(f"nothing darkened on the screen after {keys}")
+            for k, (x, y) in enumerate(areas):
+                if done[k] is None and xs.rgb(x, y, 32, 32) == dark[k]:
+                    done[k] = (t - t0) * 1000
+            time.sleep(POLL_SLEEP)
+        clock.add(max(done) / 1000, polls)
+        window = h.wait_until(lambda: h.overlay_window(self.s, exe_name), 20,
+                              f"the full-screen window of {exe_name}")
+        self.s.key("Escape", window=window)
+        h.wait_until(lambda: xs.rgb(*areas[0], 32, 32) == plain[0], 20, "the window to close")
+        return t0, min(done), max(done)
+
+    def floor_steps(self, log, lines_before, t0):
+        """The steps the show floor logged for the press at t0, as ms from t0."""
+        def line():
+            with open(log) as f:
+                lines = f.read().splitlines()
+            return lines[lines_before] if len(lines) > lines_before else None
+        words = h.wait_until(line, 20, "show_floor's log line").split()
+        return {step: float(t) - t0 * 1000 for step, t in zip(words[1::2], words[2::2])}
+
     def run_overlay(self):
+        """Rounds of one overlay (Capzelt), one show floor, one replay of the overlay's steps and
+        one show in a kept window (show_floor.exe), then a grab_bench run, so that all meet the
+        same load; the resident memory of both programs before the first round and after each,
+        all of them idle."""
         result = {"size": f"{self.s.width}x{self.s.height}"}
         self.helper.show_fullscreen(60)
         self.shown = True
-        result["grab_ms"] = self.grab_bench()["grab"]
+        log = os.path.join(self.s.root, "show_floor.log")
+        ready = os.path.join(self.s.root, "show_floor.ready")
+        floor = self.s.start_program(self.opts.show_floor, "--ready", h.win_path(ready),
+                                     "--log", h.win_path(log))
+        h.wait_until(lambda: os.path.exists(ready) or not floor.alive(), 60, "show_floor")
+        if not floor.alive():
+            raise RuntimeError(f"show_floor ended with code {floor.returncode}")
         self.start()
-        xs = self.x
+        pids = {"capzelt": self.proc.pid, "show_floor": floor.pid}
+        memory = {name: [resident_kb(pid)] for name, pid in pids.items()}
         clock = PollClock()
-        first, whole = [], []
+        kinds = {"overlay": "ctrl+alt+x", "show": "ctrl+alt+s", "replay": "ctrl+alt+r",
+                 "kept": "ctrl+alt+k"}
+        order = list(kinds)
+        runs = {kind: [] for kind in kinds}
+        benches = []
+        logged = 0
         for i in range(self.opts.warmup + self.opts.overlay_runs):
-            self.s.park_pointer()  # the cross-hair's lines cross the middle only
-            areas = self.areas()
-            plain = [xs.rgb(x, y, 32, 32) for x, y in areas]
-            dark = [bytes(max(v - DARKENING, 0) for v in a) for a in plain]
-            done = [None] * len(areas)
-            t0 = self.send_keys("ctrl+alt+x")
-            polls = 0
-            while None in done:
-                now = time.perf_counter()
-                polls += 1
-                if now - t0 > WAIT_LIMIT:
-                    raise RuntimeError("no darkened overlay on the screen")
-                for k, (x, y) in enumerate(areas):
-                    if done[k] is None and xs.rgb(x, y, 32, 32) == dark[k]:
-                        done[k] = now - t0
-                time.sleep(POLL_SLEEP)
-            clock.add(max(done), polls)
+            for kind in order[i % 4:] + order[:i % 4]:
+                exe = EXE_NAME if kind == "overlay" else os.path.basename(self.opts.show_floor)
+                t0, first, whole = self.time_darkening(kinds[kind], exe, clock)
+                run = {"first_area_ms": first, "on_screen_ms": whole}
+                if kind != "overlay":
+                    run["steps_ms"] = self.floor_steps(log, logged, t0)
+                    logged += 1
+                if i >= self.opts.warmup:
+                    runs[kind].append(run)
+                self.settle()
             if i >= self.opts.warmup:
-                first.append(min(done) * 1000)
-                whole.append(max(done) * 1000)
-            overlay = h.wait_until(lambda: h.overlay_window(self.s, EXE_NAME), 20,
-                                   "the overlay window")
-            self.s.key("Escape", window=overlay)
-            h.wait_until(lambda: xs.rgb(*areas[0], 32, 32) == plain[0], 20,
-                         "the overlay to close")
-            self.settle()
-        result["overlay_open_ms"] = whole
-        result["first_area_ms"] = first
+                benches.append(self.grab_bench())
+                self.settle()
+            for name, pid in pids.items():
+                memory[name].append(resident_kb(pid))
+        result["memory_kb"] = memory
+        result["runs"] = runs
+        result["grab_ms"] = median([b["grab"] for b in benches])
+        result["grab_bench_rounds"] = benches
         result["poll_period_ms"] = clock.period_ms()
         return result
+
+
+def resident_kb(pid):
+    """The resident anonymous and shared memory (KiB) of a Wine program's own process: its heap,
+    and shared memory such as what Wine maps for its windows."""
+    with open(f"/proc/{pid}/status") as f:
+        fields = dict(line.split(":", 1) for line in f)
+    return {key: int(fields[key].split()[0]) for key in ("RssAnon", "RssShmem")}
+
+
+def print_overlay(r):
+    """The overlay's figures beside its floors, and the steps' medians (ms from the key)."""
+    def on_screen(kind):
+        return [run["on_screen_ms"] for run in r["runs"][kind]]
+    overlay, show = on_screen("overlay"), on_screen("show")
+    r["median_ms"] = median(overlay)
+    r["show_floor_ms"] = median(show)
+    r["ratio"] = median(overlay) / (r["grab_ms"] + median(show))
+    print(f"{r['size']}: overlay on the screen {median(overlay):.1f} ms (min {min(overlay):.1f}, "
+          f"max {max(overlay):.1f}, {len(overlay)} runs; first area "
+          f"{median([run['first_area_ms'] for run in r['runs']['overlay']]):.1f} ms); grab "
+          f"{r['grab_ms']:.1f} ms + show floor {median(show):.1f} ms = "
+          f"{r['grab_ms'] + median(show):.1f} ms; ratio {r['ratio']:.2f}; poll period "
+          f"{r['poll_period_ms']:.2f} ms", flush=True)
+    for kind in ("show", "replay", "kept"):
+        runs = r["runs"][kind]
+        steps = [s for s in STEPS if s in runs[0]["steps_ms"]]
+        marks = [median([run["steps_ms"][s] for run in runs]) for s in steps]
+        parts = [f"{s} {m:.1f}" for s, m in zip(steps, marks)]
+        print(f"  {kind:6}: on the screen {median(on_screen(kind)):.1f} ms (min "
+              f"{min(on_screen(kind)):.1f}); steps done at (ms after the key): "
+              f"{', '.join(parts)}", flush=True)
+    w, hgt = map(int, r["size"].split("x"))
+    print(f"  idle memory, RssAnon + RssShmem in MB (one screen {w * hgt * 4 / 2**20:.1f} MB): "
+          f"before the first round, after it, the most after any round, after the last:",
+          flush=True)
+    for name, readings in r["memory_kb"].items():
+        def mb(kb):
+            return f"{kb['RssAnon'] / 1024:.1f} + {kb['RssShmem'] / 1024:.1f}"
+        most = max(readings[1:], key=lambda kb: kb["RssAnon"] + kb["RssShmem"])
+        print(f"    {name:10}: {mb(readings[0])}, {mb(readings[1])}, {mb(most)}, "
+              f"{mb(readings[-1])}", flush=True)
 
 
 def parse_sizes(text):
@@ -402,6 +503,7 @@ def main(argv):
     parser.add_argument("--exe", required=True, help="the x86_64 Capzelt.exe")
     parser.add_argument("--showpic", required=True, help="the x86_64 showpic.exe")
     parser.add_argument("--grab-bench", required=True, help="the x86_64 grab_bench.exe")
+    parser.add_argument("--show-floor", required=True, help="the x86_64 show_floor.exe")
     parser.add_argument("--runs", type=int, default=10, help="captures per format and size")
     parser.add_argument("--overlay-runs", type=int, default=10, help="overlays per size")
     parser.add_argument("--warmup", type=int, default=2, help="untimed runs first")
@@ -411,7 +513,7 @@ def main(argv):
                         help="screen sizes for the overlay")
     parser.add_argument("--json", help="also write the raw figures to this file")
     opts = parser.parse_args(argv[1:])
-    for name in ("exe", "showpic", "grab_bench"):
+    for name in ("exe", "showpic", "grab_bench", "show_floor"):
         path = getattr(opts, name)
         if not os.path.isfile(path):
             parser.error(f"{path} does not exist")
@@ -440,12 +542,7 @@ def main(argv):
         with Bench(opts, w, hgt) as b:
             r = b.run_overlay()
         report["overlay"].append(r)
-        t = r["overlay_open_ms"]
-        r["median_ms"] = median(t)
-        print(f"{r['size']}: overlay open {median(t):.1f} ms (min {min(t):.1f}, max "
-              f"{max(t):.1f}, {len(t)} runs; first area darkened {median(r['first_area_ms']):.1f}"
-              f" ms; the grab alone {r['grab_ms']:.1f} ms; poll period "
-              f"{r['poll_period_ms']:.2f} ms)", flush=True)
+        print_overlay(r)
     if opts.json:
         with open(opts.json, "w") as f:
             json.dump(report, f, indent=1)
