@@ -29,10 +29,13 @@ void Win32Profile::Flush(const std::string& file) {
 
 // --- process facts ----------------------------------------------------------------------------
 
-std::string Win32System::ModuleFileName() {
-  std::string path(MAX_PATH, '\0');
+namespace {
+// The program's own path from GetModuleFileNameA or W, with a buffer grown until it fits.
+template <class String, class Get>
+String ProgramFile(Get get) {
+  String path(MAX_PATH, '\0');
   for (;;) {
-    const DWORD n = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
+    const DWORD n = get(nullptr, path.data(), DWORD(path.size()));
     if (n < path.size()) {
       path.resize(n);
       return path;
@@ -40,18 +43,11 @@ std::string Win32System::ModuleFileName() {
     path.resize(path.size() * 2);
   }
 }
+}  // namespace
 
-std::wstring Win32System::ProgramPath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
+std::string Win32System::ModuleFileName() { return ProgramFile<std::string>(GetModuleFileNameA); }
+
+std::wstring Win32System::ProgramPath() { return ProgramFile<std::wstring>(GetModuleFileNameW); }
 
 bool Win32System::IsFile(const std::wstring& path) {
   const DWORD a = GetFileAttributesW(path.c_str());
