@@ -11,6 +11,18 @@ namespace {
 const char kFileName[] = "Capzelt.ini";
 const char kSave[] = "Save";
 const char kHotKey[] = "HotKey";
+const char kCapture[] = "Capture";
+const char kNotify[] = "Notify";
+const char kRegion[] = "Region";
+
+// One integer of the settings file, read by the file's integer rules.
+int32_t ReadInteger(platform::Profile& profile, platform::System& sys, const char* section,
+                    const char* key, int32_t def) {
+  const std::string file = SettingsFilePath(sys);
+  const int32_t value = ParseIniInteger(profile.Read(file, section, key, ""), def);
+  profile.Flush(file);
+  return value;
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -98,6 +110,7 @@ Settings ReadSettings(platform::Profile& profile, platform::System& sys) {
   s.PicFormat = ParseIniInteger(profile.Read(file, kSave, "PicFormat", ""), 0);
   s.NameFormat = ParseIniInteger(profile.Read(file, kSave, "NameFormat", ""), 0);
   s.CopyToClipboard = ParseIniInteger(profile.Read(file, kSave, "CopyToClipboard", ""), 0) != 0;
+  s.NotifySaved = ParseIniInteger(profile.Read(file, kNotify, "Saved", ""), 0) != 0;
   s.RectHotKey = profile.Read(file, kHotKey, "RectHotKey", kDefaultRectHotKey);
   profile.Flush(file);
 
@@ -117,10 +130,16 @@ Settings ReadSettings(platform::Profile& profile, platform::System& sys) {
 }
 
 bool ReadKeyboardHook(platform::Profile& profile, platform::System& sys) {
-  const std::string file = SettingsFilePath(sys);
-  const bool on = ParseIniInteger(profile.Read(file, kHotKey, "KeyboardHook", ""), 1) != 0;
-  profile.Flush(file);
-  return on;
+  return ReadInteger(profile, sys, kHotKey, "KeyboardHook", 1) != 0;
+}
+
+MonitorChoice ReadMonitorChoice(platform::Profile& profile, platform::System& sys) {
+  const int32_t value = ReadInteger(profile, sys, kCapture, "Monitors", 0);
+  return value == 1 || value == 2 ? MonitorChoice(value) : MonitorChoice::Primary;
+}
+
+bool ReadMagnifier(platform::Profile& profile, platform::System& sys) {
+  return ReadInteger(profile, sys, kRegion, "Magnifier", 1) != 0;
 }
 
 void WriteSettings(platform::Profile& profile, platform::System& sys, const std::string& savePath,

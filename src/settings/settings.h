@@ -15,6 +15,7 @@ struct Settings {
   int32_t NameFormat = 0;  // 0 date and time, 1 sequence number
   std::string RectHotKey;  // text form of the region shortcut
   bool CopyToClipboard = false;  // every picture also goes to the clipboard
+  bool NotifySaved = false;      // "[Notify] Saved": a balloon names each file saved
 };
 
 extern const char* const kDefaultRectHotKey;  // "Ctrl+Alt+X"
@@ -43,5 +44,15 @@ void WriteSettings(platform::Profile& profile, platform::System& sys, const std:
 // keyboard hook when another program holds them. Absent or anything but 0: yes. Read once at
 // start; the program never writes it.
 bool ReadKeyboardHook(platform::Profile& profile, platform::System& sys);
+
+// "[Capture] Monitors": what PrintScreen and the region capture cover. 1 and 2 choose the
+// monitor under the pointer and every monitor; anything else (missing, unreadable, other
+// numbers) is the primary monitor. Read when a capture starts.
+enum class MonitorChoice { Primary = 0, UnderPointer = 1, All = 2 };
+MonitorChoice ReadMonitorChoice(platform::Profile& profile, platform::System& sys);
+
+// "[Region] Magnifier": whether the region overlay shows a magnifier at the pointer. Absent,
+// unreadable or anything but 0: yes. Read when the overlay opens.
+bool ReadMagnifier(platform::Profile& profile, platform::System& sys);
 
 }  // namespace capzelt

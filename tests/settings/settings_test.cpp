@@ -96,6 +96,33 @@ TEST_F(SettingsTest, TheTwoSwitchesAndTheirDefaults) {
   EXPECT_EQ(profile.writes, 0);
 }
 
+TEST_F(SettingsTest, MonitorsSavedNoticeAndMagnifier) {
+  using M = MonitorChoice;
+  const struct {
+    const char* ini;
+    M monitors;
+    bool saved, magnifier;
+  } cases[] = {
+      {"", M::Primary, false, true},
+      {"[Capture]\nMonitors=1\n[Notify]\nSaved=1\n[Region]\nMagnifier=0\n", M::UnderPointer, true,
+       false},
+      {"[Capture]\nMonitors=2\n[Notify]\nSaved=-3\n[Region]\nMagnifier=7\n", M::All, true, true},
+      {"[Capture]\nMonitors=$2\n[Notify]\nSaved=0\n[Region]\nMagnifier=0x0\n", M::All, false, false},
+      {"[Capture]\nMonitors=3\n[Notify]\nSaved=yes\n[Region]\nMagnifier=no\n", M::Primary, false,
+       true},
+      {"[Capture]\nMonitors=-1\n[Notify]\nSaved=\n[Region]\nMagnifier=\n", M::Primary, false, true},
+      {"[Capture]\nMonitors= 1\n", M::UnderPointer, false, true},
+      {"[Capture]\nMonitors=1x\n", M::Primary, false, true},
+  };
+  for (const auto& c : cases) {
+    SetIni(c.ini);
+    EXPECT_EQ(ReadMonitorChoice(profile, sys), c.monitors) << c.ini;
+    EXPECT_EQ(Read().NotifySaved, c.saved) << c.ini;
+    EXPECT_EQ(ReadMagnifier(profile, sys), c.magnifier) << c.ini;
+  }
+  EXPECT_EQ(profile.writes, 0);
+}
+
 TEST_F(SettingsTest, TrailByteBackslashIsNoSeparator) {
   // 0x95 0x5C is one GBK character whose second byte is "\".
   const std::string dbcsEnd = "D:\\\x95\x5C";
