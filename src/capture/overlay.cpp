@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "image/convert.h"
 #include "platform/failure.h"
@@ -22,7 +23,8 @@ Bitmap CopyArea(const Bitmap& source, const Rect& area) {
   return out;
 }
 
-RegionOverlay::RegionOverlay(Bitmap screen) {
+RegionOverlay::RegionOverlay(Bitmap screen, std::vector<platform::Monitor> monitors)
+    : monitors_(std::move(monitors)) {
   if (screen.bitsPerPixel == 32) {
     frozen_ = std::move(screen);
   } else if (!ConvertBitmap(screen, 32, frozen_)) {

@@ -26,8 +26,9 @@ class RegionOverlay {
 
   // The work on the picture just grabbed of the primary screen (32 bits per pixel as
   // Screen::Grab gives it; other depths are widened): the frozen copy and its darkened display.
-  // Starts tracking, with no cross-hair drawn until the first move.
-  explicit RegionOverlay(Bitmap screen);
+  // Starts tracking, with no cross-hair drawn until the first move. `monitors` are the
+  // monitors the picture shows, in the picture's coordinates; none: the picture is one monitor.
+  explicit RegionOverlay(Bitmap screen, std::vector<platform::Monitor> monitors = {});
 
   // The handlers, with the screen's coordinates; X and Y may lie outside the screen
   // while the pointer is held. Each returns the state after the event.
@@ -78,6 +79,7 @@ class RegionOverlay {
 
   Bitmap frozen_;
   Bitmap display_;
+  std::vector<platform::Monitor> monitors_;
   std::vector<Rect> dirty_;
   State state_ = State::Tracking;
   int startX_ = 0, startY_ = 0;  // where the selecting button went down

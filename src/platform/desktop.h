@@ -8,6 +8,15 @@
 
 namespace capzelt::platform {
 
+// One monitor of the virtual screen, in physical pixels (origin at the primary monitor's top
+// left; other monitors may lie at negative coordinates).
+struct Monitor {
+  Rect area;
+  Rect workArea;  // without the taskbar and other app bars
+  int dpi = 96;   // 96 is 100 %
+  bool primary = false;
+};
+
 class HotKeyService {
  public:
   virtual ~HotKeyService() = default;
