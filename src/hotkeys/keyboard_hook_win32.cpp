@@ -24,15 +24,20 @@ class KeyboardHook::HookWindow : public win32::Window {
   }
 
   // A new hook first, then the old one goes: no key slips through in between. False when no
-  // hook is in place afterwards.
-  bool Install() {
+  // hook is in place afterwards. `readKeyState` starts the filter over from the system's key
+  // state: at the first installation, and after an unlock or a resume, when events may really
+  // have been missed. The periodic reinstallation keeps what the filter knows: a press it
+  // swallowed never reached the key state, so reading it would forget a key still held.
+  bool Install(bool readKeyState) {
     win32::WindowsHook fresh(
         SetWindowsHookExW(WH_KEYBOARD_LL, HookProc, GetModuleHandleW(nullptr), 0));
     if (!fresh) return bool(hook_);
     hook_ = std::move(fresh);
     // Events that arrive from now on wait in this thread's queue and are not yet in the
     // system's key state, so the state read here is exactly what precedes them.
-    filter_.Resynchronise([](unsigned vk) { return (GetAsyncKeyState(int(vk)) & 0x8000) != 0; });
+    if (readKeyState)
+      filter_.Resynchronise(
+          [](unsigned vk) { return (GetAsyncKeyState(int(vk)) & 0x8000) != 0; });
     reinstall_->Start(kReinstallMs);
     return true;
   }
@@ -43,13 +48,13 @@ class KeyboardHook::HookWindow : public win32::Window {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
     switch (msg) {
       case WM_TIMER:
-        Install();
+        Install(false);
         return 0;
       case WM_WTSSESSION_CHANGE:
-        if (wParam == WTS_SESSION_UNLOCK) Install();
+        if (wParam == WTS_SESSION_UNLOCK) Install(true);
         return 0;
       case WM_POWERBROADCAST:
-        if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) Install();
+        if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) Install(true);
         return TRUE;
       case kUnhookMessage:  // back one whole period later
         hook_.Reset();
@@ -93,7 +98,10 @@ bool KeyboardHook::Take(unsigned keys) {
     return false;
   }
   if (installed.get()) return true;
-  Stop();
+  // The thread has ended by itself, and its id may already be another thread's: nothing is
+  // posted to it.
+  thread_.join();
+  running_ = nullptr;
   return false;
 }
 
@@ -104,7 +112,7 @@ void KeyboardHook::Run(std::promise<bool>& installed) {
   std::optional<HookWindow> window;
   try {
     window.emplace(filter_);
-    if (window->Install()) window_ = &*window;
+    if (window->Install(true)) window_ = &*window;
   } catch (...) {
     // No window: no hook. The caller learns it below and warns as without a hook.
   }

@@ -83,6 +83,20 @@ class HookCase(h.CapzeltTestCase):
         self.assertEqual(self.app.pictures(), ["Capzelt_1.bmp", "Capzelt_2.bmp"])
         self.assertEqual(lines(log), [])
 
+    def test_a_printscreen_held_across_a_reinstallation_writes_one_picture(self):
+        self.app.write_settings(save={"PicFormat": 1, "NameFormat": 1})
+        _, log = self.start_with_keys_held()
+        self.s.focus(self.s.desktop_window())
+        # Held over two periods of the hook's reinstallation, with the keyboard's repeats.
+        self.s.xdotool("keydown", "Print")
+        time.sleep(2 * REINSTALL_SECONDS + 0.5)
+        self.s.xdotool("keyup", "Print")
+        self.sequence_picture(1)
+        self.s.key("Print")  # a later press: everything before it has been handled
+        self.sequence_picture(2)
+        self.assertEqual(self.app.pictures(), ["Capzelt_1.bmp", "Capzelt_2.bmp"])
+        self.assertEqual(lines(log), [], "the holder got the release of a swallowed press")
+
     def test_other_keys_pass_untouched(self):
         self.start_with_keys_held()
         wid, log = self.key_window("typing")

@@ -84,11 +84,12 @@ TEST(PrintScreenFilter, StartsFromTheKeysHeldWhenInstalled) {
   filter.Resynchronise([&](unsigned vk) { return down.count(vk) > 0; });
   EXPECT_EQ(Feed(filter, "print+ print-"), "Fs");
 
-  // Still held at the new installation: its release is still swallowed, no second capture.
-  EXPECT_EQ(Feed(filter, "print+"), "F");
-  down = {0x2C};
+  // A press the hook swallowed never reaches the system's key state: starting over from it
+  // forgets the press (so it is done only when events may really have been lost), and the
+  // filter alone remembers it otherwise.
+  EXPECT_EQ(Feed(filter, "print+ print+"), "Fs");
   filter.Resynchronise([&](unsigned vk) { return down.count(vk) > 0; });
-  EXPECT_EQ(Feed(filter, "print+ print-"), "ss");
+  EXPECT_EQ(Feed(filter, "print+ print-"), "Fs");
 }
 
 }  // namespace
