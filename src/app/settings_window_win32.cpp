@@ -224,6 +224,8 @@ LRESULT SettingsWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       const RECT* r = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+      LRESULT ignored;
+      host_.OnMessage(msg, wParam, lParam, ignored);  // the scale may be the taskbar's too
       return 0;
     }
     case WM_CLOSE:  // the close button only hides the settings window
@@ -231,7 +233,7 @@ LRESULT SettingsWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     default: {
       LRESULT result = 0;
-      if (host_.OtherMessage(msg, wParam, lParam, result)) return result;
+      if (host_.OnMessage(msg, wParam, lParam, result)) return result;
       break;
     }
   }
