@@ -34,21 +34,6 @@ void ShowErrorBox(const std::exception_ptr& error) {
               MB_ICONERROR | MB_OK);
 }
 
-// The menu of this thread and its dialog boxes (message boxes, the folder browser) close as
-// with Esc; their modal loops then return to the code that opened them.
-void CloseMenuAndBoxes() {
-  EndMenu();
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM) {
-        wchar_t name[8];
-        if (GetClassNameW(window, name, 8) && lstrcmpW(name, L"#32770") == 0)
-          PostMessageW(window, WM_CLOSE, 0, 0);
-        return TRUE;
-      },
-      0);
-}
-
 constexpr UINT_PTR kDelayTimer = 1;
 constexpr UINT_PTR kClipboardTimer = 2;
 
@@ -152,7 +137,9 @@ void Application::Quit() {
   delay_.Stop();
   delayed_ = nullptr;
   overlayWindow_.Cancel();
-  CloseMenuAndBoxes();
+  // The modal loops of message boxes and dialogs end at WM_QUIT and post it again for the
+  // loops around them; a menu's loop does not everywhere (Wine's waits on).
+  EndMenu();
   PostQuitMessage(0);
 }
 

@@ -43,6 +43,8 @@ END_TIMEOUT = 10          # seconds a polite end may take (a ghost stays for goo
 ENDSESSION_CLOSEAPP = 0x1  # WM_ENDSESSION's lParam from a restart manager or an installer
 ERROR_CAPTION = "错误"     # the box that says the program is already running
 ABOUT_CAPTION = "关于"
+OWNER_CLASS = "TApplication"  # the hidden window that owns all the others
+WM_CLOSE = 0x10
 
 STRESS_KEYS = 200         # PrintScreens of the stress case
 STRESS_BATCH = 50         # sent in one xdotool command each
@@ -510,26 +512,37 @@ class PoliteEnd(ReliabilityCase):
         self.s.wait_window(name=f"^{h.ere_escape(ABOUT_CAPTION)}$", timeout=self.BOX_TIMEOUT,
                            what="the About box")
 
-    def test_taskkill_ends_it_as_exit_does(self):
-        opened = {
-            "the keyboard hook running": None,
-            "the region overlay open": lambda: (self.s.park_pointer(),
-                                                self.s.key("ctrl+alt+x"), self.wait_overlay()),
-            "the tray menu open": self.open_menu,
-            "the About box open": self.open_about_box,
-        }
-        for n, (state, open_it) in enumerate(opened.items()):
+    def end_in_states(self, states, end):
+        """For each state (a name and how to bring it about, None: with the keyboard hook
+        running), a fresh desktop, Capzelt in that state and end(): the program ends as Exit
+        ends it and writes nothing. Then a second start works."""
+        for n, (state, open_it) in enumerate(states.items()):
             with self.subTest(state):
                 if n:
                     self.s.stop_wine()  # each state in a fresh desktop, whatever the last left
                 proc, pics = self.start_bmp(hook=open_it is None)
                 if open_it:
                     open_it()
-                self.taskkill()
+                end()
                 self.assert_ended_as_by_exit(proc)
                 self.assertFalse(os.path.exists(pics) and os.listdir(pics),
                                  "a picture was written")
         self.assert_second_start_works(pics)
+
+    def test_taskkill_ends_it_as_exit_does(self):
+        self.end_in_states({
+            "the keyboard hook running": None,
+            "the region overlay open": lambda: (self.s.park_pointer(),
+                                                self.s.key("ctrl+alt+x"), self.wait_overlay()),
+        }, self.taskkill)
+
+    def test_close_to_the_owner_window_alone_closes_the_open_menu_or_box(self):
+        # taskkill sends the menu and the box a WM_CLOSE of their own: here only the owner
+        # window gets one, so the program must close them itself.
+        self.end_in_states({
+            "the tray menu open": self.open_menu,
+            "the About box open": self.open_about_box,
+        }, lambda: self.helper.post(OWNER_CLASS, WM_CLOSE, 0, 0))
 
     def test_session_end_cancelled_leaves_it_working(self):
         proc, pics = self.start_bmp(hook=True)
