@@ -14,7 +14,6 @@ using win32::WideFromUtf8;
 
 namespace {
 
-// Control ids.
 enum : UINT {
   kOk = IDOK,
   kCancel = 1002,

@@ -34,7 +34,6 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   // Tab, Enter and Esc in the window; true when the message was the window's.
   bool DialogMessage(MSG& msg) { return IsDialogMessageW(hwnd(), &msg) != FALSE; }
 
-  // The controls.
   TShortCut RectCaptureHotKey() override;
   void SetRectCaptureHotKey(TShortCut code) override;
   std::string SavePathText() override;
