@@ -61,7 +61,7 @@ class HotKeys {
   uint16_t regionModifiers_ = 0;
   bool idsTaken_ = false;
   bool registering_ = false;
-  std::optional<TShortCut> waiting_;  // the latest request made during a registration
+  std::optional<TShortCut> waiting_;  // the request to do next, the latest one made
 
   platform::HotKeyService& service_;
   platform::Notifier& notifier_;

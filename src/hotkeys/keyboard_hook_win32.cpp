@@ -51,9 +51,9 @@ class KeyboardHook::HookWindow : public win32::Window {
       case WM_POWERBROADCAST:
         if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) Install();
         return TRUE;
-      // Only the program as a whole ends, through its owner window; the session's end
-      // (WM_QUERYENDSESSION, WM_ENDSESSION) is the application's to act on, once, at its own
-      // windows, and is answered here as by default.
+      // A close from outside (taskkill) must not end the hook alone: the program ends as a
+      // whole, through its owner window. The session's end is answered here as by default;
+      // the application acts on it, once, at its own windows.
       case WM_CLOSE:
         return 0;
       case kUnhookMessage:  // back one whole period later
