@@ -10,9 +10,9 @@
 
 namespace capzelt {
 
-namespace {
+using win32::WideFromUtf8;
 
-std::wstring W(const char* utf8) { return win32::WideFromUtf8(utf8); }
+namespace {
 
 HWND g_boxOwner = nullptr;  // the owner of the message boxes, while there is one
 
@@ -27,10 +27,11 @@ void ShowErrorBox(const std::exception_ptr& error) {
   } catch (const std::exception& e) {
     message = win32::WideFromAnsi(e.what());
   } catch (...) {
-    message = W(texts::kUnexpectedError);
+    message = WideFromUtf8(texts::kUnexpectedError);
   }
   if (message.empty() || message.back() != L'.') message += L'.';
-  MessageBoxW(g_boxOwner, message.c_str(), W(texts::kAppTitle).c_str(), MB_ICONERROR | MB_OK);
+  MessageBoxW(g_boxOwner, message.c_str(), WideFromUtf8(texts::kAppTitle).c_str(),
+              MB_ICONERROR | MB_OK);
 }
 
 constexpr UINT_PTR kDelayTimer = 1;
@@ -42,24 +43,27 @@ OwnerWindow::OwnerWindow() {
   win32::SetErrorReport(ShowErrorBox);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   Create({L"TApplication", LoadIconW(instance, L"MAINICON")}, WS_EX_TOOLWINDOW,
-         W(texts::kAppTitle), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
-         nullptr);
+         WideFromUtf8(texts::kAppTitle), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0,
+         0, 0, 0, nullptr);
   g_boxOwner = hwnd();
 }
 
 OwnerWindow::~OwnerWindow() { g_boxOwner = nullptr; }
 
+LRESULT OwnerWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_CLOSE) return Window::OnMessage(msg, wParam, lParam);
+  if (close_) close_();
+  return 0;
+}
+
 // --- creation and the message loop ------------------------------------------------------------
 
-Application::Application(HWND owner)
-    : owner_(owner),
+Application::Application(OwnerWindow& owner)
+    : owner_(owner.hwnd()),
       loginEntry_(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
                   L"Capzelt"),
-      settings_(owner, *this),
-      trayPicture_(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON",
-                                                 IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                 GetSystemMetrics(SM_CYSMICON), 0))),
-      trayIcon_(settings_.hwnd(), trayPicture_.Get(), texts::kAppTitle),
+      settings_(owner_, *this),
+      trayIcon_(settings_.hwnd(), L"MAINICON", texts::kAppTitle),
       clipboard_(settings_.hwnd(), kClipboardTimer,
                  [this] {
                    trayIcon_.ShowBalloonMessage(texts::kNoticeCaption, texts::kClipboardFailed,
@@ -70,26 +74,27 @@ Application::Application(HWND owner)
       hotKeys_(hotKeyService_, *this, system_,
                ReadKeyboardHook(profile_, system_) ? &keyboardHook_ : nullptr),
       delay_(settings_.hwnd(), kDelayTimer),
-      overlayWindow_(settings_.hwnd(), W(texts::kOverlayCaption)) {
+      overlayWindow_(settings_.hwnd(), WideFromUtf8(texts::kOverlayCaption)),
+      close_(owner, [this] { Quit(); }) {
   FollowMovedProgram(loginEntry_, system_);
   settings_.Hide();
   LoadSettings(settings_);
   appBar_.emplace(settings_.hwnd(), kAppBarMessage);
   hotKeys_.CreateIds();
-  hotKeys_.RegHotKey(settings_.RectCaptureHotKey());
+  hotKeys_.RegisterAll(settings_.RectCaptureHotKey());
   system_.TrimWorkingSet();
 }
 
 void Application::Run() {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (settings_.DialogMessage(msg)) continue;  // Tab, Enter in the settings window
+    if (settings_.DialogMessage(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
 }
 
-bool Application::OtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool Application::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
   switch (msg) {
     case WM_HOTKEY:
@@ -110,10 +115,43 @@ bool Application::OtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
       delay_.Stop();
       if (const Action action = std::exchange(delayed_, nullptr)) (this->*action)();
       return true;
+    case WM_QUERYENDSESSION:  // another program may still cancel: nothing ends here
+      result = TRUE;
+      return true;
+    case WM_ENDSESSION:
+      EndSession(wParam != FALSE, lParam);
+      return true;
+    case WM_DPICHANGED:
+    case WM_DISPLAYCHANGE:
+    case WM_SETTINGCHANGE:
+      trayIcon_.FollowScale();
+      return false;
     default:
       if (msg == TrayIcon::TaskbarCreatedMessage()) trayIcon_.Readd();
       return false;
   }
+}
+
+void Application::Quit() {
+  if (std::exchange(quitting_, true)) return;
+  delay_.Stop();
+  delayed_ = nullptr;
+  overlayWindow_.Cancel();
+  // The modal loops of message boxes and dialogs end at WM_QUIT and post it again for the
+  // loops around them; a menu's loop does not everywhere (Wine's waits on).
+  EndMenu();
+  PostQuitMessage(0);
+}
+
+void Application::EndSession(bool ending, LPARAM reasons) {
+  if (!ending) return;  // another program cancelled the end
+  if (!(reasons & ENDSESSION_CLOSEAPP)) {
+    // Log-off or shut-down: the process may be killed as soon as this returns, so what
+    // outlives it goes now (a restart manager's close waits for the ordinary end instead).
+    hotKeys_.Release();
+    trayIcon_.Remove();
+  }
+  Quit();
 }
 
 // --- the settings window ----------------------------------------------------------------------
@@ -124,29 +162,31 @@ void Application::LoadSettings(SettingsControls& controls) {
 
 void Application::StoreSettings(SettingsControls& controls) {
   SaveSettings(controls, SettingsServices(),
-               [this](TShortCut region) { hotKeys_.RegHotKey(region); });
+               [this](TShortCut region) { hotKeys_.RegisterAll(region); });
 }
 
 // --- the tray menu ----------------------------------------------------------------------------
 
-struct Application::MenuCommand {
-  UINT id;           // 0: a separator line
-  const char* text;  // UTF-8
-  Action action;
+const Application::MenuCommand Application::kMenu[] = {
+    {MenuId::FullScreen, texts::kMenuFullScreen, &Application::FullScreenCommand, nullptr},
+    {MenuId::ActiveWindow, texts::kMenuActiveWindow, &Application::ActiveWindowCommand, nullptr},
+    {MenuId::Region, texts::kMenuRegion, &Application::RegionCommand, nullptr},
+    {MenuId::Separator, nullptr, nullptr, nullptr},
+    {MenuId::Settings, texts::kMenuSettings, &Application::SettingsCommand, nullptr},
+    {MenuId::Separator, nullptr, nullptr, nullptr},
+    {MenuId::About, texts::kMenuAbout, &Application::AboutCommand, nullptr},
+    {MenuId::Maker, texts::kMenuMaker, &Application::MakerCommand, L"AUTHOR"},
+    {MenuId::Separator, nullptr, nullptr, nullptr},
+    {MenuId::Exit, texts::kMenuExit, &Application::ExitCommand, nullptr},
 };
 
-const Application::MenuCommand Application::kMenu[] = {
-    {101, texts::kMenuFullScreen, &Application::FullScreenCommand},
-    {102, texts::kMenuActiveWindow, &Application::ActiveWindowCommand},
-    {103, texts::kMenuRegion, &Application::RegionCommand},
-    {0, nullptr, nullptr},
-    {104, texts::kMenuSettings, &Application::SettingsCommand},
-    {0, nullptr, nullptr},
-    {105, texts::kMenuAbout, &Application::AboutCommand},
-    {106, texts::kMenuMaker, &Application::MakerCommand},
-    {0, nullptr, nullptr},
-    {107, texts::kMenuExit, &Application::ExitCommand},
-};
+HBITMAP Application::MenuPicture(const wchar_t* name) {
+  win32::GdiBitmap& picture = menuPictures_[name];
+  if (!picture)
+    picture.Reset(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_BITMAP,
+                                                  0, 0, LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS)));
+  return picture.Get();
+}
 
 // Shows the menu at the pointer and returns the chosen command's id, 0 for none.
 UINT Application::TrackTrayMenu() {
@@ -154,22 +194,17 @@ UINT Application::TrackTrayMenu() {
   GetCursorPos(&at);
   const win32::Menu menu(CreatePopupMenu());
   for (const MenuCommand& c : kMenu) {
-    if (c.id == 0) {
+    if (c.id == MenuId::Separator) {
       AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
       continue;
     }
-    AppendMenuW(menu.Get(), MF_STRING, c.id, W(c.text).c_str());
-    if (c.action == &Application::MakerCommand) {
-      if (!makerPicture_)
-        makerPicture_.Reset(static_cast<HBITMAP>(
-            LoadImageW(GetModuleHandleW(nullptr), L"AUTHOR", IMAGE_BITMAP, 0, 0,
-                       LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS)));
-      MENUITEMINFOW picture = {};
-      picture.cbSize = sizeof picture;
-      picture.fMask = MIIM_BITMAP;
-      picture.hbmpItem = makerPicture_.Get();
-      SetMenuItemInfoW(menu.Get(), c.id, FALSE, &picture);
-    }
+    AppendMenuW(menu.Get(), MF_STRING, UINT(c.id), WideFromUtf8(c.text).c_str());
+    if (!c.picture) continue;
+    MENUITEMINFOW picture = {};
+    picture.cbSize = sizeof picture;
+    picture.fMask = MIIM_BITMAP;
+    picture.hbmpItem = MenuPicture(c.picture);
+    SetMenuItemInfoW(menu.Get(), UINT(c.id), FALSE, &picture);
   }
   SetForegroundWindow(settings_.hwnd());
   return UINT(TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x,
@@ -180,17 +215,17 @@ void Application::ShowTrayMenu() {
   const UINT chosen = TrackTrayMenu();
   PostMessageW(settings_.hwnd(), WM_NULL, 0, 0);
   for (const MenuCommand& c : kMenu)
-    if (chosen != 0 && c.id == chosen) (this->*c.action)();
+    if (chosen != 0 && UINT(c.id) == chosen) (this->*c.action)();
 }
 
-void Application::After(UINT milliseconds, Action action) {
+void Application::RunLater(UINT milliseconds, Action action) {
   delayed_ = action;
   if (!delay_.Start(milliseconds)) throw Failure(Failure::kOutOfResources);
 }
 
-void Application::FullScreenCommand() { After(300, &Application::FullScreenAndTrim); }
-void Application::ActiveWindowCommand() { After(500, &Application::CaptureActiveWindow); }
-void Application::RegionCommand() { After(300, &Application::RegionAndTrim); }
+void Application::FullScreenCommand() { RunLater(300, &Application::FullScreenAndTrim); }
+void Application::ActiveWindowCommand() { RunLater(500, &Application::CaptureActiveWindow); }
+void Application::RegionCommand() { RunLater(300, &Application::RegionAndTrim); }
 
 void Application::FullScreenAndTrim() {
   CaptureFullScreen();
@@ -205,8 +240,8 @@ void Application::RegionAndTrim() {
 void Application::SettingsCommand() { settings_.Open(); }
 
 void Application::AboutCommand() {
-  MessageBoxW(owner_, win32::WideFromUtf8(texts::AboutText()).c_str(),
-              W(texts::kAboutCaption).c_str(), MB_TOPMOST | MB_ICONINFORMATION);
+  MessageBoxW(owner_, WideFromUtf8(texts::AboutText()).c_str(),
+              WideFromUtf8(texts::kAboutCaption).c_str(), MB_TOPMOST | MB_ICONINFORMATION);
   system_.TrimWorkingSet();
 }
 
@@ -214,11 +249,7 @@ void Application::MakerCommand() {
   ShellExecuteA(nullptr, "open", texts::kMakerWebPage, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void Application::ExitCommand() {
-  delay_.Stop();  // a capture still waiting is not taken
-  delayed_ = nullptr;
-  PostQuitMessage(0);
-}
+void Application::ExitCommand() { Quit(); }
 
 // --- captures and notices ---------------------------------------------------------------------
 
@@ -237,8 +268,9 @@ void Application::CaptureRegion() {
 }
 
 void Application::HotKeyRefused(platform::CaptureKind capture) {
-  MessageBoxW(owner_, W(texts::HotKeyRefused(capture)).c_str(), W(texts::kNoticeCaption).c_str(),
-              MB_TOPMOST | MB_ICONWARNING | MB_OK);
+  if (quitting_) return;
+  MessageBoxW(owner_, WideFromUtf8(texts::HotKeyRefused(capture)).c_str(),
+              WideFromUtf8(texts::kNoticeCaption).c_str(), MB_TOPMOST | MB_ICONWARNING | MB_OK);
 }
 
 void Application::CaptureFailed(platform::CaptureKind capture) {

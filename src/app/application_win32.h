@@ -4,6 +4,8 @@
 // menu start.
 #include <windows.h>
 
+#include <functional>
+#include <map>
 #include <optional>
 
 #include "app/settings_window_win32.h"
@@ -29,6 +31,26 @@ class OwnerWindow : public win32::Window {
  public:
   OwnerWindow();
   ~OwnerWindow() override;
+
+  // While it lives, WM_CLOSE from outside (taskkill without /f, a restart manager) calls
+  // `close`. The window itself is never destroyed by it: every other window would go with it.
+  class CloseHandler {
+   public:
+    CloseHandler(OwnerWindow& window, std::function<void()> close) : window_(window) {
+      window_.close_ = std::move(close);
+    }
+    ~CloseHandler() { window_.close_ = nullptr; }
+    CloseHandler(const CloseHandler&) = delete;
+    CloseHandler& operator=(const CloseHandler&) = delete;
+
+   private:
+    OwnerWindow& window_;
+  };
+
+ private:
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  std::function<void()> close_;
 };
 
 class Application : public CaptureActions,
@@ -40,30 +62,50 @@ class Application : public CaptureActions,
   // Builds the settings window hidden, adds the tray icon, points the logon entry at this
   // program when the one it names is gone, loads the settings, registers the app bar and the hot
   // keys. A throw on the way gives back everything taken so far.
-  explicit Application(HWND owner);
+  explicit Application(OwnerWindow& owner);
 
-  // The message loop, until Exit.
+  // The message loop, until Quit.
   void Run();
 
-  // Captures.
   void CaptureFullScreen() override;
   void CaptureActiveWindow() override;
   void CaptureRegion() override;
 
-  // Notices.
   void HotKeyRefused(platform::CaptureKind capture) override;
   void CaptureFailed(platform::CaptureKind capture) override;
 
  private:
-  // The settings window's host.
   void LoadSettings(SettingsControls& controls) override;
   void StoreSettings(SettingsControls& controls) override;
-  bool OtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-  // The tray menu.
-  struct MenuCommand;
+  // Ends the program as the menu's Exit does: a capture still waiting is not taken, an open
+  // overlay closes without a file, an open menu or box closes, and the message loop ends; the
+  // registrations go as the application does. Once.
+  void Quit();
+  // WM_ENDSESSION, which every top-level window of the program gets.
+  void EndSession(bool ending, LPARAM reasons);
+
+  enum class MenuId : UINT {
+    Separator = 0,
+    FullScreen = 101,
+    ActiveWindow,
+    Region,
+    Settings,
+    About,
+    Maker,
+    Exit,
+  };
+  using Action = void (Application::*)();
+  struct MenuCommand {
+    MenuId id;
+    const char* text;        // UTF-8
+    Action action;
+    const wchar_t* picture;  // a bitmap resource shown beside the text, or none
+  };
   static const MenuCommand kMenu[];
   UINT TrackTrayMenu();
+  HBITMAP MenuPicture(const wchar_t* name);
   void ShowTrayMenu();
   void FullScreenCommand();
   void ActiveWindowCommand();
@@ -74,8 +116,7 @@ class Application : public CaptureActions,
   void ExitCommand();
   // The menu's captures start after a pause, with the message loop running meanwhile; a
   // later choice replaces a capture still waiting.
-  using Action = void (Application::*)();
-  void After(UINT milliseconds, Action action);
+  void RunLater(UINT milliseconds, Action action);
   void FullScreenAndTrim();
   void RegionAndTrim();
 
@@ -93,21 +134,22 @@ class Application : public CaptureActions,
   platform::Win32RegistryValue loginEntry_;
   platform::Win32WindowInfo windowInfo_;
   FullScreenAppWatch fullScreenApp_;
+  bool quitting_ = false;
 
   // The settings window first: every registration below is made for it and must be given
   // back before it goes.
   SettingsWindow settings_;
-  win32::Icon trayPicture_;
   TrayIcon trayIcon_;
   platform::Win32Clipboard clipboard_;
   platform::Win32HotKeyService hotKeyService_;
   KeyboardHook keyboardHook_;  // before the hot keys, which hand it the keys they cannot have
   HotKeys hotKeys_;
   std::optional<win32::AppBarRegistration> appBar_;
-  win32::GdiBitmap makerPicture_;  // beside the maker's menu item, loaded with the first menu
+  std::map<const wchar_t*, win32::GdiBitmap> menuPictures_;  // loaded with the first menu
   win32::Timer delay_;
   Action delayed_ = nullptr;
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
+  OwnerWindow::CloseHandler close_;    // last: Quit uses the others
 };
 
 }  // namespace capzelt

@@ -30,7 +30,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
 
   std::unique_ptr<Application> application;
-  win32::Guarded([&] { application = std::make_unique<Application>(owner->hwnd()); });
+  win32::Guarded([&] { application = std::make_unique<Application>(*owner); });
   if (application) application->Run();
   return 0;
 }

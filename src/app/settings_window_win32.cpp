@@ -10,9 +10,10 @@
 
 namespace capzelt {
 
+using win32::WideFromUtf8;
+
 namespace {
 
-// Control ids.
 enum : UINT {
   kOk = IDOK,
   kCancel = 1002,
@@ -28,15 +29,14 @@ enum : UINT {
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
 
-std::wstring W(const char* utf8) { return win32::WideFromUtf8(utf8); }
-
 }  // namespace
 
 SettingsWindow::SettingsWindow(HWND owner, Host& host) : host_(host) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   Create({L"TForm1", LoadIconW(instance, L"MAINICON"), LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)),
           GetSysColorBrush(COLOR_BTNFACE)},
-         kExStyle | WS_EX_CONTROLPARENT, W(texts::kSettingsCaption), kStyle, 0, 0, 300, 354, owner);
+         kExStyle | WS_EX_CONTROLPARENT, WideFromUtf8(texts::kSettingsCaption), kStyle, 0, 0, 300,
+         354, owner);
   CreateControls();
 }
 
@@ -64,38 +64,39 @@ void SettingsWindow::CreateControls() {
   const DWORD edge = WS_EX_CLIENTEDGE;
   // Created in tab order; the group boxes' contents are placed relative to their box.
   const int sx = 5, sy = 131, hx = 5, hy = 4;
-  make(L"BUTTON", W(texts::kSaveBox), BS_GROUPBOX, 0, sx, sy, 289, 153, 0);
-  make(L"STATIC", W(texts::kPathLabel), 0, 0, sx + 8, sy + 30, 60, 13, 0);
+  make(L"BUTTON", WideFromUtf8(texts::kSaveBox), BS_GROUPBOX, 0, sx, sy, 289, 153, 0);
+  make(L"STATIC", WideFromUtf8(texts::kPathLabel), 0, 0, sx + 8, sy + 30, 60, 13, 0);
   savePath_ = make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, edge, sx + 80, sy + 26, 177 - 21,
                    21, kSavePathEdit);
-  make(L"STATIC", W(texts::kFormatLabel), 0, 0, sx + 8, sy + 68, 60, 13, 0);
+  make(L"STATIC", WideFromUtf8(texts::kFormatLabel), 0, 0, sx + 8, sy + 68, 60, 13, 0);
   format_ = make(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, sx + 80,
                  sy + 64, 177, 120, kFormatComboBox);
-  make(L"STATIC", W(texts::kNameLabel), 0, 0, sx + 8, sy + 104, 60, 13, 0);
+  make(L"STATIC", WideFromUtf8(texts::kNameLabel), 0, 0, sx + 8, sy + 104, 60, 13, 0);
   nameStyle_ = make(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, sx + 80,
                     sy + 104, 177, 120, kNameComboBox);
-  copyToClipboard_ = make(L"BUTTON", W(texts::kCopyToClipboard), WS_TABSTOP | BS_AUTOCHECKBOX, 0,
-                          sx + 80, sy + 130, 177, 16, kCopyToClipboardCheck);
-  make(L"BUTTON", W(texts::kHotKeyBox), BS_GROUPBOX, 0, hx, hy, 289, 125, 0);
-  make(L"STATIC", W(texts::kFullScreenLabel), 0, 0, hx + 8, hy + 24, 60, 13, 0);
-  fullScreenKey_ = make(L"EDIT", W(texts::kFullScreenKey), WS_TABSTOP | ES_READONLY, edge,
-                        hx + 80, hy + 20, 177, 21, 0);
-  make(L"STATIC", W(texts::kRectLabel), 0, 0, hx + 8, hy + 96, 60, 13, 0);
+  copyToClipboard_ = make(L"BUTTON", WideFromUtf8(texts::kCopyToClipboard),
+                          WS_TABSTOP | BS_AUTOCHECKBOX, 0, sx + 80, sy + 130, 177, 16,
+                          kCopyToClipboardCheck);
+  make(L"BUTTON", WideFromUtf8(texts::kHotKeyBox), BS_GROUPBOX, 0, hx, hy, 289, 125, 0);
+  make(L"STATIC", WideFromUtf8(texts::kFullScreenLabel), 0, 0, hx + 8, hy + 24, 60, 13, 0);
+  fullScreenKey_ = make(L"EDIT", WideFromUtf8(texts::kFullScreenKey), WS_TABSTOP | ES_READONLY,
+                        edge, hx + 80, hy + 20, 177, 21, 0);
+  make(L"STATIC", WideFromUtf8(texts::kRectLabel), 0, 0, hx + 8, hy + 96, 60, 13, 0);
   regionKey_ = make(HOTKEY_CLASSW, L"", WS_TABSTOP, edge, hx + 80, hy + 93, 177, 19,
                     kRectCaptureHotKey);
-  make(L"STATIC", W(texts::kActiveLabel), 0, 0, hx + 8, hy + 60, 60, 13, 0);
-  activeWindowKey_ = make(L"EDIT", W(texts::kActiveKey), WS_TABSTOP | ES_READONLY, edge, hx + 80,
-                          hy + 56, 177, 21, 0);
+  make(L"STATIC", WideFromUtf8(texts::kActiveLabel), 0, 0, hx + 8, hy + 60, 60, 13, 0);
+  activeWindowKey_ = make(L"EDIT", WideFromUtf8(texts::kActiveKey), WS_TABSTOP | ES_READONLY,
+                          edge, hx + 80, hy + 56, 177, 21, 0);
   // Below both groups, its box in line with their labels.
-  startAtLogin_ = make(L"BUTTON", W(texts::kStartAtLogin), WS_TABSTOP | BS_AUTOCHECKBOX, 0,
-                       hx + 8, 292, 200, 17, kStartAtLogin);
-  make(L"BUTTON", W(texts::kOk), WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 16, 320, 75, 25, kOk);
-  make(L"BUTTON", W(texts::kCancel), WS_TABSTOP, 0, 208, 320, 75, 25, kCancel);
+  startAtLogin_ = make(L"BUTTON", WideFromUtf8(texts::kStartAtLogin),
+                       WS_TABSTOP | BS_AUTOCHECKBOX, 0, hx + 8, 292, 200, 17, kStartAtLogin);
+  make(L"BUTTON", WideFromUtf8(texts::kOk), WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 16, 320, 75, 25, kOk);
+  make(L"BUTTON", WideFromUtf8(texts::kCancel), WS_TABSTOP, 0, 208, 320, 75, 25, kCancel);
 
   for (const char* item : texts::kFormats)
-    SendMessageW(format_, CB_ADDSTRING, 0, LPARAM(W(item).c_str()));
+    SendMessageW(format_, CB_ADDSTRING, 0, LPARAM(WideFromUtf8(item).c_str()));
   for (const char* item : texts::kNameStyles)
-    SendMessageW(nameStyle_, CB_ADDSTRING, 0, LPARAM(W(item).c_str()));
+    SendMessageW(nameStyle_, CB_ADDSTRING, 0, LPARAM(WideFromUtf8(item).c_str()));
   // A bare key or Shift+key becomes Ctrl+Alt+key.
   SendMessageW(regionKey_, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S,
                MAKELPARAM(HOTKEYF_CONTROL | HOTKEYF_ALT, 0));
@@ -187,7 +188,7 @@ void SettingsWindow::Open() {
 }
 
 void SettingsWindow::BrowseForFolder() {
-  const std::wstring title = W(texts::kBrowseTitle);
+  const std::wstring title = WideFromUtf8(texts::kBrowseTitle);
   BROWSEINFOW info = {};
   info.hwndOwner = hwnd();
   info.lpszTitle = title.c_str();
@@ -224,6 +225,8 @@ LRESULT SettingsWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       const RECT* r = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+      LRESULT ignored;
+      host_.OnMessage(msg, wParam, lParam, ignored);  // the scale may be the taskbar's too
       return 0;
     }
     case WM_CLOSE:  // the close button only hides the settings window
@@ -231,7 +234,7 @@ LRESULT SettingsWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     default: {
       LRESULT result = 0;
-      if (host_.OtherMessage(msg, wParam, lParam, result)) return result;
+      if (host_.OnMessage(msg, wParam, lParam, result)) return result;
       break;
     }
   }

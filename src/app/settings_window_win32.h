@@ -21,8 +21,9 @@ class SettingsWindow : public SettingsControls, public win32::Window {
     virtual ~Host() = default;
     virtual void LoadSettings(SettingsControls& controls) = 0;   // at each opening
     virtual void StoreSettings(SettingsControls& controls) = 0;  // OK
-    // A message that is not the settings window's; false leaves it to DefWindowProc.
-    virtual bool OtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
+    // The application's message handler, for the messages of the settings window that are
+    // not the window's own; false leaves a message to DefWindowProc.
+    virtual bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
   };
 
   SettingsWindow(HWND owner, Host& host);
@@ -33,7 +34,6 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   // Tab, Enter and Esc in the window; true when the message was the window's.
   bool DialogMessage(MSG& msg) { return IsDialogMessageW(hwnd(), &msg) != FALSE; }
 
-  // The controls.
   TShortCut RectCaptureHotKey() override;
   void SetRectCaptureHotKey(TShortCut code) override;
   std::string SavePathText() override;

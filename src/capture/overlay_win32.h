@@ -18,6 +18,10 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
   void ShowModal(RegionOverlay& overlay) override;
   // The window while an overlay is open, else null.
   HWND OpenWindow() const { return overlay_ ? hwnd() : nullptr; }
+  // Closes an open overlay as Esc does, without a selection.
+  void Cancel() {
+    if (overlay_) overlay_->KeyPress(RegionOverlay::kEsc);
+  }
 
  private:
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -11,37 +11,57 @@ uint16_t AtomOf(int id) { return uint16_t(id + 0xC000); }
 }  // namespace
 
 void HotKeys::CreateIds() {
-  FullScreenHotKeyId = IdOf(service_.AddAtom(kAtomNames[0]));
-  RectHotKeyId = IdOf(service_.AddAtom(kAtomNames[1]));
-  ActiveHotKeyId = IdOf(service_.AddAtom(kAtomNames[2]));
+  fullScreenId_ = IdOf(service_.AddAtom(kAtomNames[0]));
+  regionId_ = IdOf(service_.AddAtom(kAtomNames[1]));
+  activeWindowId_ = IdOf(service_.AddAtom(kAtomNames[2]));
   idsTaken_ = true;
 }
 
-void HotKeys::UnregisterAll() {
-  service_.Unregister(FullScreenHotKeyId);
-  service_.Unregister(RectHotKeyId);
-  service_.Unregister(ActiveHotKeyId);
+int HotKeys::Id(platform::CaptureKind capture) const {
+  switch (capture) {
+    case platform::CaptureKind::FullScreen: return fullScreenId_;
+    case platform::CaptureKind::ActiveWindow: return activeWindowId_;
+    case platform::CaptureKind::Region: return regionId_;
+  }
+  return 0;
 }
 
-void HotKeys::RegHotKey(TShortCut rectShortCut) {
+void HotKeys::UnregisterAll() {
+  service_.Unregister(fullScreenId_);
+  service_.Unregister(regionId_);
+  service_.Unregister(activeWindowId_);
+}
+
+void HotKeys::RegisterAll(TShortCut regionShortCut) {
+  waiting_ = regionShortCut;
+  if (registering_) return;
+  registering_ = true;
+  struct Done {
+    bool& registering;
+    ~Done() { registering = false; }
+  } done{registering_};
+  while (waiting_) Register(*std::exchange(waiting_, std::nullopt));
+}
+
+void HotKeys::Register(TShortCut regionShortCut) {
   UnregisterAll();
   unsigned hooked = 0;  // the keys the fallback has to take
   auto fallBack = [&](unsigned key) {
     hooked |= key;
     return fallback_ && fallback_->Take(hooked);
   };
-  if (!service_.Register(FullScreenHotKeyId, kModNoRepeat, kPrintScreen) &&
+  if (!service_.Register(fullScreenId_, kModNoRepeat, kPrintScreen) &&
       !fallBack(kHookFullScreen))
     notifier_.HotKeyRefused(platform::CaptureKind::FullScreen);
-  if (!service_.Register(ActiveHotKeyId, kModAlt | kModNoRepeat, kPrintScreen) &&
+  if (!service_.Register(activeWindowId_, kModAlt | kModNoRepeat, kPrintScreen) &&
       !fallBack(kHookActiveWindow))
     notifier_.HotKeyRefused(platform::CaptureKind::ActiveWindow);
   if (fallback_ && hooked == 0) fallback_->Take(0);  // both registered: no hook needed
-  const DecodedShortCut decoded = DecodeShortCut(rectShortCut);
-  RectKey = decoded.key;
-  RectModifiers = ShiftToModifiers(decoded.shift);
-  if (rectShortCut == 0) return;  // no region shortcut chosen: nothing to register
-  if (!service_.Register(RectHotKeyId, RectModifiers | kModNoRepeat, RectKey))
+  const DecodedShortCut decoded = DecodeShortCut(regionShortCut);
+  regionKey_ = decoded.key;
+  regionModifiers_ = ShiftToModifiers(decoded.shift);
+  if (regionShortCut == 0) return;  // no region shortcut chosen: nothing to register
+  if (!service_.Register(regionId_, regionModifiers_ | kModNoRepeat, regionKey_))
     notifier_.HotKeyRefused(platform::CaptureKind::Region);
 }
 
@@ -53,7 +73,7 @@ void HotKeys::Dispatch(uint32_t lParam, CaptureActions& actions) {
       actions.CaptureFullScreen();
     else if (modifiers == kModAlt)
       actions.CaptureActiveWindow();
-  } else if (modifiers == RectModifiers && key == RectKey) {
+  } else if (modifiers == regionModifiers_ && key == regionKey_) {
     actions.CaptureRegion();
   }
   system_.TrimWorkingSet();
@@ -63,9 +83,9 @@ void HotKeys::Release() {
   if (!std::exchange(idsTaken_, false)) return;
   UnregisterAll();
   if (fallback_) fallback_->Take(0);
-  service_.DeleteAtom(AtomOf(FullScreenHotKeyId));
-  service_.DeleteAtom(AtomOf(RectHotKeyId));
-  service_.DeleteAtom(AtomOf(ActiveHotKeyId));
+  service_.DeleteAtom(AtomOf(fullScreenId_));
+  service_.DeleteAtom(AtomOf(regionId_));
+  service_.DeleteAtom(AtomOf(activeWindowId_));
 }
 
 }  // namespace capzelt

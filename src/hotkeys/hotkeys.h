@@ -2,6 +2,7 @@
 // The three system-wide hot keys: ids from global atoms, registration, dispatch of the
 // system's hot-key message, and release (at the latest when the object goes).
 #include <cstdint>
+#include <optional>
 
 #include "hotkeys/print_screen_filter.h"
 #include "hotkeys/shortcut.h"
@@ -37,22 +38,30 @@ class HotKeys {
   // each that cannot be had, neither as a hot key nor through the fallback. A region code of 0
   // registers nothing. Every registration asks for one message per press (MOD_NOREPEAT): a
   // key held down must not fire a burst of captures.
-  void RegHotKey(TShortCut rectShortCut);
+  // One registration at a time: a warning's box runs a message loop, which can bring further
+  // requests; they wait for the registration in progress, and only the latest of them is
+  // done, once, after it.
+  void RegisterAll(TShortCut regionShortCut);
   // The WM_HOTKEY handler: chooses the capture from lParam (modifiers low, key high).
   void Dispatch(uint32_t lParam, CaptureActions& actions);
   // Unregisters the three hot keys and gives the atoms back; once.
   void Release();
 
-  int FullScreenHotKeyId = 0;
-  int RectHotKeyId = 0;
-  int ActiveHotKeyId = 0;
-  uint16_t RectKey = 0;
-  uint16_t RectModifiers = 0;
+  // The id of a capture's hot key (its atom's value less 0xC000), once CreateIds has run.
+  int Id(platform::CaptureKind capture) const;
 
  private:
+  void Register(TShortCut regionShortCut);
   void UnregisterAll();
 
+  int fullScreenId_ = 0;
+  int regionId_ = 0;
+  int activeWindowId_ = 0;
+  uint16_t regionKey_ = 0;
+  uint16_t regionModifiers_ = 0;
   bool idsTaken_ = false;
+  bool registering_ = false;
+  std::optional<TShortCut> waiting_;  // the request to do next, the latest one made
 
   platform::HotKeyService& service_;
   platform::Notifier& notifier_;

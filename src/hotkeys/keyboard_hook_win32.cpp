@@ -56,6 +56,11 @@ class KeyboardHook::HookWindow : public win32::Window {
       case WM_POWERBROADCAST:
         if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) Install(true);
         return TRUE;
+      // A close from outside (taskkill) must not end the hook alone: the program ends as a
+      // whole, through its owner window. The session's end is answered here as by default;
+      // the application acts on it, once, at its own windows.
+      case WM_CLOSE:
+        return 0;
       case kUnhookMessage:  // back one whole period later
         hook_.Reset();
         reinstall_->Start(kReinstallMs);

@@ -17,7 +17,7 @@ enum HookedKeys : unsigned {
   kHookActiveWindow = 2,  // Alt+PrintScreen
 };
 
-// What RegHotKey falls back on for the keys it could not register.
+// What HotKeys::RegisterAll falls back on for the keys it could not register.
 class PrintScreenFallback {
  public:
   virtual ~PrintScreenFallback() = default;

@@ -1,13 +1,17 @@
 #include "tray/tray_icon_win32.h"
 
+#include <shellscalingapi.h>
+
 #include <algorithm>
 #include <cwchar>
 
 #include "platform/win32/text_win32.h"
+#include "tray/tray_icon_size.h"
 
 namespace capzelt {
 
 namespace {
+
 template <size_t N>
 void CopyCut(wchar_t (&to)[N], const std::string& utf8) {
   const std::wstring text = win32::WideFromUtf8(utf8);
@@ -15,6 +19,16 @@ void CopyCut(wchar_t (&to)[N], const std::string& utf8) {
   std::wmemcpy(to, text.data(), n);
   to[n] = L'\0';
 }
+
+// GetSystemMetrics answers a per-monitor aware program at the scale it started with; the
+// primary monitor's scale of now is asked of the monitor itself.
+int SizeForTaskbar() {
+  UINT dpi = 0, dpiY = 0;
+  const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  if (FAILED(GetDpiForMonitor(primary, MDT_EFFECTIVE_DPI, &dpi, &dpiY))) dpi = 0;
+  return TrayIconSize(GetSystemMetricsForDpi(SM_CXSMICON, 96), int(dpi));
+}
+
 }  // namespace
 
 NOTIFYICONDATAW TrayIcon::Data(HWND window, HICON icon, const std::string& tip) {
@@ -29,8 +43,15 @@ NOTIFYICONDATAW TrayIcon::Data(HWND window, HICON icon, const std::string& tip) 
   return data;
 }
 
-TrayIcon::TrayIcon(HWND window, HICON icon, const std::string& tip)
-    : icon_(Data(window, icon, tip)) {}
+TrayIcon::TrayIcon(HWND window, const wchar_t* icon, const std::string& tip)
+    : iconName_(icon), size_(SizeForTaskbar()), picture_(Load(size_)) {
+  icon_.emplace(Data(window, picture_.Get(), tip));
+}
+
+win32::Icon TrayIcon::Load(int size) const {
+  return win32::Icon(static_cast<HICON>(
+      LoadImageW(GetModuleHandleW(nullptr), iconName_, IMAGE_ICON, size, size, 0)));
+}
 
 UINT TrayIcon::TaskbarCreatedMessage() {
   static const UINT message = RegisterWindowMessageA("TaskbarCreated");
@@ -38,12 +59,28 @@ UINT TrayIcon::TaskbarCreatedMessage() {
 }
 
 // Also when the first add failed: a shell that was not up at start-up announces itself so.
-void TrayIcon::Readd() { icon_.Add(); }
+void TrayIcon::Readd() {
+  if (!icon_) return;
+  FollowScale();
+  icon_->Add();
+}
+
+void TrayIcon::FollowScale() {
+  const int size = SizeForTaskbar();
+  if (size == size_ || !icon_) return;
+  win32::Icon picture = Load(size);
+  if (!picture) return;
+  icon_->SetIcon(picture.Get());
+  picture_ = std::move(picture);  // the old picture only once the shell shows the new one
+  size_ = size;
+}
+
+void TrayIcon::Remove() { icon_.reset(); }
 
 void TrayIcon::ShowBalloonMessage(const std::string& title, const std::string& text,
                                   BalloonIcon icon, int seconds) {
-  if (!icon_.Added()) return;
-  NOTIFYICONDATAW balloon = icon_.data();
+  if (!icon_ || !icon_->Added()) return;
+  NOTIFYICONDATAW balloon = icon_->data();
   balloon.uFlags = NIF_INFO;
   balloon.szInfo[0] = balloon.szInfoTitle[0] = L'\0';
   Shell_NotifyIconW(NIM_MODIFY, &balloon);  // takes down a balloon still on screen

@@ -846,6 +846,17 @@ class Helper:
             raise AssertionError(f"--post {cls} {msg:#x}: code {rc} "
                                  f"({'no such window' if rc == 1 else 'failed'})")
 
+    def end_session(self, exe_name, wparam, lparam):
+        """Ends the session for the running exe_name as Windows does: WM_QUERYENDSESSION, then
+        WM_ENDSESSION (wparam, lparam), to every top-level window of it. Returns (windows,
+        windows that answered the query TRUE)."""
+        rc, out = self.session.run_program(self.exe, "--end-session", exe_name, str(wparam),
+                                           hex(lparam))
+        counts = dict(line.split(" ", 1) for line in out.splitlines() if " " in line)
+        if rc not in (0, 1) or set(counts) != {"windows", "agreed"}:
+            raise AssertionError(f"--end-session {exe_name}: code {rc}, output {out!r}")
+        return int(counts["windows"]), int(counts["agreed"])
+
 
 class CapzeltFolder:
     """A fresh folder holding a copy of Capzelt.exe: the program keeps its settings file and

@@ -47,6 +47,13 @@
 //   --post CLASS MSG WPARAM LPARAM
 //                       posts the message to the first top-level window of that class (numbers
 //                       decimal or 0x hex); exit 0 posted, 1 no such window, 2 posting failed.
+//   --end-session NAME WPARAM LPARAM
+//                       ends the session for the processes whose executable is NAME as Windows
+//                       does: sends WM_QUERYENDSESSION (0, LPARAM) to every top-level window
+//                       of theirs, then WM_ENDSESSION (WPARAM, LPARAM) to every one of them.
+//                       Prints "windows N" and "agreed N" (the windows that answered the query
+//                       TRUE); exit 0 when every window agreed, 1 when one refused or did not
+//                       answer, 2 when no such process has a window.
 //   --read-clipboard FILE
 //                       prints "sequence N" (GetClipboardSequenceNumber), "formats F1 F2 ..."
 //                       and, when there is Unicode text, "text T"; writes a CF_DIB there as a
@@ -103,7 +110,8 @@ struct Options {
     PutText,
     HoldClipboard,
     FrameBounds,
-    KeyAccess
+    KeyAccess,
+    EndSession
   } mode = Mode::FullScreen;
   int x = 0, y = 0, w = 0, h = 0;
   std::wstring target;  // process name of --wait-idle, caption of --dump-window, a class, a key
@@ -523,6 +531,46 @@ int Post() {
              : 2;
 }
 
+std::vector<DWORD> g_endSessionProcesses;
+std::vector<HWND> g_endSessionWindows;
+
+BOOL CALLBACK CollectEndSessionWindow(HWND wnd, LPARAM) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(wnd, &pid);
+  for (DWORD p : g_endSessionProcesses)
+    if (p == pid) g_endSessionWindows.push_back(wnd);
+  return TRUE;
+}
+
+int EndSession() {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return 2;
+  PROCESSENTRY32W pe = {};
+  pe.dwSize = sizeof pe;
+  for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe))
+    if (lstrcmpiW(pe.szExeFile, g_options.target.c_str()) == 0)
+      g_endSessionProcesses.push_back(pe.th32ProcessID);
+  CloseHandle(snap);
+  EnumWindows(CollectEndSessionWindow, 0);
+  if (g_endSessionWindows.empty()) return 2;
+  // Sent one window at a time with a time limit, as the system sends them.
+  int agreed = 0;
+  for (HWND wnd : g_endSessionWindows) {
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(wnd, WM_QUERYENDSESSION, 0, static_cast<LPARAM>(g_options.postLParam),
+                            SMTO_NORMAL, 5000, &answer) &&
+        answer)
+      ++agreed;
+  }
+  for (HWND wnd : g_endSessionWindows)
+    SendMessageTimeoutW(wnd, WM_ENDSESSION, static_cast<WPARAM>(g_options.postWParam),
+                        static_cast<LPARAM>(g_options.postLParam), SMTO_NORMAL, 5000, nullptr);
+  wchar_t text[64];
+  std::swprintf(text, 64, L"windows %zu\nagreed %d\n", g_endSessionWindows.size(), agreed);
+  Print(text);
+  return agreed == static_cast<int>(g_endSessionWindows.size()) ? 0 : 1;
+}
+
 int KeyAccess() {
   const wchar_t* dacl = g_options.access == L"read" ? L"D:(A;;KR;;;WD)" : L"D:(A;;KA;;;WD)";
   PSECURITY_DESCRIPTOR sd = nullptr;
@@ -705,6 +753,13 @@ bool ParseArgs(int argc, wchar_t** argv) {
           !ParseInt64(argv[i + 4], &g_options.postLParam))
         return false;
       i += 4;
+    } else if (a == L"--end-session" && need(3)) {
+      g_options.mode = Options::Mode::EndSession;
+      g_options.target = argv[i + 1];
+      if (!ParseInt64(argv[i + 2], &g_options.postWParam) ||
+          !ParseInt64(argv[i + 3], &g_options.postLParam))
+        return false;
+      i += 3;
     } else if (a == L"--read-clipboard" && need(1)) {
       g_options.mode = Options::Mode::ReadClipboard;
       g_options.target = argv[++i];
@@ -778,6 +833,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
       return FrameBounds();
     case Options::Mode::KeyAccess:
       return KeyAccess();
+    case Options::Mode::EndSession:
+      return EndSession();
     default:
       return ShowPicture(inst);
   }

@@ -7,7 +7,9 @@
 Stress: PrintScreen pressed 200 times as fast as xdotool sends it gives 200 distinct, complete
 pictures, and the program still answers afterwards. Faults: a full disk, a read-only folder, a
 save folder removed between two captures and a settings file removed, made read-only or filled
-with garbage; each is followed by a capture once the fault is gone.
+with garbage; each is followed by a capture once the fault is gone. Polite ends: `taskkill`
+without /f and the session's end as Windows sends it (to every top-level window of the program)
+end the program as its Exit does, or leave it working when the session goes on.
 
 The faults that need a file system of their own (a small tmpfs, a read-only bind mount) need
 mount(8) and the right to use it (root); without them those cases are skipped and say why.
@@ -36,6 +38,13 @@ CASE_TIMEOUT = 240        # seconds for a whole case, whatever it waits on
 BATCH_TIMEOUT = 90        # a batch of pictures after its hot keys
 
 FORMATS = {"jpg": "JPEG", "bmp": "BMP", "png": "PNG"}  # PIL's name for each extension
+
+END_TIMEOUT = 10          # seconds a polite end may take (a ghost stays for good)
+ENDSESSION_CLOSEAPP = 0x1  # WM_ENDSESSION's lParam from a restart manager or an installer
+ERROR_CAPTION = "错误"     # the box that says the program is already running
+ABOUT_CAPTION = "关于"
+OWNER_CLASS = "TApplication"  # the hidden window that owns all the others
+WM_CLOSE = 0x10
 
 STRESS_KEYS = 200         # PrintScreens of the stress case
 STRESS_BATCH = 50         # sent in one xdotool command each
@@ -462,6 +471,95 @@ class Faults(ReliabilityCase):
                                  "the capture changed the settings file")
                 self.assertTrue(self.proc.alive(), "Capzelt ended")
         self.assert_alive()
+
+
+class PoliteEnd(ReliabilityCase):
+    """WM_CLOSE from outside and the session's end."""
+
+    def start_bmp(self, hook=False):
+        """Capzelt writing BMP files to the folder pics (with hook: PrintScreen and
+        Alt+PrintScreen are held by another program, so the keyboard hook's thread and its
+        window run); returns (process, pics)."""
+        pics = os.path.join(self.app.folder, "pics")
+        self.app.write_settings(save={"SavePath": h.win_path(pics), "PicFormat": 1})
+        if hook:
+            self.helper.hold_printscreen(with_alt=True)
+        return self.start_capzelt(), pics
+
+    def taskkill(self):
+        """taskkill /im Capzelt.exe, without /f, in the program's desktop."""
+        subprocess.run([h.WINE64, "taskkill", "/im", self.EXE_NAME], env=self.s.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60, start_new_session=True)
+
+    def assert_ended_as_by_exit(self, proc):
+        try:
+            code = proc.wait(END_TIMEOUT)
+        except h.WaitTimeout:
+            self.fail(f"Capzelt still runs {END_TIMEOUT} s after the end was asked for")
+        self.assertEqual(code, 0)
+        self.assertEqual(self.helper.find_atoms(), [], "the hot keys' atoms outlived it")
+
+    def assert_second_start_works(self, pics):
+        self.start_capzelt()
+        self.assertEqual(self.s.find_windows(name=f"^{h.ere_escape(ERROR_CAPTION)}$"), [],
+                         "the second start says the program is already running")
+        self.capture("bmp", pics)
+
+    def open_about_box(self):
+        menu = self.open_menu()
+        self.s.key("h", window=menu)  # the About item's access key
+        self.s.wait_window(name=f"^{h.ere_escape(ABOUT_CAPTION)}$", timeout=self.BOX_TIMEOUT,
+                           what="the About box")
+
+    def end_in_states(self, states, end):
+        """For each state (a name and how to bring it about, None: with the keyboard hook
+        running), a fresh desktop, Capzelt in that state and end(): the program ends as Exit
+        ends it and writes nothing. Then a second start works."""
+        for n, (state, open_it) in enumerate(states.items()):
+            with self.subTest(state):
+                if n:
+                    self.s.stop_wine()  # each state in a fresh desktop, whatever the last left
+                proc, pics = self.start_bmp(hook=open_it is None)
+                if open_it:
+                    open_it()
+                end()
+                self.assert_ended_as_by_exit(proc)
+                self.assertFalse(os.path.exists(pics) and os.listdir(pics),
+                                 "a picture was written")
+        self.assert_second_start_works(pics)
+
+    def test_taskkill_ends_it_as_exit_does(self):
+        self.end_in_states({
+            "the keyboard hook running": None,
+            "the region overlay open": lambda: (self.s.park_pointer(),
+                                                self.s.key("ctrl+alt+x"), self.wait_overlay()),
+        }, self.taskkill)
+
+    def test_close_to_the_owner_window_alone_closes_the_open_menu_or_box(self):
+        # taskkill sends the menu and the box a WM_CLOSE of their own: here only the owner
+        # window gets one, so the program must close them itself.
+        self.end_in_states({
+            "the tray menu open": self.open_menu,
+            "the About box open": self.open_about_box,
+        }, lambda: self.helper.post(OWNER_CLASS, WM_CLOSE, 0, 0))
+
+    def test_session_end_cancelled_leaves_it_working(self):
+        proc, pics = self.start_bmp(hook=True)
+        windows, agreed = self.helper.end_session(self.EXE_NAME, 0, 0)
+        self.assertEqual(agreed, windows, "a window refused the session's end")
+        # Working hot keys, PrintScreen through the hook thread: a later event than the end.
+        self.capture("bmp", pics)
+        self.s.key("ctrl+alt+x")
+        self.wait_overlay()
+        self.assertTrue(proc.alive(), f"Capzelt ended with code {proc.returncode}")
+
+    def test_session_end_for_a_restart_manager_ends_it_as_exit_does(self):
+        proc, pics = self.start_bmp(hook=True)
+        windows, agreed = self.helper.end_session(self.EXE_NAME, 1, ENDSESSION_CLOSEAPP)
+        self.assertEqual(agreed, windows, "a window refused the session's end")
+        self.assert_ended_as_by_exit(proc)
+        self.assert_second_start_works(pics)
 
 
 def main(argv):

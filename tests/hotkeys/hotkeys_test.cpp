@@ -9,6 +9,10 @@
 namespace capzelt {
 namespace {
 
+constexpr auto kFull = platform::CaptureKind::FullScreen;
+constexpr auto kWindow = platform::CaptureKind::ActiveWindow;
+constexpr auto kRegion = platform::CaptureKind::Region;
+
 struct RecordingActions : CaptureActions {
   std::vector<std::string> runs;
   void CaptureFullScreen() override { runs.push_back("full"); }
@@ -32,29 +36,29 @@ struct HotKeysTest : ::testing::Test {
 };
 
 TEST_F(HotKeysTest, IdsComeFromTheAtoms) {
-  EXPECT_EQ(keys.FullScreenHotKeyId, service.atoms["KRVN_Capzelt_FULL"] - 0xC000);
-  EXPECT_EQ(keys.RectHotKeyId, service.atoms["KRVN_Capzelt_RECT"] - 0xC000);
-  EXPECT_EQ(keys.ActiveHotKeyId, service.atoms["KRVN_Capzelt_Active"] - 0xC000);
+  EXPECT_EQ(keys.Id(kFull), service.atoms["KRVN_Capzelt_FULL"] - 0xC000);
+  EXPECT_EQ(keys.Id(kRegion), service.atoms["KRVN_Capzelt_RECT"] - 0xC000);
+  EXPECT_EQ(keys.Id(kWindow), service.atoms["KRVN_Capzelt_Active"] - 0xC000);
   EXPECT_EQ(service.log, (std::vector<std::string>{"add KRVN_Capzelt_FULL", "add KRVN_Capzelt_RECT",
                                                    "add KRVN_Capzelt_Active"}));
 }
 
 TEST_F(HotKeysTest, RegistersTheThreeKeysInOrder) {
   service.log.clear();
-  keys.RegHotKey(0xC058);  // Ctrl+Alt+X
-  const std::string f = std::to_string(keys.FullScreenHotKeyId), r = std::to_string(keys.RectHotKeyId),
-                    a = std::to_string(keys.ActiveHotKeyId);
+  keys.RegisterAll(0xC058);  // Ctrl+Alt+X
+  const std::string f = std::to_string(keys.Id(kFull)), r = std::to_string(keys.Id(kRegion)),
+                    a = std::to_string(keys.Id(kWindow));
   EXPECT_EQ(service.log, (std::vector<std::string>{"unregister " + f, "unregister " + r,
                                                    "unregister " + a, "register " + f,
                                                    "register " + a, "register " + r}));
-  EXPECT_TRUE(service.registered[keys.FullScreenHotKeyId] == (test::FakeHotKeyService::Registration{0x4000, 0x2C}));
-  EXPECT_TRUE(service.registered[keys.ActiveHotKeyId] == (test::FakeHotKeyService::Registration{0x4001, 0x2C}));
-  EXPECT_TRUE(service.registered[keys.RectHotKeyId] == (test::FakeHotKeyService::Registration{0x4003, 0x58}));
+  EXPECT_TRUE(service.registered[keys.Id(kFull)] == (test::FakeHotKeyService::Registration{0x4000, 0x2C}));
+  EXPECT_TRUE(service.registered[keys.Id(kWindow)] == (test::FakeHotKeyService::Registration{0x4001, 0x2C}));
+  EXPECT_TRUE(service.registered[keys.Id(kRegion)] == (test::FakeHotKeyService::Registration{0x4003, 0x58}));
   EXPECT_TRUE(notifier.warnings.empty());
 
   // A new shortcut replaces the old registration.
-  keys.RegHotKey(0x2000 + 0x74);  // Shift+F5
-  EXPECT_TRUE(service.registered[keys.RectHotKeyId] == (test::FakeHotKeyService::Registration{0x4004, 0x74}));
+  keys.RegisterAll(0x2000 + 0x74);  // Shift+F5
+  EXPECT_TRUE(service.registered[keys.Id(kRegion)] == (test::FakeHotKeyService::Registration{0x4004, 0x74}));
   EXPECT_EQ(service.registered.size(), 3u);
 }
 
@@ -76,10 +80,10 @@ TEST_F(HotKeysTest, WarnsForEachKeyThatCannotBeHad) {
     service.registered.clear();
     service.takenElsewhere = c.taken;
     notifier.warnings.clear();
-    keys.RegHotKey(c.rect);
+    keys.RegisterAll(c.rect);
     EXPECT_EQ(notifier.warnings, c.warnings) << c.rect;
   }
-  EXPECT_EQ(service.registered.count(keys.RectHotKeyId), 0u);
+  EXPECT_EQ(service.registered.count(keys.Id(kRegion)), 0u);
 }
 
 // Takes what it is given, or refuses everything (a hook that cannot be installed).
@@ -118,15 +122,15 @@ TEST_F(HotKeysTest, KeysHeldElsewhereGoToTheFallbackAndWarnOnlyWhenItFails) {
     service.registered.clear();
     service.takenElsewhere = c.taken;
     notifier.warnings.clear();
-    hooked.RegHotKey(0xC058);
+    hooked.RegisterAll(0xC058);
     EXPECT_EQ(fallback.taken, c.hooked);
     EXPECT_EQ(notifier.warnings, c.warnings);
     // The region shortcut never goes through the fallback.
-    EXPECT_EQ(service.registered.count(hooked.RectHotKeyId), 1u);
+    EXPECT_EQ(service.registered.count(hooked.Id(kRegion)), 1u);
 
     // Registered anew once the other program has let go: the hook goes; so it does at the end.
     service.takenElsewhere.clear();
-    hooked.RegHotKey(0xC058);
+    hooked.RegisterAll(0xC058);
     EXPECT_EQ(fallback.taken, 0u);
     EXPECT_EQ(service.registered.size(), 3u);
     fallback.takes.clear();
@@ -136,7 +140,7 @@ TEST_F(HotKeysTest, KeysHeldElsewhereGoToTheFallbackAndWarnOnlyWhenItFails) {
 }
 
 TEST_F(HotKeysTest, DispatchesByTheReportedKey) {
-  keys.RegHotKey(0xC058);
+  keys.RegisterAll(0xC058);
   const std::vector<std::string> none;
   EXPECT_EQ(Press(0, 0x2C), std::vector<std::string>{"full"});
   EXPECT_EQ(Press(1, 0x2C), std::vector<std::string>{"window"});
@@ -146,14 +150,53 @@ TEST_F(HotKeysTest, DispatchesByTheReportedKey) {
   EXPECT_EQ(Press(3, 0x59), none);
   EXPECT_EQ(sys.trims, 6);  // every message ends with a trim
 
-  keys.RegHotKey(0x4000 + 0x2C);  // region on Ctrl+PrintScreen: PrintScreen rules first
+  keys.RegisterAll(0x4000 + 0x2C);  // region on Ctrl+PrintScreen: PrintScreen rules first
   EXPECT_EQ(Press(2, 0x2C), none);
-  keys.RegHotKey(0x58);  // a plain X
+  keys.RegisterAll(0x58);  // a plain X
   EXPECT_EQ(Press(0, 0x58), std::vector<std::string>{"region"});
 }
 
+// The warning box runs a message loop, which can deliver more registration requests (OK in the
+// settings window, a session notice) while it is up.
+struct ReenteringNotifier : test::FakeNotifier {
+  HotKeys* keys = nullptr;
+  std::vector<TShortCut> requests;  // made during the first warning
+  void HotKeyRefused(platform::CaptureKind c) override {
+    FakeNotifier::HotKeyRefused(c);
+    for (TShortCut r : std::exchange(requests, {})) keys->RegisterAll(r);
+  }
+};
+
+TEST_F(HotKeysTest, RequestsMadeDuringAWarningWaitAndOnlyTheLatestIsDone) {
+  ReenteringNotifier reentering;
+  HotKeys hotKeys{service, reentering, sys};
+  reentering.keys = &hotKeys;
+  hotKeys.CreateIds();
+  service.takenElsewhere = {{0, 0x2C}};                  // PrintScreen: a warning
+  reentering.requests = {0x2000 + 0x74, 0xC000 + 0x59};  // Shift+F5, then Ctrl+Alt+Y
+  service.log.clear();
+  hotKeys.RegisterAll(0xC058);  // Ctrl+Alt+X
+  // The first registration ends undisturbed, then the latest request is done once: a true
+  // warning for PrintScreen each time and none for keys this program holds itself.
+  EXPECT_EQ(reentering.warnings, (std::vector<std::string>{texts::kFullScreenHotKeyFailed,
+                                                           texts::kFullScreenHotKeyFailed}));
+  const std::string f = std::to_string(hotKeys.Id(kFull)),
+                    r = std::to_string(hotKeys.Id(kRegion)),
+                    a = std::to_string(hotKeys.Id(kWindow));
+  const std::vector<std::string> pass = {"unregister " + f, "unregister " + r, "unregister " + a,
+                                         "register " + f,   "register " + a,   "register " + r};
+  std::vector<std::string> twice = pass;
+  twice.insert(twice.end(), pass.begin(), pass.end());
+  EXPECT_EQ(service.log, twice);
+  EXPECT_TRUE(service.registered[hotKeys.Id(kRegion)] ==
+              (test::FakeHotKeyService::Registration{0x4003, 0x59}));
+  RecordingActions actions;
+  hotKeys.Dispatch(0x59u << 16 | 3, actions);
+  EXPECT_EQ(actions.runs, std::vector<std::string>{"region"});
+}
+
 TEST_F(HotKeysTest, DestroyGivesEverythingBack) {
-  keys.RegHotKey(0xC058);
+  keys.RegisterAll(0xC058);
   keys.Release();
   EXPECT_TRUE(service.registered.empty());
   EXPECT_TRUE(service.atomUses.empty());

@@ -52,7 +52,7 @@ struct SettingsWindowTest : ::testing::Test {
   test::FakeRegistryValue loginEntry;
   FakeControls controls;
   SettingsWindowServices services{profile, sys, keyboard, loginEntry};
-  std::function<void(TShortCut)> registerHotKeys = [this](TShortCut c) { hotKeys.RegHotKey(c); };
+  std::function<void(TShortCut)> registerHotKeys = [this](TShortCut c) { hotKeys.RegisterAll(c); };
 
   SettingsWindowTest() { hotKeys.CreateIds(); }
 };
@@ -113,22 +113,22 @@ TEST_F(SettingsWindowTest, OkWritesTheControlsUnchanged) {
 }
 
 TEST_F(SettingsWindowTest, OkRegistersTheNewShortcut) {
-  hotKeys.RegHotKey(0xC058);
+  hotKeys.RegisterAll(0xC058);
   controls.hotKey = 0x6070;  // Shift+Ctrl+F1
   SaveSettings(controls, services, registerHotKeys);
-  EXPECT_TRUE(hotKeyService.registered[hotKeys.RectHotKeyId] ==
+  EXPECT_TRUE(hotKeyService.registered[hotKeys.Id(platform::CaptureKind::Region)] ==
               (test::FakeHotKeyService::Registration{0x4006, 0x70}));
   EXPECT_EQ(hotKeyService.registered.size(), 3u);
 }
 
 TEST_F(SettingsWindowTest, RefusedWriteKeepsTheWindowAndTheHotKeys) {
-  hotKeys.RegHotKey(0xC058);
+  hotKeys.RegisterAll(0xC058);
   profile.refuseWrites = true;
   controls.hotKey = 0x6070;
   EXPECT_THROW(SaveSettings(controls, services, registerHotKeys), std::runtime_error);
   EXPECT_TRUE(controls.visible);
   EXPECT_EQ(controls.hotKey, 0x6070);
-  EXPECT_TRUE(hotKeyService.registered[hotKeys.RectHotKeyId] ==
+  EXPECT_TRUE(hotKeyService.registered[hotKeys.Id(platform::CaptureKind::Region)] ==
               (test::FakeHotKeyService::Registration{0x4003, 0x58}));
   EXPECT_EQ(sys.trims, 0);
 }
@@ -149,7 +149,7 @@ TEST_F(SettingsWindowTest, OkChangesTheLoginEntryFirst) {
     EXPECT_EQ(loginEntry.value.has_value(), on);
   }
   // Refused: the error, and nothing else of OK happens.
-  hotKeys.RegHotKey(0xC058);
+  hotKeys.RegisterAll(0xC058);
   profile.files.clear();
   loginEntry.refuse = true;
   controls = FakeControls{};
@@ -163,7 +163,7 @@ TEST_F(SettingsWindowTest, OkChangesTheLoginEntryFirst) {
   }
   EXPECT_TRUE(controls.visible);
   EXPECT_TRUE(profile.files.empty());
-  EXPECT_TRUE(hotKeyService.registered[hotKeys.RectHotKeyId] ==
+  EXPECT_TRUE(hotKeyService.registered[hotKeys.Id(platform::CaptureKind::Region)] ==
               (test::FakeHotKeyService::Registration{0x4003, 0x58}));
   EXPECT_EQ(sys.trims, 2);
 }

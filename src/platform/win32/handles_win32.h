@@ -254,6 +254,13 @@ class NotifyIconRegistration {
     return added_;
   }
   bool Added() const { return added_; }
+  // Shows another picture, now and at every later Add.
+  void SetIcon(HICON icon) {
+    data_.hIcon = icon;
+    NOTIFYICONDATAW change = data_;
+    change.uFlags = NIF_ICON;
+    if (added_) Shell_NotifyIconW(NIM_MODIFY, &change);
+  }
   const NOTIFYICONDATAW& data() const { return data_; }
 
  private:
