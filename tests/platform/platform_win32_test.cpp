@@ -40,10 +40,11 @@ TEST_F(Win32SettingsTest, RoundTripThroughTheIniFile) {
   EXPECT_EQ(s.RectHotKey, "Ctrl+Alt+X");
   EXPECT_FALSE(std::filesystem::exists(test::Native(ini)));
 
-  WriteSettings(profile, sys, "D:\\Pics", -1, 1, true, "Shift+F5");
+  WriteSettings(profile, sys, {"D:\\Pics", -1, 1, true, "Shift+F5"});
   EXPECT_EQ(test::ReadAll(ini),
             "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n"
-            "[HotKey]\r\nRectHotKey=Shift+F5\r\n");
+            "[HotKey]\r\nRectHotKey=Shift+F5\r\n[Capture]\r\nMonitors=0\r\n[Notify]\r\nSaved=0\r\n"
+            "[Region]\r\nMagnifier=1\r\n");
   s = ReadSettings(profile, sys);
   EXPECT_EQ(s.SavePath, "D:\\Pics\\");
   EXPECT_EQ(s.PicFormat, -1);
@@ -68,7 +69,7 @@ TEST_F(Win32SettingsTest, RefusedWriteIsReported) {
   // test that runs as root under Wine).
   ASSERT_TRUE(CreateDirectoryA(ini.c_str(), nullptr));
   try {
-    WriteSettings(profile, sys, "D:\\New", 0, 0, false, "X");
+    WriteSettings(profile, sys, {"D:\\New", 0, 0, false, "X"});
     FAIL() << "no error";
   } catch (const Failure& e) {
     EXPECT_EQ(texts::FailureText(e), "Unable to write to " + ini);
