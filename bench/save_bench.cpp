@@ -38,7 +38,8 @@ void SaveSequence(benchmark::State& state) {
   const fs::path written = dir / ("Capzelt_" + std::to_string(existing + 1) + kExt[format]);
 
   for (auto _ : state) {
-    if (!SavePicture(picture, {profile, sys, files})) state.SkipWithError("save failed");
+    const Settings settings = ReadSettings(profile, sys);
+    if (!SavePicture(picture, settings, {profile, sys, files})) state.SkipWithError("save failed");
     state.PauseTiming();
     fs::remove(written);
     state.ResumeTiming();

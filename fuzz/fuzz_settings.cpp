@@ -128,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // store keeps it whole: values are cut at 2047 bytes).
     if (s.SavePath.size() <= 2047) {
       capzelt::test::FakeProfile fresh;
-      capzelt::WriteSettings(fresh, sys, s.SavePath, s.PicFormat, s.NameFormat, s.CopyToClipboard,
-                             s.RectHotKey);
+      capzelt::WriteSettings(fresh, sys, {s.SavePath, s.PicFormat, s.NameFormat, s.CopyToClipboard,
+                                          s.RectHotKey, 0, s.NotifySaved});
       const capzelt::Settings again = capzelt::ReadSettings(fresh, sys);
       FUZZ_CHECK(again.SavePath == s.SavePath, "SavePath \"%s\" reads back as \"%s\"",
                  s.SavePath.c_str(), again.SavePath.c_str());
@@ -139,6 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  s.NameFormat, again.NameFormat);
       FUZZ_CHECK(again.CopyToClipboard == s.CopyToClipboard, "CopyToClipboard %d reads back as %d",
                  int(s.CopyToClipboard), int(again.CopyToClipboard));
+      FUZZ_CHECK(again.NotifySaved == s.NotifySaved, "NotifySaved %d reads back as %d",
+                 int(s.NotifySaved), int(again.NotifySaved));
       FUZZ_CHECK(again.RectHotKey == s.RectHotKey, "RectHotKey \"%s\" reads back as \"%s\"",
                  s.RectHotKey.c_str(), again.RectHotKey.c_str());
     }

@@ -16,7 +16,7 @@ namespace {
 
 enum : UINT {
   kOk = IDOK,
-  kCancel = 1002,
+  kCancel = 1002,  // not IDCANCEL, which Esc would press
   kSavePathEdit,
   kPathButton,
   kFormatComboBox,
@@ -24,10 +24,48 @@ enum : UINT {
   kCopyToClipboardCheck,
   kRectCaptureHotKey,
   kStartAtLogin,
+  kMonitorsComboBox,
+  kNotifySavedCheck,
+  kMagnifierCheck,
 };
 
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
+constexpr int kClientWidth = 300, kClientHeight = 430;  // at 96 dpi
+
+enum class Kind { Group, Label, Edit, ReadOnlyEdit, DropDown, CheckBox, HotKey, Button, OkButton };
+
+struct ClassAndStyle {
+  const wchar_t* cls;
+  DWORD style, exStyle;
+};
+
+ClassAndStyle ClassOf(Kind kind) {
+  switch (kind) {
+    case Kind::Group: return {L"BUTTON", BS_GROUPBOX, 0};
+    case Kind::Label: return {L"STATIC", 0, 0};
+    case Kind::Edit: return {L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+    case Kind::ReadOnlyEdit: return {L"EDIT", WS_TABSTOP | ES_READONLY, WS_EX_CLIENTEDGE};
+    case Kind::DropDown: return {L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
+    case Kind::CheckBox: return {L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0};
+    case Kind::HotKey: return {HOTKEY_CLASSW, WS_TABSTOP, WS_EX_CLIENTEDGE};
+    case Kind::Button: return {L"BUTTON", WS_TABSTOP, 0};
+    case Kind::OkButton: return {L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, 0};
+  }
+  return {L"STATIC", 0, 0};
+}
+
+struct Items {
+  const char* const* first = nullptr;
+  size_t count = 0;
+};
+template <size_t N>
+constexpr Items ItemsOf(const char* const (&list)[N]) {
+  return {list, N};
+}
+
+// The group boxes' top left corners; what they hold is placed from there.
+constexpr int kKeysX = 5, kKeysY = 4, kSaveX = 5, kSaveY = 131;
 
 }  // namespace
 
@@ -35,74 +73,86 @@ SettingsWindow::SettingsWindow(HWND owner, Host& host) : host_(host) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   Create({L"TForm1", LoadIconW(instance, L"MAINICON"), LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)),
           GetSysColorBrush(COLOR_BTNFACE)},
-         kExStyle | WS_EX_CONTROLPARENT, WideFromUtf8(texts::kSettingsCaption), kStyle, 0, 0, 300,
-         354, owner);
+         kExStyle | WS_EX_CONTROLPARENT, WideFromUtf8(texts::kSettingsCaption), kStyle, 0, 0,
+         kClientWidth, kClientHeight, owner);
   CreateControls();
 }
 
 // --- the controls -----------------------------------------------------------------------------
 
 void SettingsWindow::CreateControls() {
-  const UINT dpi = GetDpiForWindow(hwnd());
-  auto scale = [dpi](int v) { return MulDiv(v, int(dpi), 96); };
+  // In tab order. A drop-down's height is that of its open list.
+  const struct {
+    Kind kind;
+    const char* text;
+    int x, y, w, h;  // in the client area at 96 dpi
+    UINT id;
+    HWND SettingsWindow::*handle;
+    Items items;
+  } kControls[] = {
+      {Kind::Group, texts::kSaveBox, kSaveX, kSaveY, 289, 153, 0, nullptr, {}},
+      {Kind::Label, texts::kPathLabel, kSaveX + 8, kSaveY + 30, 60, 13, 0, nullptr, {}},
+      {Kind::Edit, "", kSaveX + 80, kSaveY + 26, 177 - 21, 21, kSavePathEdit,
+       &SettingsWindow::savePath_, {}},
+      {Kind::Label, texts::kFormatLabel, kSaveX + 8, kSaveY + 68, 60, 13, 0, nullptr, {}},
+      {Kind::DropDown, "", kSaveX + 80, kSaveY + 64, 177, 120, kFormatComboBox,
+       &SettingsWindow::format_, ItemsOf(texts::kFormats)},
+      {Kind::Label, texts::kNameLabel, kSaveX + 8, kSaveY + 104, 60, 13, 0, nullptr, {}},
+      {Kind::DropDown, "", kSaveX + 80, kSaveY + 104, 177, 120, kNameComboBox,
+       &SettingsWindow::nameStyle_, ItemsOf(texts::kNameStyles)},
+      {Kind::CheckBox, texts::kCopyToClipboard, kSaveX + 80, kSaveY + 130, 177, 16,
+       kCopyToClipboardCheck, &SettingsWindow::copyToClipboard_, {}},
+      {Kind::Group, texts::kHotKeyBox, kKeysX, kKeysY, 289, 125, 0, nullptr, {}},
+      {Kind::Label, texts::kFullScreenLabel, kKeysX + 8, kKeysY + 24, 60, 13, 0, nullptr, {}},
+      {Kind::ReadOnlyEdit, texts::kFullScreenKey, kKeysX + 80, kKeysY + 20, 177, 21, 0,
+       &SettingsWindow::fullScreenKey_, {}},
+      {Kind::Label, texts::kRectLabel, kKeysX + 8, kKeysY + 96, 60, 13, 0, nullptr, {}},
+      {Kind::HotKey, "", kKeysX + 80, kKeysY + 93, 177, 19, kRectCaptureHotKey,
+       &SettingsWindow::regionKey_, {}},
+      {Kind::Label, texts::kActiveLabel, kKeysX + 8, kKeysY + 60, 60, 13, 0, nullptr, {}},
+      {Kind::ReadOnlyEdit, texts::kActiveKey, kKeysX + 80, kKeysY + 56, 177, 21, 0,
+       &SettingsWindow::activeWindowKey_, {}},
+      // Below both groups, the check boxes in line with the groups' labels.
+      {Kind::CheckBox, texts::kStartAtLogin, kKeysX + 8, 292, 200, 17, kStartAtLogin,
+       &SettingsWindow::startAtLogin_, {}},
+      {Kind::Label, texts::kMonitorsLabel, kKeysX + 8, 322, 60, 13, 0, nullptr, {}},
+      {Kind::DropDown, "", kKeysX + 80, 318, 177, 120, kMonitorsComboBox,
+       &SettingsWindow::monitors_, ItemsOf(texts::kMonitorChoices)},
+      {Kind::CheckBox, texts::kNotifySaved, kKeysX + 8, 346, 200, 17, kNotifySavedCheck,
+       &SettingsWindow::notifySaved_, {}},
+      {Kind::CheckBox, texts::kMagnifier, kKeysX + 8, 368, 240, 17, kMagnifierCheck,
+       &SettingsWindow::magnifier_, {}},
+      {Kind::OkButton, texts::kOk, 16, 396, 75, 25, kOk, nullptr, {}},
+      {Kind::Button, texts::kCancel, 208, 396, 75, 25, kCancel, nullptr, {}},
+  };
 
-  // Client area 300 x 354 at 96 dpi, scaled with the monitor.
-  RECT outer = {0, 0, scale(300), scale(354)};
+  const UINT dpi = GetDpiForWindow(hwnd());
+  RECT outer = {0, 0, MulDiv(kClientWidth, int(dpi), 96), MulDiv(kClientHeight, int(dpi), 96)};
   AdjustWindowRectExForDpi(&outer, kStyle, FALSE, kExStyle, dpi);
   SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   readOnlyBrush_.Reset(CreateSolidBrush(GetSysColor(COLOR_SCROLLBAR)));
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  auto make = [&](const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle, int x,
-                  int y, int w, int h, UINT id) {
-    HWND c = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
-                             0, hwnd(), reinterpret_cast<HMENU>(UINT_PTR(id)), instance, nullptr);
-    layout_.push_back({c, x, y, w, h});
-    return c;
+  auto make = [&](const ClassAndStyle& c, const std::wstring& text, int x, int y, int w, int h,
+                  UINT id) {
+    HWND control = CreateWindowExW(c.exStyle, c.cls, text.c_str(), WS_CHILD | WS_VISIBLE | c.style,
+                                   0, 0, 0, 0, hwnd(), reinterpret_cast<HMENU>(UINT_PTR(id)),
+                                   instance, nullptr);
+    layout_.push_back({control, x, y, w, h});
+    return control;
   };
-  const DWORD edge = WS_EX_CLIENTEDGE;
-  // Created in tab order; the group boxes' contents are placed relative to their box.
-  const int sx = 5, sy = 131, hx = 5, hy = 4;
-  make(L"BUTTON", WideFromUtf8(texts::kSaveBox), BS_GROUPBOX, 0, sx, sy, 289, 153, 0);
-  make(L"STATIC", WideFromUtf8(texts::kPathLabel), 0, 0, sx + 8, sy + 30, 60, 13, 0);
-  savePath_ = make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, edge, sx + 80, sy + 26, 177 - 21,
-                   21, kSavePathEdit);
-  make(L"STATIC", WideFromUtf8(texts::kFormatLabel), 0, 0, sx + 8, sy + 68, 60, 13, 0);
-  format_ = make(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, sx + 80,
-                 sy + 64, 177, 120, kFormatComboBox);
-  make(L"STATIC", WideFromUtf8(texts::kNameLabel), 0, 0, sx + 8, sy + 104, 60, 13, 0);
-  nameStyle_ = make(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, sx + 80,
-                    sy + 104, 177, 120, kNameComboBox);
-  copyToClipboard_ = make(L"BUTTON", WideFromUtf8(texts::kCopyToClipboard),
-                          WS_TABSTOP | BS_AUTOCHECKBOX, 0, sx + 80, sy + 130, 177, 16,
-                          kCopyToClipboardCheck);
-  make(L"BUTTON", WideFromUtf8(texts::kHotKeyBox), BS_GROUPBOX, 0, hx, hy, 289, 125, 0);
-  make(L"STATIC", WideFromUtf8(texts::kFullScreenLabel), 0, 0, hx + 8, hy + 24, 60, 13, 0);
-  fullScreenKey_ = make(L"EDIT", WideFromUtf8(texts::kFullScreenKey), WS_TABSTOP | ES_READONLY,
-                        edge, hx + 80, hy + 20, 177, 21, 0);
-  make(L"STATIC", WideFromUtf8(texts::kRectLabel), 0, 0, hx + 8, hy + 96, 60, 13, 0);
-  regionKey_ = make(HOTKEY_CLASSW, L"", WS_TABSTOP, edge, hx + 80, hy + 93, 177, 19,
-                    kRectCaptureHotKey);
-  make(L"STATIC", WideFromUtf8(texts::kActiveLabel), 0, 0, hx + 8, hy + 60, 60, 13, 0);
-  activeWindowKey_ = make(L"EDIT", WideFromUtf8(texts::kActiveKey), WS_TABSTOP | ES_READONLY,
-                          edge, hx + 80, hy + 56, 177, 21, 0);
-  // Below both groups, its box in line with their labels.
-  startAtLogin_ = make(L"BUTTON", WideFromUtf8(texts::kStartAtLogin),
-                       WS_TABSTOP | BS_AUTOCHECKBOX, 0, hx + 8, 292, 200, 17, kStartAtLogin);
-  make(L"BUTTON", WideFromUtf8(texts::kOk), WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 16, 320, 75, 25, kOk);
-  make(L"BUTTON", WideFromUtf8(texts::kCancel), WS_TABSTOP, 0, 208, 320, 75, 25, kCancel);
-
-  for (const char* item : texts::kFormats)
-    SendMessageW(format_, CB_ADDSTRING, 0, LPARAM(WideFromUtf8(item).c_str()));
-  for (const char* item : texts::kNameStyles)
-    SendMessageW(nameStyle_, CB_ADDSTRING, 0, LPARAM(WideFromUtf8(item).c_str()));
+  for (const auto& c : kControls) {
+    const HWND control = make(ClassOf(c.kind), WideFromUtf8(c.text), c.x, c.y, c.w, c.h, c.id);
+    if (c.handle) this->*c.handle = control;
+    for (size_t i = 0; i < c.items.count; ++i)
+      SendMessageW(control, CB_ADDSTRING, 0, LPARAM(WideFromUtf8(c.items.first[i]).c_str()));
+  }
   // A bare key or Shift+key becomes Ctrl+Alt+key.
   SendMessageW(regionKey_, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S,
                MAKELPARAM(HOTKEYF_CONTROL | HOTKEYF_ALT, 0));
-
-  // The path box's button, at the box's right end.
-  make(L"BUTTON", L"...", 0, 0, sx + 80 + 177 - 21, sy + 26, 21, 21, kPathButton);
+  // The path box's button, at the box's right end, out of the tab order (F4 presses it).
+  make({L"BUTTON", 0, 0}, L"...", kSaveX + 80 + 177 - 21, kSaveY + 26, 21, 21, kPathButton);
   SetWindowSubclass(savePath_, PathEditProc, 1, DWORD_PTR(this));
   PlaceControls(dpi);
 }
@@ -164,6 +214,22 @@ bool SettingsWindow::StartAtLogin() {
 void SettingsWindow::SetStartAtLogin(bool on) {
   SendMessageW(startAtLogin_, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
+int SettingsWindow::MonitorsIndex() { return int(SendMessageW(monitors_, CB_GETCURSEL, 0, 0)); }
+void SettingsWindow::SetMonitorsIndex(int index) {
+  SendMessageW(monitors_, CB_SETCURSEL, WPARAM(index), 0);
+}
+bool SettingsWindow::NotifySavedChecked() {
+  return SendMessageW(notifySaved_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+void SettingsWindow::SetNotifySavedChecked(bool checked) {
+  SendMessageW(notifySaved_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+bool SettingsWindow::MagnifierChecked() {
+  return SendMessageW(magnifier_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+void SettingsWindow::SetMagnifierChecked(bool checked) {
+  SendMessageW(magnifier_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
 void SettingsWindow::Hide() { ShowWindow(hwnd(), SW_HIDE); }
 
 // --- opening, the buttons ---------------------------------------------------------------------
@@ -220,7 +286,7 @@ LRESULT SettingsWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
-    case WM_DPICHANGED: {  // moved to a monitor of another scale
+    case WM_DPICHANGED: {
       PlaceControls(HIWORD(wParam));
       const RECT* r = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
@@ -229,7 +295,7 @@ LRESULT SettingsWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       host_.OnMessage(msg, wParam, lParam, ignored);  // the scale may be the taskbar's too
       return 0;
     }
-    case WM_CLOSE:  // the close button only hides the settings window
+    case WM_CLOSE:
       Hide();
       return 0;
     default: {

@@ -31,7 +31,7 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   // Shows the window (loading the settings into it) unless it is open already, and brings it
   // to the front.
   void Open();
-  // Tab, Enter and Esc in the window; true when the message was the window's.
+  // Tab and Enter in the window; true when the message was the window's.
   bool DialogMessage(MSG& msg) { return IsDialogMessageW(hwnd(), &msg) != FALSE; }
 
   TShortCut RectCaptureHotKey() override;
@@ -46,6 +46,12 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   void SetCopyToClipboardChecked(bool checked) override;
   bool StartAtLogin() override;
   void SetStartAtLogin(bool on) override;
+  int MonitorsIndex() override;
+  void SetMonitorsIndex(int index) override;
+  bool NotifySavedChecked() override;
+  void SetNotifySavedChecked(bool checked) override;
+  bool MagnifierChecked() override;
+  void SetMagnifierChecked(bool checked) override;
   void Hide() override;
 
  private:
@@ -67,7 +73,7 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   bool placed_ = false;  // centred once, then left where the user put it
   HWND savePath_ = nullptr, format_ = nullptr, nameStyle_ = nullptr, fullScreenKey_ = nullptr,
        activeWindowKey_ = nullptr, regionKey_ = nullptr, copyToClipboard_ = nullptr,
-       startAtLogin_ = nullptr;
+       startAtLogin_ = nullptr, monitors_ = nullptr, notifySaved_ = nullptr, magnifier_ = nullptr;
 };
 
 }  // namespace capzelt

@@ -74,6 +74,11 @@ inline constexpr const char* kNameStyles[] = {"YYYY-MM-DD_HH-NN-SS", "Capzelt_<#
 inline constexpr char kCopyToClipboard[] = "同时复制到剪贴板";
 inline constexpr char kBrowseTitle[] = "选择存储路径";
 inline constexpr char kStartAtLogin[] = "开机时自动运行";
+inline constexpr char kMonitorsLabel[] = "截图范围：";
+// In the order of MonitorChoice.
+inline constexpr const char* kMonitorChoices[] = {"主显示器", "鼠标所在的显示器", "所有显示器"};
+inline constexpr char kNotifySaved[] = "保存后提示";
+inline constexpr char kMagnifier[] = "区域截图时显示放大镜";
 
 // The tray menu's items.
 inline constexpr char kMenuFullScreen[] = "全屏截图(&P)";

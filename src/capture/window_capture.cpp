@@ -5,9 +5,7 @@ namespace capzelt {
 Rect VisibleWindowRect(const Rect& outer, const std::optional<Rect>& visibleFrame) {
   if (!visibleFrame) return outer;
   const Rect& f = *visibleFrame;
-  const bool usable = !f.Empty() && f.left >= outer.left && f.top >= outer.top &&
-                      f.right <= outer.right && f.bottom <= outer.bottom;
-  return usable ? f : outer;
+  return !f.Empty() && outer.Contains(f) ? f : outer;
 }
 
 bool ActiveWindowRect(platform::WindowInfo& windows, bool fullScreenAppActive, Rect& rect) {

@@ -14,6 +14,16 @@ struct Rect {  // left/top inclusive, right/bottom exclusive
   int Height() const { return bottom - top; }
   bool Empty() const { return right <= left || bottom <= top; }
 
+  bool operator==(const Rect& o) const {
+    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+  }
+  bool operator!=(const Rect& o) const { return !(*this == o); }
+  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  // By its edges, so an empty rectangle anywhere inside counts too.
+  bool Contains(const Rect& r) const {
+    return r.left >= left && r.top >= top && r.right <= right && r.bottom <= bottom;
+  }
+
   // The part both rectangles cover; empty (not necessarily all zero) when they do not meet.
   Rect Intersect(const Rect& other) const {
     return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),

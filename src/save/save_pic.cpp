@@ -116,13 +116,4 @@ bool SavePicture(const Bitmap& bitmap, const Settings& settings, const SaveServi
   }
 }
 
-bool SavePicture(const Bitmap& bitmap, const SaveServices& services) {
-  if (bitmap.Empty()) return false;
-  try {
-    return SavePicture(bitmap, ReadSettings(services.profile, services.system), services);
-  } catch (...) {
-    return false;
-  }
-}
-
 }  // namespace capzelt

@@ -1,6 +1,6 @@
 #pragma once
-// The one way a picture reaches the disk: folder, name and format come from the settings file,
-// read anew at every call.
+// The one way a picture reaches the disk: folder, name and format come from the settings that
+// the capture read from the file once, after its picture was chosen.
 #include "image/bitmap.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
@@ -17,8 +17,6 @@ struct SaveServices {
 
 // True when the whole file was written. Never throws and shows nothing. A taken name is never
 // overwritten, and a failed save leaves no partial file behind.
-bool SavePicture(const Bitmap& bitmap, const SaveServices& services);
-// The same with the settings its caller has just read.
 bool SavePicture(const Bitmap& bitmap, const Settings& settings, const SaveServices& services);
 
 // The smallest n >= 1 for which `names` holds no "Capzelt_<n><ext>" (compared without regard

@@ -142,20 +142,21 @@ bool ReadMagnifier(platform::Profile& profile, platform::System& sys) {
   return ReadInteger(profile, sys, kRegion, "Magnifier", 1) != 0;
 }
 
-void WriteSettings(platform::Profile& profile, platform::System& sys, const std::string& savePath,
-                   int32_t picFormat, int32_t nameFormat, bool copyToClipboard,
-                   const std::string& rectHotKey) {
+void WriteSettings(platform::Profile& profile, platform::System& sys, const WrittenSettings& w) {
   const std::string file = SettingsFilePath(sys);
   const struct {
     const char* section;
     const char* key;
     std::string value;
   } values[] = {
-      {kSave, "SavePath", savePath},
-      {kSave, "PicFormat", std::to_string(picFormat)},
-      {kSave, "NameFormat", std::to_string(nameFormat)},
-      {kSave, "CopyToClipboard", copyToClipboard ? "1" : "0"},
-      {kHotKey, "RectHotKey", rectHotKey},
+      {kSave, "SavePath", w.SavePath},
+      {kSave, "PicFormat", std::to_string(w.PicFormat)},
+      {kSave, "NameFormat", std::to_string(w.NameFormat)},
+      {kSave, "CopyToClipboard", w.CopyToClipboard ? "1" : "0"},
+      {kHotKey, "RectHotKey", w.RectHotKey},
+      {kCapture, "Monitors", std::to_string(w.Monitors)},
+      {kNotify, "Saved", w.NotifySaved ? "1" : "0"},
+      {kRegion, "Magnifier", w.Magnifier ? "1" : "0"},
   };
   for (const auto& v : values) {
     if (!profile.Write(file, v.section, v.key, v.value)) {

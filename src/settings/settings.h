@@ -34,11 +34,22 @@ std::string SettingsFilePath(platform::System& sys);
 
 Settings ReadSettings(platform::Profile& profile, platform::System& sys);
 
-// Writes the values unchanged, in this order; throws a Failure (kSettingsNotWritten, the file)
-// at the first key the system refuses.
-void WriteSettings(platform::Profile& profile, platform::System& sys, const std::string& savePath,
-                   int32_t picFormat, int32_t nameFormat, bool copyToClipboard,
-                   const std::string& rectHotKey);
+// What the settings window's OK writes: each value as the window holds it, unchecked (an
+// index is -1 for a list with nothing selected).
+struct WrittenSettings {
+  std::string SavePath;
+  int32_t PicFormat = 0;
+  int32_t NameFormat = 0;
+  bool CopyToClipboard = false;
+  std::string RectHotKey;
+  int32_t Monitors = 0;  // "[Capture] Monitors", see MonitorChoice
+  bool NotifySaved = false;
+  bool Magnifier = true;  // "[Region] Magnifier"
+};
+
+// Writes the values unchanged, in the order of WrittenSettings; throws a Failure
+// (kSettingsNotWritten, the file) at the first key the system refuses.
+void WriteSettings(platform::Profile& profile, platform::System& sys, const WrittenSettings& values);
 
 // "[HotKey] KeyboardHook": whether PrintScreen and Alt+PrintScreen may be taken through a
 // keyboard hook when another program holds them. Absent or anything but 0: yes. Read once at

@@ -14,15 +14,21 @@ void LoadSettings(SettingsControls& controls, const SettingsWindowServices& sv) 
   controls.SetNameIndex(s.NameFormat);
   controls.SetCopyToClipboardChecked(s.CopyToClipboard);
   controls.SetStartAtLogin(StartsAtLogin(sv.loginEntry, sv.system));
+  controls.SetMonitorsIndex(int(ReadMonitorChoice(sv.profile, sv.system)));
+  controls.SetNotifySavedChecked(s.NotifySaved);
+  controls.SetMagnifierChecked(ReadMagnifier(sv.profile, sv.system));
 }
 
 void SaveSettings(SettingsControls& controls, const SettingsWindowServices& sv,
                   const std::function<void(TShortCut)>& registerHotKeys) {
   if (!StoreStartAtLogin(controls.StartAtLogin(), sv.loginEntry, sv.system))
     throw Failure(Failure::kLoginEntryNotWritten);
-  WriteSettings(sv.profile, sv.system, controls.SavePathText(), controls.FormatIndex(),
-                controls.NameIndex(), controls.CopyToClipboardChecked(),
-                FormatShortCut(controls.RectCaptureHotKey(), sv.keyboard));
+  WriteSettings(sv.profile, sv.system,
+                {controls.SavePathText(), controls.FormatIndex(), controls.NameIndex(),
+                 controls.CopyToClipboardChecked(),
+                 FormatShortCut(controls.RectCaptureHotKey(), sv.keyboard),
+                 controls.MonitorsIndex(), controls.NotifySavedChecked(),
+                 controls.MagnifierChecked()});
   controls.Hide();
   registerHotKeys(controls.RectCaptureHotKey());
   sv.system.TrimWorkingSet();

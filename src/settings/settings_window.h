@@ -27,6 +27,12 @@ class SettingsControls {
   virtual void SetCopyToClipboardChecked(bool checked) = 0;
   virtual bool StartAtLogin() = 0;
   virtual void SetStartAtLogin(bool on) = 0;
+  virtual int MonitorsIndex() = 0;  // the items in the order of MonitorChoice
+  virtual void SetMonitorsIndex(int index) = 0;
+  virtual bool NotifySavedChecked() = 0;
+  virtual void SetNotifySavedChecked(bool checked) = 0;
+  virtual bool MagnifierChecked() = 0;
+  virtual void SetMagnifierChecked(bool checked) = 0;
   virtual void Hide() = 0;
 };
 

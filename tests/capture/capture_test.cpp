@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "app/texts.h"
+#include "capture/overlay.h"
+#include "capture/window_capture.h"
 #include "fakes/capture_fixture.h"
+#include "fakes/fake_window_info.h"
+#include "fakes/scripted_overlay_window.h"
 
 namespace capzelt {
 namespace {
@@ -55,6 +60,38 @@ TEST_F(CaptureTest, TheClipboardGetsThePictureWhenAskedEvenIfSavingFailed) {
   CaptureFullScreen(services);
   EXPECT_EQ(clipboard.pictures.size(), 2u);
   EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kFullScreenSaveFailed});
+}
+
+// The settings file is read once per capture, for the clipboard and the save alike; a region's
+// only once its overlay has closed, so that settings changed meanwhile count.
+TEST_F(CaptureTest, EachCaptureReadsTheSettingsOnce) {
+  CopyToClipboard();
+  test::FakeWindowInfo windows;
+  test::ScriptedOverlayWindow overlay;
+  int savePathReadsWhileOpen = -1;
+  overlay.script = [&](RegionOverlay& o) {
+    savePathReadsWhileOpen = profile.reads["Save/SavePath"];
+    o.MouseDown(RegionOverlay::Button::Left, 2, 2);
+    o.MouseMove(9, 9);
+    o.MouseUp(RegionOverlay::Button::Left, 9, 9);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> capture;
+  } captures[] = {
+      {"full screen", [&] { CaptureFullScreen(services); }},
+      {"window", [&] { CaptureActiveWindow(services, windows, false); }},
+      {"region", [&] { CaptureRegion(services, overlay); }},
+  };
+  for (const auto& c : captures) {
+    profile.reads.clear();
+    c.capture();
+    EXPECT_EQ(clipboard.pictures.size(), size_t(&c - captures + 1)) << c.name;
+    EXPECT_EQ(profile.reads["Save/SavePath"], 1) << c.name;
+    EXPECT_EQ(profile.reads["Save/CopyToClipboard"], 1) << c.name;
+    for (const auto& [key, count] : profile.reads) EXPECT_EQ(count, 1) << c.name << ": " << key;
+  }
+  EXPECT_EQ(savePathReadsWhileOpen, 0);
 }
 
 TEST_F(CaptureTest, RefusedGrabReachesTheErrorReport) {

@@ -45,10 +45,6 @@ uint32_t Darkened(uint32_t c) {
   return out;
 }
 
-bool Inside(const Rect& r, int x, int y) {
-  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
 uint32_t PixelOf(const Bitmap& b, int x, int y) {
   const uint8_t* p = b.Row(y) + 4 * x;
   return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
@@ -63,7 +59,7 @@ void ExpectDisplay(const RegionOverlay& overlay, Rect bright = {}, int cx = -1, 
   ASSERT_EQ(d.bitsPerPixel, 32);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
-      uint32_t want = Inside(bright, x, y) ? ScreenColour(x, y) : Darkened(ScreenColour(x, y));
+      uint32_t want = bright.Contains(x, y) ? ScreenColour(x, y) : Darkened(ScreenColour(x, y));
       if ((x == cx) != (y == cy)) want ^= 0xFFFFFF;
       ASSERT_EQ(PixelOf(d, x, y), want) << "pixel " << x << "," << y;
     }
@@ -83,7 +79,7 @@ void ExpectDirtyIsTheChange(const Bitmap& before, RegionOverlay& overlay, long m
     for (int x = 0; x < W; ++x) {
       if (PixelOf(before, x, y) == PixelOf(overlay.Display(), x, y)) continue;
       ++changed;
-      EXPECT_TRUE(std::any_of(dirty.begin(), dirty.end(), [&](const Rect& r) { return Inside(r, x, y); }))
+      EXPECT_TRUE(std::any_of(dirty.begin(), dirty.end(), [&](const Rect& r) { return r.Contains(x, y); }))
           << "changed pixel " << x << "," << y << " is not dirty";
     }
   if (maxArea == 0) EXPECT_EQ(area, changed);

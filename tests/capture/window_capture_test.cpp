@@ -13,10 +13,6 @@
 namespace capzelt {
 namespace {
 
-bool operator==(const Rect& a, const Rect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 TEST(AppBarCallback, TheFlagFollowsTheLatestLParamWhateverTheNotification) {
   struct Step {
     intptr_t lParam;  // wParam (the notification) is not looked at

@@ -62,6 +62,7 @@ int Find(const std::vector<std::string>& lines, const std::string& section, cons
 
 std::string FakeProfile::Read(const std::string& file, const std::string& section,
                               const std::string& key, const std::string& def) {
+  ++reads[section + "/" + key];
   auto it = files.find(file);
   if (it == files.end()) return def;
   const std::vector<std::string> lines = Lines(it->second);

@@ -16,6 +16,7 @@ class FakeProfile : public platform::Profile {
   bool refuseWrites = false;
   int refuseFromWrite = -1;                  // refuse the n-th write (0-based) and all after it
   int writes = 0;
+  std::map<std::string, int> reads;  // "Section/Key" -> times read
   int flushes = 0;
 
   std::string Read(const std::string& file, const std::string& section, const std::string& key,

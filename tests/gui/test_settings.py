@@ -24,13 +24,17 @@ HOTKEYF_SHIFT, HOTKEYF_CONTROL, HOTKEYF_ALT = 1, 2, 4
 VK_F1, VK_F2 = 0x70, 0x71
 CTRL_ALT_X = (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | ord("X")
 
-LABELS = ["存储路径：", "图片格式：", "名称格式：", "全屏截图：", "区域截图：", "窗口截图："]
+LABELS = ["存储路径：", "图片格式：", "名称格式：", "全屏截图：", "区域截图：", "窗口截图：",
+          "截图范围："]
 GROUPS = ["存储", "快捷键"]
 FORMATS = ["JPG文件(*.jpg)", "BMP文件(*.bmp)", "PNG文件(*.png)"]
 NAMES = ["YYYY-MM-DD_HH-NN-SS", "Capzelt_<#>"]
 COPY = "同时复制到剪贴板"
-TAB_ORDER = ["path", "format", "name", "copy", "full", "hotkey", "window", "login", "ok",
-             "cancel"]
+MONITORS = ["主显示器", "鼠标所在的显示器", "所有显示器"]
+NOTIFY_SAVED = "保存后提示"
+MAGNIFIER = "区域截图时显示放大镜"
+TAB_ORDER = ["path", "format", "name", "copy", "full", "hotkey", "window", "login", "monitors",
+             "notify", "magnifier", "ok", "cancel"]
 START_AT_LOGIN = "开机时自动运行"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 APP_TITLE = "Capzelt by Morvane"  # the standard error box's caption
@@ -57,18 +61,33 @@ def controls(rows):
     one("cancel", lambda r: r["cls"].lower() == "button" and r["text"] == "取消")
     one("copy", lambda r: r["cls"].lower() == "button" and r["text"] == COPY)
     one("login", lambda r: r["cls"].lower() == "button" and r["text"] == START_AT_LOGIN)
+    one("notify", lambda r: r["cls"].lower() == "button" and r["text"] == NOTIFY_SAVED)
+    one("magnifier", lambda r: r["cls"].lower() == "button" and r["text"] == MAGNIFIER)
     lists = sorted((r for r in kids if r["cls"].lower() == "combobox"),
                    key=lambda r: r["rect"][1])
-    if len(lists) != 2:
-        raise AssertionError(f"{len(lists)} drop-down lists instead of 2")
-    found["format"], found["name"] = lists
+    if len(lists) != 3:
+        raise AssertionError(f"{len(lists)} drop-down lists instead of 3")
+    found["format"], found["name"], found["monitors"] = lists
     return found
 
 
-def ini_bytes(path, fmt, name, hotkey, copy=0):
+def ini_bytes(path, fmt, name, hotkey, copy=0, monitors=0, saved=0, magnifier=1):
     return (b"[Save]\r\nSavePath=" + path.encode("ascii") + b"\r\nPicFormat=%d\r\nNameFormat=%d"
             b"\r\nCopyToClipboard=%d\r\n[HotKey]\r\nRectHotKey=" % (fmt, name, copy)
-            + hotkey.encode("ascii") + b"\r\n")
+            + hotkey.encode("ascii") + b"\r\n[Capture]\r\nMonitors=%d\r\n[Notify]\r\nSaved=%d"
+            b"\r\n[Region]\r\nMagnifier=%d\r\n" % (monitors, saved, magnifier))
+
+
+def ini_values(path):
+    """{section: {key: value}} of a settings file, for files whose order is not ours."""
+    values, section = {}, None
+    for line in read_bytes(path).decode("ascii").splitlines():
+        if line.startswith("["):
+            section = values.setdefault(line.strip("[]"), {})
+        elif "=" in line:
+            key, _, value = line.partition("=")
+            section[key] = value
+    return values
 
 
 def read_bytes(path):
@@ -82,6 +101,12 @@ def center(rect):
 
 class SettingsCase(h.CapzeltTestCase):
     """Steps shared by the cases below."""
+
+    def reg(self, *args):
+        done = subprocess.run([h.WINE64, "reg", *args], env=self.s.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60,
+                              start_new_session=True)
+        return done.returncode, done.stdout.decode("utf-8", "replace")
 
     def open_settings(self, keys=("s",)):
         """Opens the settings window from the tray menu with keys typed into the menu;
@@ -403,6 +428,127 @@ class SettingsWindow(SettingsCase):
         self.assertEqual(self.settings()[0]["rect"], moved)
 
 
+class CaptureNoticeAndMagnifier(SettingsCase):
+    """The drop-down for [Capture] Monitors and the check boxes for [Notify] Saved and
+    [Region] Magnifier, below the older controls."""
+
+    def shows(self, monitors, saved, magnifier):
+        c = self.controls()
+        self.assertEqual((c["monitors"]["value"], c["monitors"]["text"]),
+                         (monitors, MONITORS[monitors]))
+        self.assertEqual((c["notify"]["value"], c["magnifier"]["value"]), (saved, magnifier))
+
+    def written(self):
+        values = ini_values(self.app.ini)
+        return [values.get(section, {}).get(key) for section, key in
+                (("Capture", "Monitors"), ("Notify", "Saved"), ("Region", "Magnifier"))]
+
+    def test_ok_writes_them_and_an_unknown_monitors_value_shows_the_primary(self):
+        h.write_ini(self.app.ini, {"Capture": {"Monitors": 7}, "Notify": {"Saved": 1},
+                                   "Region": {"Magnifier": 0}})
+        self.start_capzelt()
+        c = self.open_settings()
+        self.shows(0, 1, 0)
+        self.s.click(*center(c["ok"]["rect"]))
+        self.wait_settings(shown=False)
+        self.assertEqual(self.written(), ["0", "1", "0"])
+
+        # Changed by keyboard, reached by Tab after the start-at-logon box.
+        self.open_settings()
+        self.wait_focus("path")
+        wid = self.settings_xwindow()
+        for role in TAB_ORDER[1:TAB_ORDER.index("monitors") + 1]:
+            self.s.key("Tab", window=wid)
+            self.wait_focus(role)
+        for key, value in (("End", 2), ("Up", 1), ("End", 2)):
+            self.s.key(key, window=wid)
+            self.wait_value("monitors", value, f"{MONITORS[value]} in the monitors list")
+            self.assertEqual(self.controls()["monitors"]["text"], MONITORS[value])
+        for role, value in (("notify", 0), ("magnifier", 1)):
+            self.s.key("Tab", window=wid)
+            self.wait_focus(role)
+            self.s.key("space", window=wid)
+            self.wait_value(role, value, f"the {role} box {'' if value else 'un'}checked")
+        self.s.click(*center(self.controls()["ok"]["rect"]))
+        self.wait_settings(shown=False)
+        self.assertEqual(self.written(), ["2", "0", "1"])
+        self.open_settings()
+        self.shows(2, 0, 1)
+
+
+class Layout(SettingsCase):
+    """The window at 100 % and 150 %: Wine takes the scale from the prefix's LogPixels when a
+    program starts."""
+
+    def check_layout(self, rows):
+        """Every control inside the window's client area and apart from the others, each either
+        inside a group box or outside all of them; the window on the screen, above the
+        taskbar. Returns the window's rectangle."""
+        window = rows[0]["rect"]
+        left, top, right, bottom = window
+        self.assertTrue(0 <= left and 0 <= top and right <= self.s.width
+                        and bottom <= self.s.height - h.TASKBAR_HEIGHT, f"the window at {window}")
+        kids = [r for r in rows[1:] if r["kind"] == "child"]
+        client = (left + 2, top + 20, right - 2, bottom - 2)  # inside the frame and title bar
+        groups = [r["rect"] for r in kids if r["text"] in GROUPS]
+
+        def inside(a, b):
+            return b[0] <= a[0] and b[1] <= a[1] and a[2] <= b[2] and a[3] <= b[3]
+
+        def meet(a, b):
+            return max(a[0], b[0]) < min(a[2], b[2]) and max(a[1], b[1]) < min(a[3], b[3])
+
+        for r in kids:
+            self.assertTrue(inside(r["rect"], client), f"{r['text']!r} at {r['rect']}, "
+                            f"window at {window}")
+        controls_ = [r for r in kids if r["text"] not in GROUPS]
+        for i, a in enumerate(controls_):
+            for b in controls_[i + 1:]:
+                self.assertFalse(meet(a["rect"], b["rect"]), f"{a} and {b} overlap")
+            for g in groups:
+                self.assertTrue(inside(a["rect"], g) or not meet(a["rect"], g),
+                                f"{a} across the edge of the group at {g}")
+        self.assertFalse(meet(*groups))
+        c = controls(rows)
+        below = ["login", "monitors", "notify", "magnifier", "ok"]
+        for upper, lower in zip(below, below[1:]):
+            self.assertLessEqual(c[upper]["rect"][3], c[lower]["rect"][1], f"{lower} under {upper}")
+        return window
+
+    def start_scaled(self):
+        """start_capzelt for any scale: the taskbar is taller than 20 pixels at 150 %."""
+        self.proc = self.app.start()
+        self.helper.wait_idle(self.EXE_NAME, self.START_TIMEOUT)
+
+        def taskbar():
+            for wid in self.s.find_windows(cls="^explorer\\.exe$"):
+                try:
+                    x, y, w, h_ = self.s.window_geometry(wid)
+                except RuntimeError:  # gone again
+                    continue
+                if (x, w, y + h_) == (0, self.s.width, self.s.height) and h_ < 100:
+                    return wid
+            return None
+        h.wait_until(taskbar, self.START_TIMEOUT, "the taskbar", interval=0.1)
+
+    def test_every_control_shows_at_100_and_150_percent(self):
+        self.addCleanup(self.reg, "delete", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/f")
+        sizes = {}
+        for dpi in (96, 144):
+            with self.subTest(dpi=dpi):
+                self.s.stop_wine()
+                self.assertEqual(self.reg("add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                                          "/t", "REG_DWORD", "/d", str(dpi), "/f")[0], 0)
+                self.s.stop_wine()
+                self.start_scaled()
+                self.open_settings()
+                left, top, right, bottom = self.check_layout(self.settings())
+                sizes[dpi] = (right - left, bottom - top)
+        # The window grew with the scale (the frame does not, quite).
+        for at100, at150 in zip(sizes[96], sizes[144]):
+            self.assertGreater(at150, 1.4 * at100, sizes)
+
+
 class StartAtLogin(SettingsCase):
     """The check box and the Run key's value, read and written with Wine's reg.exe. The Wine
     prefix serves the whole run, so every case removes the value again."""
@@ -411,12 +557,6 @@ class StartAtLogin(SettingsCase):
         super().setUp()
         self.addCleanup(self.reg, "delete", RUN_KEY, "/v", "Capzelt", "/f")
         self.mine = '"' + h.win_path(self.app.exe) + '"'
-
-    def reg(self, *args):
-        done = subprocess.run([h.WINE64, "reg", *args], env=self.s.env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60,
-                              start_new_session=True)
-        return done.returncode, done.stdout.decode("utf-8", "replace")
 
     def entry(self):
         """The value's text, or None when there is none."""

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include "app/texts.h"
+#include "platform/win32/handles_win32.h"
 #include "platform/win32/text_win32.h"
 #include "fakes/placed_system_win32.h"
 #include "fakes/temp_folder.h"
@@ -39,10 +40,11 @@ TEST_F(Win32SettingsTest, RoundTripThroughTheIniFile) {
   EXPECT_EQ(s.RectHotKey, "Ctrl+Alt+X");
   EXPECT_FALSE(std::filesystem::exists(test::Native(ini)));
 
-  WriteSettings(profile, sys, "D:\\Pics", -1, 1, true, "Shift+F5");
+  WriteSettings(profile, sys, {"D:\\Pics", -1, 1, true, "Shift+F5"});
   EXPECT_EQ(test::ReadAll(ini),
             "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n"
-            "[HotKey]\r\nRectHotKey=Shift+F5\r\n");
+            "[HotKey]\r\nRectHotKey=Shift+F5\r\n[Capture]\r\nMonitors=0\r\n[Notify]\r\nSaved=0\r\n"
+            "[Region]\r\nMagnifier=1\r\n");
   s = ReadSettings(profile, sys);
   EXPECT_EQ(s.SavePath, "D:\\Pics\\");
   EXPECT_EQ(s.PicFormat, -1);
@@ -67,7 +69,7 @@ TEST_F(Win32SettingsTest, RefusedWriteIsReported) {
   // test that runs as root under Wine).
   ASSERT_TRUE(CreateDirectoryA(ini.c_str(), nullptr));
   try {
-    WriteSettings(profile, sys, "D:\\New", 0, 0, false, "X");
+    WriteSettings(profile, sys, {"D:\\New", 0, 0, false, "X"});
     FAIL() << "no error";
   } catch (const Failure& e) {
     EXPECT_EQ(texts::FailureText(e), "Unable to write to " + ini);
@@ -138,6 +140,39 @@ TEST_F(Win32RegistryTest, RefusedWriteIsReported) {
                                        L"Capzelt"};
   EXPECT_FALSE(refused.Write(L"x"));
   EXPECT_EQ(refused.Read(), std::nullopt);
+}
+
+// A named event lives as long as a handle to it is open, which makes a release observable.
+TEST(Win32Owner, PutGivesBackWhatWasHeldAndHoldsWhatTheCallFills) {
+  const HANDLE process = GetCurrentProcess();
+  const std::wstring name = L"Capzelt-owner-test-" + std::to_wstring(GetCurrentProcessId());
+  const win32::FileHandle source(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  win32::FileHandle owner(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+  ASSERT_TRUE(source && owner);
+  ASSERT_TRUE(DuplicateHandle(process, source.Get(), process, owner.Put(), 0, FALSE,
+                              DUPLICATE_SAME_ACCESS));
+  EXPECT_EQ(OpenEventW(SYNCHRONIZE, FALSE, name.c_str()), nullptr);
+  SetEvent(source.Get());
+  EXPECT_EQ(WaitForSingleObject(owner.Get(), 0), WAIT_OBJECT_0);
+}
+
+TEST(Win32Owner, CloseReportsWhatTheReleaseCallSays) {
+  win32::FileHandle none;  // INVALID_HANDLE_VALUE
+  EXPECT_FALSE(none);
+  EXPECT_TRUE(none.Close());
+  win32::FileHandle bogus(reinterpret_cast<HANDLE>(intptr_t(0x7ffc)));  // a BOOL result
+  EXPECT_FALSE(bogus.Close());
+  EXPECT_FALSE(bogus);
+  win32::RegistryKey key;  // an error code
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, key.Put()), ERROR_SUCCESS);
+  EXPECT_TRUE(key.Close());
+  win32::GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, 16));  // the handle it could not free
+  ASSERT_TRUE(memory);
+  EXPECT_TRUE(memory.Close());
+  win32::GlobalAtom atom(GlobalAddAtomW(L"Capzelt-owner-test"));  // the atom it could not delete
+  ASSERT_TRUE(atom);
+  EXPECT_TRUE(atom.Close());
+  EXPECT_EQ(GlobalFindAtomW(L"Capzelt-owner-test"), 0);
 }
 
 TEST(Win32FileSystem, CreatesOnlyNewFilesAndListsOnlyFiles) {

@@ -64,7 +64,10 @@ struct SavePicTest : ::testing::Test {
     profile.files[temp.path() + "Capzelt.ini"] =
         "[Save]\nSavePath=" + path + "\nPicFormat=" + pic + "\nNameFormat=" + name + "\n";
   }
-  bool Save(const Bitmap& b) { return SavePicture(b, {profile, sys, *files}); }
+  bool Save(const Bitmap& b) { return Save(b, *files); }
+  bool Save(const Bitmap& b, platform::FileSystem& to) {
+    return SavePicture(b, ReadSettings(profile, sys), {profile, sys, to});
+  }
   bool Save() { return Save(picture); }
 
   // Names of the files and folders in `folder`, without the settings file.
@@ -171,7 +174,7 @@ TEST_F(SavePicTest, FailedWriteLeavesNoFile) {
   const Bitmap big(300, 200);
   for (const char* pic : {"0", "1", "2"}) {
     Configure("", pic, "1");
-    EXPECT_FALSE(SavePicture(big, {profile, sys, failing})) << pic;
+    EXPECT_FALSE(Save(big, failing)) << pic;
   }
   EXPECT_TRUE(Names(temp.path()).empty());
   EXPECT_TRUE(Save(big));  // the next capture works

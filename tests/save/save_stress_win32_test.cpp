@@ -89,7 +89,7 @@ TEST(SaveStress, ThousandCapturesLeakNothing) {
 
   auto capture = [&] {
     const Bitmap grab = screen.Grab({-8, -8, 56, 40});  // partly off the screen
-    ASSERT_TRUE(SavePicture(grab, {profile, sys, files}));
+    ASSERT_TRUE(SavePicture(grab, ReadSettings(profile, sys), {profile, sys, files}));
     ASSERT_TRUE(DeleteFileA(picture.c_str()));
   };
   capture();  // the first use loads what the process keeps loaded

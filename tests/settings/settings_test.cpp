@@ -151,27 +151,34 @@ TEST_F(SettingsTest, ExecutableFolderRespectsDoubleByteNames) {
 }
 
 TEST_F(SettingsTest, WritesUnchangedInOrder) {
-  WriteSettings(profile, sys, "D:\\Pics", -1, 1, true, "Ctrl+Alt+Q");
+  WriteSettings(profile, sys, {"D:\\Pics", -1, 1, true, "Ctrl+Alt+Q", 2, true, false});
   EXPECT_EQ(profile.files[kIni],
             "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n"
-            "[HotKey]\r\nRectHotKey=Ctrl+Alt+Q\r\n");
+            "[HotKey]\r\nRectHotKey=Ctrl+Alt+Q\r\n[Capture]\r\nMonitors=2\r\n[Notify]\r\nSaved=1\r\n"
+            "[Region]\r\nMagnifier=0\r\n");
   EXPECT_TRUE(Read().CopyToClipboard);
+  EXPECT_TRUE(Read().NotifySaved);
+  EXPECT_EQ(ReadMonitorChoice(profile, sys), MonitorChoice::All);
+  EXPECT_FALSE(ReadMagnifier(profile, sys));
   EXPECT_GE(profile.flushes, 1);
   EXPECT_EQ(Read().SavePath, "D:\\Pics\\");
 
-  WriteSettings(profile, sys, "", 2, 0, false, "");
+  WriteSettings(profile, sys, {"", 2, 0, false, "", 1, false, true});
   const Settings s = Read();
   EXPECT_EQ(s.SavePath, "C:\\Apps\\Capzelt\\");
   EXPECT_EQ(s.PicFormat, 2);
   EXPECT_EQ(s.NameFormat, 0);
   EXPECT_EQ(s.RectHotKey, "");
   EXPECT_FALSE(s.CopyToClipboard);
+  EXPECT_FALSE(s.NotifySaved);
+  EXPECT_EQ(ReadMonitorChoice(profile, sys), MonitorChoice::UnderPointer);
+  EXPECT_TRUE(ReadMagnifier(profile, sys));
 }
 
 TEST_F(SettingsTest, RefusedWriteStopsAtThatKey) {
   profile.refuseFromWrite = 2;  // NameFormat
   try {
-    WriteSettings(profile, sys, "D:\\Pics", 1, 1, false, "X");
+    WriteSettings(profile, sys, {"D:\\Pics", 1, 1, false, "X"});
     FAIL() << "no error";
   } catch (const Failure& e) {
     EXPECT_EQ(texts::FailureText(e), "Unable to write to C:\\Apps\\Capzelt\\Capzelt.ini");

@@ -26,6 +26,8 @@ struct FakeControls : SettingsControls {
   int format = -1, name = -1;
   bool copy = false;
   bool startAtLogin = false;
+  int monitors = -1;
+  bool notifySaved = false, magnifier = false;
   bool visible = true;
   TShortCut RectCaptureHotKey() override { return hotKey; }
   void SetRectCaptureHotKey(TShortCut c) override { hotKey = c; }
@@ -39,6 +41,12 @@ struct FakeControls : SettingsControls {
   void SetCopyToClipboardChecked(bool c) override { copy = c; }
   bool StartAtLogin() override { return startAtLogin; }
   void SetStartAtLogin(bool on) override { startAtLogin = on; }
+  int MonitorsIndex() override { return monitors; }
+  void SetMonitorsIndex(int i) override { monitors = i >= 0 && i < 3 ? i : -1; }
+  bool NotifySavedChecked() override { return notifySaved; }
+  void SetNotifySavedChecked(bool c) override { notifySaved = c; }
+  bool MagnifierChecked() override { return magnifier; }
+  void SetMagnifierChecked(bool c) override { magnifier = c; }
   void Hide() override { visible = false; }
 };
 
@@ -64,13 +72,19 @@ TEST_F(SettingsWindowTest, LoadsEveryValueKind) {
     const char* path;
     int format, name;
     bool copy;
+    int monitors;
+    bool notifySaved, magnifier;
   } cases[] = {
-      {"", 0xC058, "C:\\Apps\\Capzelt\\", 0, 0, false},
+      {"", 0xC058, "C:\\Apps\\Capzelt\\", 0, 0, false, 0, false, true},
       {"[Save]\nSavePath=D:\\Pics\nPicFormat=2\nNameFormat=1\nCopyToClipboard=1\n[HotKey]\n"
-       "RectHotKey=Shift+Ctrl+F1\n",
-       0x6070, "D:\\Pics\\", 2, 1, true},
-      {"[Save]\nPicFormat=-5\n[HotKey]\nRectHotKey=Ctrl + Alt + X\n", 0, "C:\\Apps\\Capzelt\\", -1, 0,
-       false},
+       "RectHotKey=Shift+Ctrl+F1\n[Capture]\nMonitors=2\n[Notify]\nSaved=1\n[Region]\nMagnifier=0\n",
+       0x6070, "D:\\Pics\\", 2, 1, true, 2, true, false},
+      {"[Save]\nPicFormat=-5\n[HotKey]\nRectHotKey=Ctrl + Alt + X\n[Capture]\nMonitors=1\n"
+       "[Notify]\nSaved=x\n[Region]\nMagnifier=x\n",
+       0, "C:\\Apps\\Capzelt\\", -1, 0, false, 1, false, true},
+      // a Monitors value the window does not know shows the primary monitor
+      {"[Capture]\nMonitors=3\n", 0xC058, "C:\\Apps\\Capzelt\\", 0, 0, false, 0, false, true},
+      {"[Capture]\nMonitors=-1\n", 0xC058, "C:\\Apps\\Capzelt\\", 0, 0, false, 0, false, true},
   };
   for (const auto& c : cases) {
     profile.files[kIni] = c.ini;
@@ -80,6 +94,9 @@ TEST_F(SettingsWindowTest, LoadsEveryValueKind) {
     EXPECT_EQ(controls.format, c.format) << c.ini;
     EXPECT_EQ(controls.name, c.name) << c.ini;
     EXPECT_EQ(controls.copy, c.copy) << c.ini;
+    EXPECT_EQ(controls.monitors, c.monitors) << c.ini;
+    EXPECT_EQ(controls.notifySaved, c.notifySaved) << c.ini;
+    EXPECT_EQ(controls.magnifier, c.magnifier) << c.ini;
   }
   EXPECT_TRUE(hotKeyService.registered.empty());  // loading registers nothing
 }
@@ -90,14 +107,19 @@ TEST_F(SettingsWindowTest, OkWritesTheControlsUnchanged) {
     int format, name;
     bool copy;
     TShortCut hotKey;
+    int monitors;
+    bool notifySaved, magnifier;
     std::string expected;
   } cases[] = {
-      {"", 1, 0, false, 0xC058,
-       "[Save]\r\nSavePath=\r\nPicFormat=1\r\nNameFormat=0\r\nCopyToClipboard=0\r\n[HotKey]\r\nRectHotKey=Ctrl+Alt+X\r\n"},
-      {"D:\\Pics", -1, 1, true, 0x6070,
-       "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n[HotKey]\r\nRectHotKey=Shift+Ctrl+F1\r\n"},
-      {"rel", 2, 1, false, 0,
-       "[Save]\r\nSavePath=rel\r\nPicFormat=2\r\nNameFormat=1\r\nCopyToClipboard=0\r\n[HotKey]\r\nRectHotKey=\r\n"},
+      {"", 1, 0, false, 0xC058, 0, false, true,
+       "[Save]\r\nSavePath=\r\nPicFormat=1\r\nNameFormat=0\r\nCopyToClipboard=0\r\n[HotKey]\r\nRectHotKey=Ctrl+Alt+X\r\n"
+       "[Capture]\r\nMonitors=0\r\n[Notify]\r\nSaved=0\r\n[Region]\r\nMagnifier=1\r\n"},
+      {"D:\\Pics", -1, 1, true, 0x6070, 2, true, false,
+       "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n[HotKey]\r\nRectHotKey=Shift+Ctrl+F1\r\n"
+       "[Capture]\r\nMonitors=2\r\n[Notify]\r\nSaved=1\r\n[Region]\r\nMagnifier=0\r\n"},
+      {"rel", 2, 1, false, 0, 1, false, false,
+       "[Save]\r\nSavePath=rel\r\nPicFormat=2\r\nNameFormat=1\r\nCopyToClipboard=0\r\n[HotKey]\r\nRectHotKey=\r\n"
+       "[Capture]\r\nMonitors=1\r\n[Notify]\r\nSaved=0\r\n[Region]\r\nMagnifier=0\r\n"},
   };
   for (const auto& c : cases) {
     profile.files.clear();
@@ -105,6 +127,8 @@ TEST_F(SettingsWindowTest, OkWritesTheControlsUnchanged) {
     controls.path = c.path, controls.format = c.format, controls.name = c.name;
     controls.copy = c.copy;
     controls.hotKey = c.hotKey;
+    controls.monitors = c.monitors, controls.notifySaved = c.notifySaved;
+    controls.magnifier = c.magnifier;
     SaveSettings(controls, services, registerHotKeys);
     EXPECT_EQ(profile.files[kIni], c.expected);
     EXPECT_FALSE(controls.visible);

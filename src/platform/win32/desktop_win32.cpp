@@ -44,9 +44,7 @@ Bitmap Win32Screen::Grab(const Rect& area) {
   {
     const win32::Selection select(memory.Get(), bitmap.Get());
     // White where the area leaves the screen; the copy covers all the rest.
-    if (shown.left != area.left || shown.top != area.top || shown.right != area.right ||
-        shown.bottom != area.bottom)
-      PatBlt(memory.Get(), 0, 0, picture.width, picture.height, WHITENESS);
+    if (shown != area) PatBlt(memory.Get(), 0, 0, picture.width, picture.height, WHITENESS);
     // A refused copy (a secure desktop in front) must not pass for a white picture.
     if (!shown.Empty() &&
         !StretchBlt(memory.Get(), shown.left - area.left, shown.top - area.top, shown.Width(),

@@ -7,15 +7,18 @@
 #include <shlobj.h>
 #include <wtsapi32.h>
 
+#include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace capzelt::win32 {
 
-// A handle with one function that gives it back and one value that means "none".
-template <class Traits>
+// A handle, the system call that gives it back and the value that means "none" (as an integer,
+// because INVALID_HANDLE_VALUE, -1, cannot be a pointer template argument).
+template <class H, auto Release, intptr_t None = 0>
 class Owner {
  public:
-  using Handle = typename Traits::Handle;
+  using Handle = H;
 
   Owner() = default;
   explicit Owner(Handle h) : h_(h) {}
@@ -29,113 +32,61 @@ class Owner {
   ~Owner() { Reset(); }
 
   Handle Get() const { return h_; }
-  explicit operator bool() const { return h_ != Traits::None(); }
+  explicit operator bool() const { return h_ != NoHandle(); }
+  // For a call that returns the handle through a pointer; what was held is given back first.
+  Handle* Put() {
+    Reset();
+    return &h_;
+  }
   // Gives the handle up without releasing it (the system has already taken it back).
-  Handle Detach() { return std::exchange(h_, Traits::None()); }
-  void Reset(Handle h = Traits::None()) { Close(), h_ = h; }
+  Handle Detach() { return std::exchange(h_, NoHandle()); }
+  void Reset(Handle h = NoHandle()) { Close(), h_ = h; }
   // Releases the handle now; false when the system reports a failure (nothing held is true).
+  // The release calls report success as a non-zero BOOL or else as the zero of their type (an
+  // error code, or the handle they could not give back).
   bool Close() {
     const Handle h = Detach();
-    return h == Traits::None() || Traits::Release(h);
+    if (h == NoHandle()) return true;
+    using Result = decltype(Release(h));
+    if constexpr (std::is_void_v<Result>) {
+      Release(h);
+      return true;
+    } else if constexpr (std::is_same_v<Result, BOOL>) {
+      return Release(h) != FALSE;
+    } else {
+      return Release(h) == Result{};
+    }
   }
 
  private:
-  Handle h_ = Traits::None();
+  static Handle NoHandle() {
+    if constexpr (std::is_pointer_v<Handle>)
+      return reinterpret_cast<Handle>(None);
+    else
+      return static_cast<Handle>(None);
+  }
+  Handle h_ = NoHandle();
 };
 
-template <class H>
-struct GdiObjectTraits {
-  using Handle = H;
-  static Handle None() { return nullptr; }
-  static bool Release(Handle h) { return DeleteObject(h) != FALSE; }
-};
-using Font = Owner<GdiObjectTraits<HFONT>>;
-using Brush = Owner<GdiObjectTraits<HBRUSH>>;
-using GdiBitmap = Owner<GdiObjectTraits<HBITMAP>>;
-using Region = Owner<GdiObjectTraits<HRGN>>;
+// GetDC(nullptr): the whole screen's device context.
+inline BOOL ReleaseScreenDC(HDC dc) { return ReleaseDC(nullptr, dc) != 0; }
 
-struct MemoryDcTraits {
-  using Handle = HDC;
-  static Handle None() { return nullptr; }
-  static bool Release(Handle h) { return DeleteDC(h) != FALSE; }
-};
-using MemoryDC = Owner<MemoryDcTraits>;
-
-struct ScreenDcTraits {  // the whole screen's device context, GetDC(nullptr)
-  using Handle = HDC;
-  static Handle None() { return nullptr; }
-  static bool Release(Handle h) { return ReleaseDC(nullptr, h) != 0; }
-};
-using ScreenDC = Owner<ScreenDcTraits>;
-
-struct IconTraits {  // icons made by LoadImage or CreateIcon, not shared ones
-  using Handle = HICON;
-  static Handle None() { return nullptr; }
-  static bool Release(Handle h) { return DestroyIcon(h) != FALSE; }
-};
-using Icon = Owner<IconTraits>;
-
-struct MenuTraits {
-  using Handle = HMENU;
-  static Handle None() { return nullptr; }
-  static bool Release(Handle h) { return DestroyMenu(h) != FALSE; }
-};
-using Menu = Owner<MenuTraits>;
-
-struct WindowTraits {
-  using Handle = HWND;
-  static Handle None() { return nullptr; }
-  static bool Release(Handle h) { return DestroyWindow(h) != FALSE; }
-};
-using WindowHandle = Owner<WindowTraits>;
-
-struct FileTraits {
-  using Handle = HANDLE;
-  static Handle None() { return INVALID_HANDLE_VALUE; }
-  static bool Release(Handle h) { return CloseHandle(h) != FALSE; }
-};
-using FileHandle = Owner<FileTraits>;
-
-struct FindTraits {
-  using Handle = HANDLE;
-  static Handle None() { return INVALID_HANDLE_VALUE; }
-  static bool Release(Handle h) { return FindClose(h) != FALSE; }
-};
-using FindHandle = Owner<FindTraits>;
-
-struct ItemIdListTraits {  // a shell item id list the shell allocated for us
-  using Handle = PIDLIST_ABSOLUTE;
-  static Handle None() { return nullptr; }
-  static bool Release(Handle h) { return CoTaskMemFree(h), true; }
-};
-using ItemIdList = Owner<ItemIdListTraits>;
-
-struct GlobalAtomTraits {
-  using Handle = ATOM;
-  static Handle None() { return 0; }
-  static bool Release(Handle h) { return GlobalDeleteAtom(h) == 0; }
-};
-using GlobalAtom = Owner<GlobalAtomTraits>;
-
-struct GlobalMemoryTraits {  // movable memory for the clipboard, until the clipboard takes it
-  using Handle = HGLOBAL;
-  static Handle None() { return nullptr; }
-  static bool Release(Handle h) { return GlobalFree(h) == nullptr; }
-};
-using GlobalMemory = Owner<GlobalMemoryTraits>;
-
-struct WindowsHookTraits {
-  using Handle = HHOOK;
-  static Handle None() { return nullptr; }
-  static bool Release(Handle h) { return UnhookWindowsHookEx(h) != FALSE; }
-};
-using WindowsHook = Owner<WindowsHookTraits>;
-struct RegistryKeyTraits {
-  using Handle = HKEY;
-  static Handle None() { return nullptr; }
-  static bool Release(Handle h) { return RegCloseKey(h) == ERROR_SUCCESS; }
-};
-using RegistryKey = Owner<RegistryKeyTraits>;
+using Font = Owner<HFONT, DeleteObject>;
+using Brush = Owner<HBRUSH, DeleteObject>;
+using GdiBitmap = Owner<HBITMAP, DeleteObject>;
+using Region = Owner<HRGN, DeleteObject>;
+using MemoryDC = Owner<HDC, DeleteDC>;
+using ScreenDC = Owner<HDC, ReleaseScreenDC>;
+using Icon = Owner<HICON, DestroyIcon>;  // made by LoadImage or CreateIcon, not shared ones
+using Menu = Owner<HMENU, DestroyMenu>;
+using WindowHandle = Owner<HWND, DestroyWindow>;
+using FileHandle = Owner<HANDLE, CloseHandle, -1>;
+using FindHandle = Owner<HANDLE, FindClose, -1>;
+using ItemIdList = Owner<PIDLIST_ABSOLUTE, CoTaskMemFree>;  // allocated for us by the shell
+using GlobalAtom = Owner<ATOM, GlobalDeleteAtom>;
+using GlobalMemory = Owner<HGLOBAL, GlobalFree>;  // for the clipboard, until it takes it
+using WindowsHook = Owner<HHOOK, UnhookWindowsHookEx>;
+using RegistryKey = Owner<HKEY, RegCloseKey>;
 
 // Owners that need more than the handle to give it back.
 

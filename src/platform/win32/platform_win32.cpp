@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "platform/text.h"
 #include "platform/win32/handles_win32.h"
 
@@ -86,12 +88,11 @@ std::optional<std::wstring> Win32RegistryValue::Read() {
 }
 
 bool Win32RegistryValue::Write(const std::wstring& text) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(root_, key_.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+  win32::RegistryKey key;
+  if (RegCreateKeyExW(root_, key_.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.Put(),
                       nullptr) != ERROR_SUCCESS)
     return false;
-  const win32::RegistryKey owner(key);
-  return RegSetValueExW(key, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+  return RegSetValueExW(key.Get(), name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                         DWORD((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
@@ -106,7 +107,7 @@ namespace {
 
 class Win32File : public OutputFile {
  public:
-  explicit Win32File(HANDLE h) : h_(h) {}
+  explicit Win32File(win32::FileHandle h) : h_(std::move(h)) {}
   bool Write(const void* data, size_t size) override {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -161,9 +162,9 @@ std::vector<std::string> Win32FileSystem::ListFiles(const std::string& folder,
 
 std::unique_ptr<OutputFile> Win32FileSystem::CreateNew(const std::string& path,
                                                        CreateResult& result) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  win32::FileHandle h(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) {
     const DWORD e = GetLastError();
     const bool taken = e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS ||
                        (e == ERROR_ACCESS_DENIED &&
@@ -172,7 +173,7 @@ std::unique_ptr<OutputFile> Win32FileSystem::CreateNew(const std::string& path,
     return nullptr;
   }
   result = CreateResult::Created;
-  return std::make_unique<Win32File>(h);
+  return std::make_unique<Win32File>(std::move(h));
 }
 
 bool Win32FileSystem::Remove(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }

@@ -34,10 +34,9 @@ void Window::Create(const Class& cls, DWORD exStyle, const std::wstring& caption
     wc.lpszClassName = cls.name;
     RegisterClassExW(&wc);
   }
-  HWND created = CreateWindowExW(exStyle, cls.name, caption.c_str(), style, x, y, width, height,
-                                 owner, nullptr, instance, this);
-  if (!created) throw Failure(Failure::kWindowNotCreated);
-  window_.Reset(created);
+  window_.Reset(CreateWindowExW(exStyle, cls.name, caption.c_str(), style, x, y, width, height,
+                                owner, nullptr, instance, this));
+  if (!window_) throw Failure(Failure::kWindowNotCreated);
 }
 
 LRESULT Window::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
