@@ -69,25 +69,54 @@ void ExpectDisplay(const RegionOverlay& overlay, Rect bright = {}, int cx = -1, 
     }
 }
 
-// The dirty rectangles hold every changed pixel; with `maxArea` 0 they are disjoint and hold no
-// other, else their areas add up to no more than `maxArea`.
-void ExpectDirtyIsTheChange(const Bitmap& before, RegionOverlay& overlay, long maxArea = 0) {
+bool operator==(const Rect& a, const Rect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// What the layers show and where.
+struct LayerShot {
+  Rect area;
+  std::vector<uint8_t> pixels;
+  bool operator==(const LayerShot& o) const { return area == o.area && pixels == o.pixels; }
+};
+std::vector<LayerShot> Layers(const RegionOverlay& overlay) {
+  std::vector<LayerShot> shots;
+  for (const RegionOverlay::Layer& layer : overlay.Layers())
+    shots.push_back({layer.area, layer.picture->pixels});
+  return shots;
+}
+
+// The dirty rectangles hold every changed pixel of the display and, when the layers changed,
+// every pixel of their places before (`layersBefore`) and after; with `maxArea` 0 they hold no
+// other pixel, else their areas add up to no more than `maxArea`.
+void ExpectDirtyIsTheChange(const Bitmap& before, const std::vector<LayerShot>& layersBefore,
+                            RegionOverlay& overlay, long maxArea = 0) {
+  const Bitmap& d = overlay.Display();
   const std::vector<Rect> dirty = overlay.TakeDirtyRects();
-  long area = 0, changed = 0;
+  std::vector<Rect> layers;
+  const std::vector<LayerShot> layersAfter = Layers(overlay);
+  if (layersAfter != layersBefore)
+    for (const auto* shots : {&layersBefore, &layersAfter})
+      for (const LayerShot& shot : *shots) layers.push_back(shot.area);
+  long area = 0;
   for (const Rect& r : dirty) {
-    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H && r.Width() > 0 &&
-                r.Height() > 0);
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= d.width && r.bottom <= d.height &&
+                r.Width() > 0 && r.Height() > 0);
     area += long(r.Width()) * r.Height();
   }
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      if (PixelOf(before, x, y) == PixelOf(overlay.Display(), x, y)) continue;
-      ++changed;
-      EXPECT_TRUE(std::any_of(dirty.begin(), dirty.end(), [&](const Rect& r) { return Inside(r, x, y); }))
-          << "changed pixel " << x << "," << y << " is not dirty";
+  auto any = [x = 0, y = 0](const std::vector<Rect>& rects, int px, int py) mutable {
+    x = px, y = py;
+    return std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return Inside(r, x, y); });
+  };
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x) {
+      const bool changed = PixelOf(before, x, y) != PixelOf(d, x, y) || any(layers, x, y);
+      if (changed)
+        EXPECT_TRUE(any(dirty, x, y)) << "changed pixel " << x << "," << y << " is not dirty";
+      else if (maxArea == 0)
+        EXPECT_FALSE(any(dirty, x, y)) << "unchanged pixel " << x << "," << y << " is dirty";
     }
-  if (maxArea == 0) EXPECT_EQ(area, changed);
-  else EXPECT_LE(area, maxArea);
+  if (maxArea != 0) EXPECT_LE(area, maxArea);
 }
 
 TEST(RegionOverlay, OpensFrozenAndDarkenedWithNoCrossHair) {
@@ -116,7 +145,7 @@ TEST(RegionOverlay, TheCrossHairFollowsThePointerAndErasesItself) {
     EXPECT_EQ(PixelOf(overlay.Display(), m.x, m.y), Darkened(ScreenColour(m.x, m.y)))
         << "the crossing keeps its darkened value";
     // At most the old and the new lines; the crossings overlap and do not change.
-    ExpectDirtyIsTheChange(before, overlay, 2 * (W + H));
+    ExpectDirtyIsTheChange(before, {}, overlay, 2 * (W + H));
     EXPECT_EQ(overlay.CrossX(), m.x);
     EXPECT_EQ(overlay.CrossY(), m.y);
   }
@@ -211,9 +240,10 @@ TEST(RegionOverlay, TheDragRepaintsOnlyTheChangedPixels) {
   for (const auto& m : moves) {
     SCOPED_TRACE(std::to_string(m.x) + "," + std::to_string(m.y));
     const Bitmap before = overlay.Display();
+    const std::vector<LayerShot> layers = Layers(overlay);
     EXPECT_EQ(overlay.MouseMove(m.x, m.y), State::Dragging);
     ExpectDisplay(overlay, {std::min(8, m.x), std::min(6, m.y), std::max(8, m.x), std::max(6, m.y)});
-    ExpectDirtyIsTheChange(before, overlay);
+    ExpectDirtyIsTheChange(before, layers, overlay);
   }
 }
 
