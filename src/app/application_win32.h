@@ -53,6 +53,7 @@ class Application : public CaptureActions,
   // Notices.
   void HotKeyRefused(platform::CaptureKind capture) override;
   void CaptureFailed(platform::CaptureKind capture) override;
+  void PictureSaved(const std::string& path) override;
 
  private:
   // The settings window's host.
@@ -108,6 +109,10 @@ class Application : public CaptureActions,
   win32::Timer delay_;
   Action delayed_ = nullptr;
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
+  // The file the balloon on the screen names; empty when the last balloon was another one.
+  std::string noticePath_;
+
+  void ShowErrorBalloon(const char* text);
 };
 
 }  // namespace capzelt

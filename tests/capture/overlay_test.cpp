@@ -112,10 +112,11 @@ void ExpectDirtyIsTheChange(const Bitmap& before, const std::vector<LayerShot>& 
   for (int y = 0; y < d.height; ++y)
     for (int x = 0; x < d.width; ++x) {
       const bool changed = PixelOf(before, x, y) != PixelOf(d, x, y) || any(layers, x, y);
-      if (changed)
+      if (changed) {
         EXPECT_TRUE(any(dirty, x, y)) << "changed pixel " << x << "," << y << " is not dirty";
-      else if (maxArea == 0)
+      } else if (maxArea == 0) {
         EXPECT_FALSE(any(dirty, x, y)) << "unchanged pixel " << x << "," << y << " is dirty";
+      }
     }
   if (maxArea != 0) EXPECT_LE(area, maxArea);
 }
