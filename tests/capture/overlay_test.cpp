@@ -118,7 +118,9 @@ void ExpectDirtyIsTheChange(const Bitmap& before, const std::vector<LayerShot>& 
         EXPECT_FALSE(any(dirty, x, y)) << "unchanged pixel " << x << "," << y << " is dirty";
       }
     }
-  if (maxArea != 0) EXPECT_LE(area, maxArea);
+  if (maxArea != 0) {
+    EXPECT_LE(area, maxArea);
+  }
 }
 
 TEST(RegionOverlay, OpensFrozenAndDarkenedWithNoCrossHair) {
