@@ -295,5 +295,52 @@ class RegionOverlay(RegionCase):
         self.assertEqual(os.path.basename(path), "Capzelt_1.bmp")
         self.assertEqual(h.list_files(self.app.folder, SEQUENCE_BMP), ["Capzelt_1.bmp"])
 
+    def test_arrow_keys_set_the_corner_to_the_pixel(self):
+        """Near the screen's bottom right corner the magnifier stands above left of the pointer
+        and, with no room above the selection, the readout below it; arrow steps while the
+        button is held move the corner, and the file grows by exactly those pixels."""
+        self.start_bmp()
+        self.helper.show_fullscreen(self.START_TIMEOUT)
+        frozen = self.s.stable_screenshot()
+        wid = self.open_overlay()
+        start, end = (900, 10), (1180, 700)
+        self.s.move(*start)
+        self.wait_screen(self.shows(frozen, cross=start, pointer=start), "the cross-hair")
+        # Before the drag the arrows move the cross-hair.
+        self.s.key("Left", "Left", window=wid)
+        start = (898, 10)
+        self.wait_screen(self.shows(frozen, cross=start, pointer=start), "the cross-hair moved")
+        self.s.xdotool("mousedown", "1")
+        self.s.move(*end)
+        box = (*start, *end)
+        self.wait_screen(self.shows(frozen, bright=box, pointer=end), "the selection")
+        self.assertEqual(h.magnifier_box(end, frozen.size)[2:], (end[0] - 24, end[1] - 24))
+        self.assertEqual(h.readout_box(box, frozen.size)[1], end[1] + 4)
+        self.s.key("Right", "Right", "Right", "shift+Down", window=wid)
+        end = (1183, 710)
+        box = (*start, *end)
+        self.wait_screen(self.shows(frozen, bright=box, pointer=end),
+                         "the selection three pixels wider and ten higher")
+        self.s.xdotool("mouseup", "1")
+        image = self.next_picture(1)
+        self.wait_overlay_closed(wid)
+        self.assertEqual(image.size, (285, 700))
+        self.assertIsNone(h.exact_mismatch(image, h.pattern_image(box)),
+                          "not exactly the selected pixels")
+
+    def test_without_the_magnifier_the_overlay_is_as_before(self):
+        self.start_bmp(region={"Magnifier": 0})
+        self.helper.show_fullscreen(self.START_TIMEOUT)
+        frozen = self.s.stable_screenshot()
+        wid = self.open_overlay()
+        self.s.move(200, 150)
+        self.wait_screen(h.overlay_view(frozen, cross=(200, 150)),
+                         "the darkened screen and the cross-hair, nothing else")
+        rect = self.drag((200, 150), (640, 480), frozen)   # the readout alone while dragging
+        image = self.next_picture(1)
+        self.wait_overlay_closed(wid)
+        self.assertIsNone(h.exact_mismatch(image, h.pattern_image(rect)))
+
+
 if __name__ == "__main__":
     sys.exit(h.run_suite(__name__, __doc__.splitlines()[0], sys.argv))
