@@ -165,6 +165,7 @@ RegionOverlay::State RegionOverlay::MouseMove(int X, int Y) {
 
 bool RegionOverlay::ArrowKey(int key, bool shift, int& x, int& y) {
   if (Closed()) return false;
+  if (pointerKnown_) x = pointerX_, y = pointerY_;
   const int step = shift ? 10 : 1;
   int toX = x, toY = y;
   switch (key) {

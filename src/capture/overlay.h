@@ -46,9 +46,11 @@ class RegionOverlay {
   State MouseUp(Button button, int X, int Y);
   // Esc (character 27) closes without saving; other keys do nothing.
   State KeyPress(int Key);
-  // An arrow key (with Shift ten steps) moves the pointer, now at (x, y), one pixel that way,
-  // kept inside the screen, and the overlay follows it as after a move there. True when the
-  // pointer moved: (x, y) is then where the system's pointer must go.
+  // An arrow key (with Shift ten steps) moves the pointer one pixel that way, kept inside the
+  // screen, and the overlay follows it as after a move there. The step starts from the last
+  // point the overlay was given, else from (x, y), the system's pointer: a pointer the system
+  // has been told to move may not report its new place at once. True when the pointer moved:
+  // (x, y) is then where the system's pointer must go.
   bool ArrowKey(int key, bool shift, int& x, int& y);
 
   // Whether the magnifier follows the pointer; choose before the first event.

@@ -399,7 +399,9 @@ TEST(RegionOverlay, WithoutTheMagnifierOnlyTheDragShowsItsSize) {
 TEST(RegionOverlay, ArrowKeysStepThePointerInsideTheScreen) {
   RegionOverlay overlay(LargeScreen());
   overlay.ShowMagnifier(true);
-  int x = 50, y = 60;
+  int x = 50, y = 60;  // before any move, the step starts from the system's pointer
+  ASSERT_TRUE(overlay.ArrowKey(RegionOverlay::kRight, false, x, y));
+  x = 50, y = 60;
   overlay.MouseMove(x, y);
   // (key, shift, where the pointer goes; unmoved for a key that is no arrow)
   const struct { int key; bool shift; int x, y; } tracking[] = {
@@ -422,12 +424,13 @@ TEST(RegionOverlay, ArrowKeysStepThePointerInsideTheScreen) {
   EXPECT_EQ(Readout::Text(overlay.SelectionRect()), "69 \xC3\x97 32");
   // At the screen's edge the pointer stops; from beyond it (a drag outside) it comes to the
   // edge.
-  x = 319, y = 0;
+  overlay.MouseMove(319, 0);
   EXPECT_FALSE(overlay.ArrowKey(RegionOverlay::kRight, false, x, y));
   EXPECT_FALSE(overlay.ArrowKey(RegionOverlay::kUp, true, x, y));
   EXPECT_EQ(x, 319);
   EXPECT_EQ(y, 0);
-  x = 400, y = -30;
+  overlay.MouseMove(400, -30);
+  x = 5, y = 5;  // where the system still thinks the pointer is: the overlay knows better
   ASSERT_TRUE(overlay.ArrowKey(RegionOverlay::kLeft, false, x, y));
   EXPECT_EQ(x, 319);
   EXPECT_EQ(y, 0);
