@@ -4,7 +4,8 @@
 //
 // OverlayOpen: what the overlay does with the grabbed screen before it is first painted (the
 // darkened 32-bit display made from the frozen copy). The pointer moves: the work of one move,
-// dirty rectangles taken, without painting.
+// dirty rectangles taken and the magnifier and the readout made (the last range: 1 with the
+// magnifier, on a monitor at 200 %), without painting.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -56,9 +57,20 @@ void BM_OverlayOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlayOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The overlay over the whole 3840 x 2160 picture, one monitor at 200 %.
+RegionOverlay MoveOverlay(bool magnifier) {
+  platform::Monitor monitor;
+  monitor.area = monitor.workArea = {0, 0, kWidth, kHeight};
+  monitor.dpi = 192;
+  monitor.primary = true;
+  RegionOverlay overlay(Desktop(), {monitor});
+  overlay.ShowMagnifier(magnifier);
+  return overlay;
+}
+
 // The cross-hair following the pointer across the screen.
 void BM_OverlayMoveCrossHair(benchmark::State& state) {
-  RegionOverlay overlay(Desktop());
+  RegionOverlay overlay = MoveOverlay(state.range(0) == 1);
   overlay.TakeDirtyRects();
   int i = 0;
   size_t dirtyPixels = 0;
@@ -70,13 +82,13 @@ void BM_OverlayMoveCrossHair(benchmark::State& state) {
   }
   state.counters["dirty_px_per_move"] = benchmark::Counter(double(dirtyPixels) / double(i));
 }
-BENCHMARK(BM_OverlayMoveCrossHair)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlayMoveCrossHair)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A large selection whose corner moves by a few pixels, as a drag does (range 0), and the worst
 // single move: the pointer jumping to the opposite side of the start point, which changes
 // nearly the whole screen (range 1).
 void BM_OverlayMoveSelection(benchmark::State& state) {
-  RegionOverlay overlay(Desktop());
+  RegionOverlay overlay = MoveOverlay(state.range(1) == 1);
   const bool flip = state.range(0) == 1;
   const int sx = flip ? kWidth / 2 : 100, sy = flip ? kHeight / 2 : 100;
   overlay.MouseDown(RegionOverlay::Button::Left, sx, sy);
@@ -96,7 +108,9 @@ void BM_OverlayMoveSelection(benchmark::State& state) {
   }
   state.counters["dirty_px_per_move"] = benchmark::Counter(double(dirtyPixels) / double(i));
 }
-BENCHMARK(BM_OverlayMoveSelection)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlayMoveSelection)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace capzelt::bench

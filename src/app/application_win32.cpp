@@ -5,6 +5,7 @@
 #include "app/texts.h"
 #include "capture/overlay_win32.h"
 #include "platform/failure.h"
+#include "platform/win32/shell_win32.h"
 #include "platform/win32/text_win32.h"
 #include "settings/run_at_login.h"
 
@@ -65,10 +66,7 @@ Application::Application(OwnerWindow& owner)
       settings_(owner_, *this),
       trayIcon_(settings_.hwnd(), L"MAINICON", texts::kAppTitle),
       clipboard_(settings_.hwnd(), kClipboardTimer,
-                 [this] {
-                   trayIcon_.ShowBalloonMessage(texts::kNoticeCaption, texts::kClipboardFailed,
-                                                TrayIcon::kError, 10);
-                 }),
+                 [this] { ShowErrorBalloon(texts::kClipboardFailed); }),
       hotKeyService_(settings_.hwnd()),
       keyboardHook_(settings_.hwnd()),
       hotKeys_(hotKeyService_, *this, system_,
@@ -105,6 +103,9 @@ bool Application::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& res
       return true;
     case TrayIcon::kCallbackMessage:
       if (lParam == WM_RBUTTONUP) ShowTrayMenu();
+      // A click on the saved notice; one on an error balloon opens nothing.
+      if (lParam == NIN_BALLOONUSERCLICK && !noticePath_.empty())
+        win32::ShowInFolder(std::exchange(noticePath_, {}));
       return true;
     case WM_TIMER:
       if (wParam == clipboard_.timerId()) {
@@ -274,8 +275,21 @@ void Application::HotKeyRefused(platform::CaptureKind capture) {
 }
 
 void Application::CaptureFailed(platform::CaptureKind capture) {
-  trayIcon_.ShowBalloonMessage(texts::kNoticeCaption, texts::CaptureFailed(capture),
-                               TrayIcon::kError, 10);
+  ShowErrorBalloon(texts::CaptureFailed(capture));
+}
+
+void Application::ShowErrorBalloon(const char* text) {
+  noticePath_.clear();
+  trayIcon_.ShowBalloonMessage(texts::kNoticeCaption, text, TrayIcon::kError, 10);
+}
+
+void Application::PictureSaved(const std::string& path) {
+  const std::wstring file = win32::WideFromAnsi(path);
+  const std::wstring name = file.substr(file.find_last_of(L'\\') + 1);
+  trayIcon_.ShowBalloonMessage(texts::kNoticeCaption,
+                               texts::kPictureSaved + win32::Utf8FromWide(name), TrayIcon::kInfo,
+                               0, false);
+  noticePath_ = path;
 }
 
 }  // namespace capzelt

@@ -73,8 +73,10 @@ class Application : public CaptureActions,
 
   void HotKeyRefused(platform::CaptureKind capture) override;
   void CaptureFailed(platform::CaptureKind capture) override;
+  void PictureSaved(const std::string& path) override;
 
  private:
+  void ShowErrorBalloon(const char* text);
   void LoadSettings(SettingsControls& controls) override;
   void StoreSettings(SettingsControls& controls) override;
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -149,7 +151,9 @@ class Application : public CaptureActions,
   win32::Timer delay_;
   Action delayed_ = nullptr;
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
-  OwnerWindow::CloseHandler close_;    // last: Quit uses the others
+  // The file the balloon on the screen names; empty when the last balloon was another one.
+  std::string noticePath_;
+  OwnerWindow::CloseHandler close_;  // last: Quit uses the others
 };
 
 }  // namespace capzelt

@@ -20,6 +20,8 @@ inline constexpr char kRectHotKeyFailed[] = "注册区域截图热键失败！";
 inline constexpr char kFullScreenSaveFailed[] = "Capzelt在捕获全屏图像并保存过程中出错！";
 inline constexpr char kActiveWindowSaveFailed[] = "Capzelt在捕获当前活动窗口图像并保存过程中出错！";
 inline constexpr char kRegionSaveFailed[] = "Capzelt在捕获已选择区域图像并保存过程中出错！";
+// The balloon after a picture was saved, when the settings ask for it: this and the file's name.
+inline constexpr char kPictureSaved[] = "截图已保存：";
 // The balloon when the clipboard stayed busy, so that nobody pastes an older picture unawares.
 inline constexpr char kClipboardFailed[] = "Capzelt未能将截图复制到剪贴板！";
 

@@ -4,7 +4,10 @@ namespace capzelt {
 
 void Deliver(const Bitmap& picture, platform::CaptureKind capture, const CaptureServices& sv) {
   const Settings settings = ReadSettings(sv.save.profile, sv.save.system);
-  const bool saved = SavePicture(picture, settings, sv.save);
+  std::string path;
+  const bool saved = SavePicture(picture, settings, sv.save, &path);
+  // Before the clipboard, whose failure notice is to replace this one.
+  if (saved && settings.NotifySaved) sv.notifier.PictureSaved(path);
   if (settings.CopyToClipboard && !picture.Empty()) sv.clipboard.PutPicture(picture);
   if (!saved) sv.notifier.CaptureFailed(capture);
 }

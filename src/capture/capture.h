@@ -15,7 +15,8 @@ struct CaptureServices {
 
 // What every capture does with its picture: saves it and, when the settings say so, puts it on
 // the clipboard too, also when saving failed, so that the capture is not lost. A failed save
-// is reported as the failure of `capture`.
+// is reported as the failure of `capture`; a saved file, when the settings ask for it, by its
+// path.
 void Deliver(const Bitmap& picture, platform::CaptureKind capture, const CaptureServices& services);
 
 // The whole primary screen.

@@ -1,9 +1,11 @@
 #include "capture/overlay.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
+#include "capture/magnifier.h"
 #include "image/convert.h"
 #include "platform/failure.h"
 
@@ -93,6 +95,42 @@ void RegionOverlay::ShowBright(const Rect& shown) {
   bright_ = next;
 }
 
+// Moves the magnifier and the readout to the pointer at (x, y) and the current selection;
+// both are made anew, as what they show has changed with the pointer or the selection.
+void RegionOverlay::FollowPointer(int x, int y) {
+  pointerKnown_ = true;
+  pointerX_ = x;
+  pointerY_ = y;
+  const platform::Monitor monitor = MonitorAt(monitors_, Screen(), x, y);
+  if (magnifierOn_) {
+    Dirty(magnifierArea_);
+    magnifierArea_ = Magnifier::Place(monitor, x, y);
+    magnifier_ = Magnifier::Compose(frozen_, bright_, kDarkening, x, y, monitor.dpi);
+    Dirty(magnifierArea_);
+  }
+  Rect area;
+  std::string text;
+  if (state_ == State::Dragging) {
+    text = Readout::Text(selection_);
+    area = Readout::Place(monitor, selection_, text);
+  }
+  if (area.left == readoutArea_.left && area.top == readoutArea_.top &&
+      area.right == readoutArea_.right && area.bottom == readoutArea_.bottom && text == readoutText_)
+    return;
+  Dirty(readoutArea_);
+  Dirty(area);
+  readoutArea_ = area;
+  readoutText_ = text;
+  readout_ = text.empty() ? Bitmap() : Readout::Draw(text, monitor.dpi);
+}
+
+std::vector<RegionOverlay::Layer> RegionOverlay::Layers() const {
+  std::vector<Layer> layers;
+  if (!magnifierArea_.Empty()) layers.push_back({magnifierArea_, &magnifier_});
+  if (!readoutArea_.Empty()) layers.push_back({readoutArea_, &readout_});
+  return layers;
+}
+
 RegionOverlay::State RegionOverlay::MouseDown(Button button, int X, int Y) {
   if (Closed()) return state_;
   if (button == Button::Right) return state_ = State::Cancelled;
@@ -104,22 +142,47 @@ RegionOverlay::State RegionOverlay::MouseDown(Button button, int X, int Y) {
   startX_ = X;
   startY_ = Y;
   selection_ = {X, Y, X, Y};
-  return state_ = State::Dragging;
+  state_ = State::Dragging;
+  FollowPointer(X, Y);
+  return state_;
 }
 
 RegionOverlay::State RegionOverlay::MouseMove(int X, int Y) {
+  if (Closed() || (pointerKnown_ && X == pointerX_ && Y == pointerY_)) return state_;
   if (state_ == State::Dragging) {
     selection_ = Rect::Between(startX_, startY_, X, Y);
     ShowBright(selection_.Intersect(Screen()));
-  } else if (state_ == State::Tracking) {
-    if (crossShown_ && X == crossX_ && Y == crossY_) return state_;
+  } else {
     if (crossShown_) DrawCrossHair(crossX_, crossY_);
     DrawCrossHair(X, Y);
     crossX_ = X;
     crossY_ = Y;
     crossShown_ = true;
   }
+  FollowPointer(X, Y);
   return state_;
+}
+
+bool RegionOverlay::ArrowKey(int key, bool shift, int& x, int& y) {
+  if (Closed()) return false;
+  if (pointerKnown_) x = pointerX_, y = pointerY_;
+  const int step = shift ? 10 : 1;
+  int toX = x, toY = y;
+  switch (key) {
+    case kLeft: toX -= step; break;
+    case kRight: toX += step; break;
+    case kUp: toY -= step; break;
+    case kDown: toY += step; break;
+    default: return false;
+  }
+  const Rect screen = Screen();
+  toX = std::max(screen.left, std::min(toX, screen.right - 1));
+  toY = std::max(screen.top, std::min(toY, screen.bottom - 1));
+  if (toX == x && toY == y) return false;
+  x = toX;
+  y = toY;
+  MouseMove(x, y);
+  return true;
 }
 
 RegionOverlay::State RegionOverlay::MouseUp(Button, int, int) {
@@ -138,6 +201,7 @@ void CaptureRegion(const CaptureServices& sv, OverlayWindow& window) {
   Bitmap picture;
   {
     RegionOverlay overlay(sv.screen.Grab(sv.screen.Bounds()));
+    overlay.ShowMagnifier(ReadMagnifier(sv.save.profile, sv.save.system));
     window.ShowModal(overlay);
     if (overlay.state() != RegionOverlay::State::Selected) return;
     picture = overlay.TakeSelection();

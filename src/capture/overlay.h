@@ -2,6 +2,7 @@
 // The region capture: a frozen, darkened picture of the primary screen on which the user drags
 // the rectangle to save. RegionOverlay is the logic and the pixels of the overlay window; the
 // window itself only feeds it events and paints what it reports as changed.
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,8 @@ class RegionOverlay {
   enum class State { Tracking, Dragging, Cancelled, Selected };
 
   static constexpr int kEsc = 27;
+  // The arrow keys' codes, as the system's virtual keys.
+  static constexpr int kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
   static constexpr int kDarkening = 64;  // subtracted from every channel of the shown picture
 
   // The work on the picture just grabbed of the primary screen (32 bits per pixel as
@@ -43,6 +46,24 @@ class RegionOverlay {
   State MouseUp(Button button, int X, int Y);
   // Esc (character 27) closes without saving; other keys do nothing.
   State KeyPress(int Key);
+  // An arrow key (with Shift ten steps) moves the pointer one pixel that way, kept inside the
+  // screen, and the overlay follows it as after a move there. The step starts from the last
+  // point the overlay was given, else from (x, y), the system's pointer: a pointer the system
+  // has been told to move may not report its new place at once. True when the pointer moved:
+  // (x, y) is then where the system's pointer must go.
+  bool ArrowKey(int key, bool shift, int& x, int& y);
+
+  // Whether the magnifier follows the pointer; choose before the first event.
+  void ShowMagnifier(bool on) { magnifierOn_ = on; }
+
+  // What is painted over Display(), in this order, each a picture and where it goes: the
+  // magnifier at the pointer and, while dragging, the selection's size beside it. Never part
+  // of Display(); their old and new places are among the dirty rectangles.
+  struct Layer {
+    Rect area;
+    const Bitmap* picture;
+  };
+  std::vector<Layer> Layers() const;
 
   State state() const { return state_; }
   bool Closed() const { return state_ == State::Cancelled || state_ == State::Selected; }
@@ -76,6 +97,7 @@ class RegionOverlay {
   void Darken(const Rect& r);
   void Brighten(const Rect& r);
   void Dirty(const Rect& r);
+  void FollowPointer(int x, int y);
 
   Bitmap frozen_;
   Bitmap display_;
@@ -88,6 +110,15 @@ class RegionOverlay {
   Rect selection_;  // from the press point to the last move
   Rect bright_;     // the part of the screen shown undarkened: selection_ cut to the screen
   Bitmap picture_;
+
+  bool magnifierOn_ = false;
+  bool pointerKnown_ = false;
+  int pointerX_ = 0, pointerY_ = 0;
+  Rect magnifierArea_;  // empty while there is none
+  Bitmap magnifier_;
+  Rect readoutArea_;
+  std::string readoutText_;
+  Bitmap readout_;
 };
 
 // The overlay window as the platform shows it.
@@ -104,6 +135,7 @@ class OverlayWindow {
 // Freezes the primary screen, lets the user select on the overlay and saves the selection.
 // Only a failed save is reported (the region balloon); a cancel or an empty selection writes
 // nothing and reports nothing. The caller opens one overlay at a time.
+// The magnifier shows unless the settings turn it off.
 void CaptureRegion(const CaptureServices& services, OverlayWindow& window);
 
 }  // namespace capzelt

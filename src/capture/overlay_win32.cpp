@@ -84,6 +84,27 @@ void RegionOverlayWindow::Paint() {
   } else {
     blit(paint.area());
   }
+  // The magnifier and the readout over it, whole: the paint's clipping keeps them to what
+  // needs painting.
+  for (const RegionOverlay::Layer& layer : overlay_->Layers()) {
+    const Bitmap& picture = *layer.picture;
+    const BITMAPINFO info = win32::TopDown32(picture.width, picture.height);
+    SetDIBitsToDevice(paint.dc(), layer.area.left, layer.area.top, DWORD(picture.width),
+                      DWORD(picture.height), 0, 0, 0, UINT(picture.height), picture.pixels.data(),
+                      &info, DIB_RGB_COLORS);
+  }
+}
+
+// An arrow key moves the system's pointer, and the overlay follows at once: whether and when
+// the move brings a WM_MOUSEMOVE is the system's affair.
+void RegionOverlayWindow::StepPointer(WPARAM key) {
+  POINT at;
+  if (!GetCursorPos(&at) || !ScreenToClient(hwnd(), &at)) return;
+  int x = at.x, y = at.y;
+  if (!overlay_->ArrowKey(int(key), GetKeyState(VK_SHIFT) < 0, x, y)) return;
+  POINT to{x, y};
+  ClientToScreen(hwnd(), &to);
+  SetCursorPos(to.x, to.y);
 }
 
 LRESULT RegionOverlayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -111,6 +132,9 @@ LRESULT RegionOverlayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CHAR:
       overlay_->KeyPress(int(wParam));
+      break;
+    case WM_KEYDOWN:
+      StepPointer(wParam);
       break;
     case WM_ERASEBKGND:
       return 1;

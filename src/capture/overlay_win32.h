@@ -1,6 +1,7 @@
 #pragma once
 // The region overlay's window (class "TForm2"): borderless, topmost, over the whole primary
-// screen; it feeds the mouse and keyboard to the overlay's logic and paints what changed.
+// screen; it feeds the mouse and keyboard to the overlay's logic (the arrow keys move the
+// pointer) and paints what changed, with the magnifier and the size readout over it.
 #include <windows.h>
 
 #include <string>
@@ -27,6 +28,7 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint();
   void Repaint();  // invalidates what the overlay changed
+  void StepPointer(WPARAM key);
 
   HWND owner_;
   std::wstring caption_;

@@ -48,7 +48,8 @@ platform::CreateResult WriteNew(const std::string& path, const Bitmap& bitmap, W
   return platform::CreateResult::Failed;
 }
 
-bool Save(const Bitmap& bitmap, const Settings& settings, const SaveServices& sv) {
+bool Save(const Bitmap& bitmap, const Settings& settings, const SaveServices& sv,
+          std::string* savedPath) {
   if (bitmap.Empty()) return false;
   const std::string& folder = settings.SavePath;
   if (!sv.files.IsFolder(folder) && !sv.files.CreateFolder(folder)) return false;
@@ -77,7 +78,9 @@ bool Save(const Bitmap& bitmap, const Settings& settings, const SaveServices& sv
       path = folder + taken.back();
     }
     switch (WriteNew(path, bitmap, writer, sv.files)) {
-      case platform::CreateResult::Created: return true;
+      case platform::CreateResult::Created:
+        if (savedPath) *savedPath = path;
+        return true;
       case platform::CreateResult::Failed: return false;
       case platform::CreateResult::Exists: break;
     }
@@ -108,9 +111,10 @@ unsigned long NextSequenceNumber(const std::vector<std::string>& names, const st
   return next;
 }
 
-bool SavePicture(const Bitmap& bitmap, const Settings& settings, const SaveServices& services) {
+bool SavePicture(const Bitmap& bitmap, const Settings& settings, const SaveServices& services,
+                 std::string* savedPath) {
   try {
-    return Save(bitmap, settings, services);
+    return Save(bitmap, settings, services, savedPath);
   } catch (...) {
     return false;
   }

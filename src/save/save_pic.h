@@ -17,7 +17,9 @@ struct SaveServices {
 
 // True when the whole file was written. Never throws and shows nothing. A taken name is never
 // overwritten, and a failed save leaves no partial file behind.
-bool SavePicture(const Bitmap& bitmap, const Settings& settings, const SaveServices& services);
+// `savedPath`, when given, receives the written file's full path (system code page).
+bool SavePicture(const Bitmap& bitmap, const Settings& settings, const SaveServices& services,
+                 std::string* savedPath = nullptr);
 
 // The smallest n >= 1 for which `names` holds no "Capzelt_<n><ext>" (compared without regard
 // to case; numbers with leading zeros are other names).

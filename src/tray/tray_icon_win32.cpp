@@ -78,7 +78,7 @@ void TrayIcon::FollowScale() {
 void TrayIcon::Remove() { icon_.reset(); }
 
 void TrayIcon::ShowBalloonMessage(const std::string& title, const std::string& text,
-                                  BalloonIcon icon, int seconds) {
+                                  BalloonIcon icon, int seconds, bool sound) {
   if (!icon_ || !icon_->Added()) return;
   NOTIFYICONDATAW balloon = icon_->data();
   balloon.uFlags = NIF_INFO;
@@ -87,7 +87,7 @@ void TrayIcon::ShowBalloonMessage(const std::string& title, const std::string& t
   CopyCut(balloon.szInfoTitle, title);
   CopyCut(balloon.szInfo, text);
   static const DWORD kFlags[] = {NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR};
-  balloon.dwInfoFlags = kFlags[icon];
+  balloon.dwInfoFlags = kFlags[icon] | (sound ? 0 : NIIF_NOSOUND);
   balloon.uTimeout = UINT(seconds) * 1000;
   Shell_NotifyIconW(NIM_MODIFY, &balloon);
 }

@@ -29,9 +29,11 @@ class TrayIcon {
   void Remove();
 
   enum BalloonIcon { kNone = 0, kInfo = 1, kWarning = 2, kError = 3 };
-  // Title and text are UTF-8.
+  // Title and text are UTF-8. `seconds` 0 leaves the time to the system; `sound` false keeps
+  // the balloon from playing one of its own. A click on it reaches the callback message as
+  // NIN_BALLOONUSERCLICK.
   void ShowBalloonMessage(const std::string& title, const std::string& text, BalloonIcon icon,
-                          int seconds);
+                          int seconds, bool sound = true);
 
  private:
   static NOTIFYICONDATAW Data(HWND window, HICON icon, const std::string& tip);

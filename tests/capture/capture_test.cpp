@@ -94,6 +94,44 @@ TEST_F(CaptureTest, EachCaptureReadsTheSettingsOnce) {
   EXPECT_EQ(savePathReadsWhileOpen, 0);
 }
 
+TEST_F(CaptureTest, TheSavedNoticeNamesTheFileWhenTheSettingsAskForIt) {
+  const std::string ini = temp.path() + "Capzelt.ini";
+  const struct {
+    const char* notify;
+    bool shown;
+  } cases[] = {{"", false}, {"[Notify]\nSaved=0\n", false}, {"[Notify]\nSaved=1\n", true},
+               {"[Notify]\nSaved=-3\n", true}, {"[Notify]\nSaved=yes\n", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notify);
+    notifier.saved.clear();
+    std::filesystem::remove(test::Native(temp.path() + "2024-03-07_09-05-02.bmp"));
+    profile.files[ini] = std::string("[Save]\nPicFormat=1\n") + c.notify;
+    CaptureFullScreen(services);
+    ASSERT_TRUE(Saved().valid);
+    EXPECT_EQ(notifier.saved, c.shown ? std::vector<std::string>{temp.path() + "2024-03-07_09-05-02.bmp"}
+                                      : std::vector<std::string>{});
+  }
+  // A failed save shows its error balloon, never the notice.
+  FailSaves();
+  profile.files[ini] += "[Notify]\nSaved=1\n";
+  notifier.saved.clear();
+  CaptureFullScreen(services);
+  EXPECT_TRUE(notifier.saved.empty());
+  EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kFullScreenSaveFailed});
+}
+
+TEST_F(CaptureTest, TheSavedNoticeComesBeforeTheClipboardSoThatItsFailureReplacesIt) {
+  struct OrderedClipboard : platform::Clipboard {
+    test::FakeNotifier* notifier;
+    size_t noticesBefore = 99;
+    void PutPicture(const Bitmap&) override { noticesBefore = notifier->saved.size(); }
+  } ordered;
+  ordered.notifier = &notifier;
+  profile.files[temp.path() + "Capzelt.ini"] += "CopyToClipboard=1\n[Notify]\nSaved=1\n";
+  CaptureFullScreen({screen, notifier, services.save, ordered});
+  EXPECT_EQ(ordered.noticesBefore, 1u);
+}
+
 TEST_F(CaptureTest, RefusedGrabReachesTheErrorReport) {
   screen.refuse = true;
   EXPECT_THROW(CaptureFullScreen(services), std::runtime_error);

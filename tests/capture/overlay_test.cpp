@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/texts.h"
+#include "capture/magnifier.h"
 #include "fakes/capture_fixture.h"
 #include "fakes/scripted_overlay_window.h"
 
@@ -65,25 +66,53 @@ void ExpectDisplay(const RegionOverlay& overlay, Rect bright = {}, int cx = -1, 
     }
 }
 
-// The dirty rectangles hold every changed pixel; with `maxArea` 0 they are disjoint and hold no
-// other, else their areas add up to no more than `maxArea`.
-void ExpectDirtyIsTheChange(const Bitmap& before, RegionOverlay& overlay, long maxArea = 0) {
+// What the layers show and where.
+struct LayerShot {
+  Rect area;
+  std::vector<uint8_t> pixels;
+  bool operator==(const LayerShot& o) const { return area == o.area && pixels == o.pixels; }
+};
+std::vector<LayerShot> Layers(const RegionOverlay& overlay) {
+  std::vector<LayerShot> shots;
+  for (const RegionOverlay::Layer& layer : overlay.Layers())
+    shots.push_back({layer.area, layer.picture->pixels});
+  return shots;
+}
+
+// The dirty rectangles hold every changed pixel of the display and, when the layers changed,
+// every pixel of their places before (`layersBefore`) and after; with `maxArea` 0 they hold no
+// other pixel, else their areas add up to no more than `maxArea`.
+void ExpectDirtyIsTheChange(const Bitmap& before, const std::vector<LayerShot>& layersBefore,
+                            RegionOverlay& overlay, long maxArea = 0) {
+  const Bitmap& d = overlay.Display();
   const std::vector<Rect> dirty = overlay.TakeDirtyRects();
-  long area = 0, changed = 0;
+  std::vector<Rect> layers;
+  const std::vector<LayerShot> layersAfter = Layers(overlay);
+  if (layersAfter != layersBefore)
+    for (const auto* shots : {&layersBefore, &layersAfter})
+      for (const LayerShot& shot : *shots) layers.push_back(shot.area);
+  long area = 0;
   for (const Rect& r : dirty) {
-    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H && r.Width() > 0 &&
-                r.Height() > 0);
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= d.width && r.bottom <= d.height &&
+                r.Width() > 0 && r.Height() > 0);
     area += long(r.Width()) * r.Height();
   }
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      if (PixelOf(before, x, y) == PixelOf(overlay.Display(), x, y)) continue;
-      ++changed;
-      EXPECT_TRUE(std::any_of(dirty.begin(), dirty.end(), [&](const Rect& r) { return r.Contains(x, y); }))
-          << "changed pixel " << x << "," << y << " is not dirty";
+  auto any = [x = 0, y = 0](const std::vector<Rect>& rects, int px, int py) mutable {
+    x = px, y = py;
+    return std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r.Contains(x, y); });
+  };
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x) {
+      const bool changed = PixelOf(before, x, y) != PixelOf(d, x, y) || any(layers, x, y);
+      if (changed) {
+        EXPECT_TRUE(any(dirty, x, y)) << "changed pixel " << x << "," << y << " is not dirty";
+      } else if (maxArea == 0) {
+        EXPECT_FALSE(any(dirty, x, y)) << "unchanged pixel " << x << "," << y << " is dirty";
+      }
     }
-  if (maxArea == 0) EXPECT_EQ(area, changed);
-  else EXPECT_LE(area, maxArea);
+  if (maxArea != 0) {
+    EXPECT_LE(area, maxArea);
+  }
 }
 
 TEST(RegionOverlay, OpensFrozenAndDarkenedWithNoCrossHair) {
@@ -112,7 +141,7 @@ TEST(RegionOverlay, TheCrossHairFollowsThePointerAndErasesItself) {
     EXPECT_EQ(PixelOf(overlay.Display(), m.x, m.y), Darkened(ScreenColour(m.x, m.y)))
         << "the crossing keeps its darkened value";
     // At most the old and the new lines; the crossings overlap and do not change.
-    ExpectDirtyIsTheChange(before, overlay, 2 * (W + H));
+    ExpectDirtyIsTheChange(before, {}, overlay, 2 * (W + H));
     EXPECT_EQ(overlay.CrossX(), m.x);
     EXPECT_EQ(overlay.CrossY(), m.y);
   }
@@ -207,9 +236,10 @@ TEST(RegionOverlay, TheDragRepaintsOnlyTheChangedPixels) {
   for (const auto& m : moves) {
     SCOPED_TRACE(std::to_string(m.x) + "," + std::to_string(m.y));
     const Bitmap before = overlay.Display();
+    const std::vector<LayerShot> layers = Layers(overlay);
     EXPECT_EQ(overlay.MouseMove(m.x, m.y), State::Dragging);
     ExpectDisplay(overlay, {std::min(8, m.x), std::min(6, m.y), std::max(8, m.x), std::max(6, m.y)});
-    ExpectDirtyIsTheChange(before, overlay);
+    ExpectDirtyIsTheChange(before, layers, overlay);
   }
 }
 
@@ -270,6 +300,137 @@ TEST(RegionOverlay, EmptySelectionsAndCancelsCloseWithoutAPicture) {
     EXPECT_EQ(overlay.Display().pixels, shown.pixels);
     EXPECT_TRUE(overlay.TakeDirtyRects().empty());
   }
+}
+
+// A picture large enough for the magnifier and the readout: pixel (x, y) is
+// (x, y, 3x + 5y) in blue, green, red, each cut to a byte.
+Bitmap LargeScreen(int w = 320, int h = 240) {
+  Bitmap b(w, h, 32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = b.Row(y) + 4 * x;
+      p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = uint8_t(3 * x + 5 * y), p[3] = 0;
+    }
+  return b;
+}
+
+// The overlay's display is the darkened picture with the selection bright and the cross-hair,
+// nothing else: the magnifier and the readout are never drawn into it.
+void ExpectPlainDisplay(const RegionOverlay& o, const Rect& bright) {
+  const Bitmap& frozen = o.ScreenBitmap();
+  const Bitmap& d = o.Display();
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x) {
+      const uint32_t c = PixelOf(frozen, x, y);
+      uint32_t want = bright.Contains(x, y) ? c : Darkened(c);
+      if (o.CrossHairShown() && (x == o.CrossX()) != (y == o.CrossY())) want ^= 0xFFFFFF;
+      ASSERT_EQ(PixelOf(d, x, y), want) << "pixel " << x << "," << y;
+    }
+}
+
+TEST(RegionOverlay, TheMagnifierFollowsThePointerAndTheReadoutTheDrag) {
+  const std::vector<platform::Monitor> monitors = {{{0, 0, 160, 240}, {0, 0, 160, 220}, 96, true},
+                                                   {{160, 0, 320, 240}, {160, 0, 320, 240}, 144, false}};
+  RegionOverlay overlay(LargeScreen(), monitors);
+  overlay.ShowMagnifier(true);
+  EXPECT_TRUE(overlay.Layers().empty()) << "nothing before the pointer is known";
+  overlay.TakeDirtyRects();
+  const struct {
+    bool press;
+    int x, y;
+  } steps[] = {{false, 20, 30}, {false, 21, 30}, {false, 200, 100}, {true, 40, 50},
+               {false, 140, 90}, {false, 141, 92}, {false, 250, 200}, {false, 10, 20}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::to_string(step.x) + "," + std::to_string(step.y));
+    const Bitmap before = overlay.Display();
+    const std::vector<LayerShot> layers = Layers(overlay);
+    if (step.press) overlay.MouseDown(Button::Left, step.x, step.y);
+    else overlay.MouseMove(step.x, step.y);
+    const bool dragging = overlay.state() == State::Dragging;
+    const Rect bright = dragging ? overlay.SelectionRect().Intersect({0, 0, 320, 240}) : Rect{};
+    ExpectPlainDisplay(overlay, bright);
+    const platform::Monitor& m = monitors[step.x < 160 ? 0 : 1];
+    const std::vector<RegionOverlay::Layer> shown = overlay.Layers();
+    ASSERT_EQ(shown.size(), dragging ? 2u : 1u);
+    EXPECT_TRUE(shown[0].area == Magnifier::Place(m, step.x, step.y));
+    EXPECT_EQ(shown[0].picture->pixels,
+              Magnifier::Compose(overlay.ScreenBitmap(), bright, RegionOverlay::kDarkening,
+                                 step.x, step.y, m.dpi).pixels);
+    if (dragging) {
+      const std::string text = Readout::Text(overlay.SelectionRect());
+      EXPECT_TRUE(shown[1].area == Readout::Place(m, overlay.SelectionRect(), text));
+      EXPECT_EQ(shown[1].picture->pixels, Readout::Draw(text, m.dpi).pixels);
+    }
+    // A cross-hair move repaints whole lines, also where they cross without a change.
+    long most = 0;
+    if (!dragging) {
+      most = 2 * (320 + 240);
+      for (const LayerShot& l : layers) most += long(l.area.Width()) * l.area.Height();
+      for (const auto& l : shown) most += long(l.area.Width()) * l.area.Height();
+    }
+    ExpectDirtyIsTheChange(before, layers, overlay, most);
+  }
+  EXPECT_EQ(Readout::Text(overlay.SelectionRect()), "30 \xC3\x97 30");
+  ASSERT_EQ(overlay.MouseUp(Button::Left, 10, 20), State::Selected);
+  EXPECT_EQ(overlay.Selection().pixels, CopyArea(overlay.ScreenBitmap(), {10, 20, 40, 50}).pixels)
+      << "the selection is the frozen picture alone";
+}
+
+TEST(RegionOverlay, WithoutTheMagnifierOnlyTheDragShowsItsSize) {
+  RegionOverlay overlay(LargeScreen());
+  overlay.MouseMove(100, 100);
+  EXPECT_TRUE(overlay.Layers().empty());
+  overlay.MouseDown(Button::Left, 100, 100);
+  overlay.MouseMove(164, 148);
+  const std::vector<RegionOverlay::Layer> shown = overlay.Layers();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].area == Rect({100, 74, 190, 96})) << "7 characters, above the selection";
+  EXPECT_EQ(shown[0].picture->pixels, Readout::Draw("64 \xC3\x97 48", 96).pixels);
+}
+
+TEST(RegionOverlay, ArrowKeysStepThePointerInsideTheScreen) {
+  RegionOverlay overlay(LargeScreen());
+  overlay.ShowMagnifier(true);
+  int x = 50, y = 60;  // before any move, the step starts from the system's pointer
+  ASSERT_TRUE(overlay.ArrowKey(RegionOverlay::kRight, false, x, y));
+  x = 50, y = 60;
+  overlay.MouseMove(x, y);
+  // (key, shift, where the pointer goes; unmoved for a key that is no arrow)
+  const struct { int key; bool shift; int x, y; } tracking[] = {
+      {RegionOverlay::kRight, false, 51, 60}, {RegionOverlay::kDown, true, 51, 70},
+      {'A', false, 51, 70}, {RegionOverlay::kLeft, true, 41, 70}, {RegionOverlay::kUp, false, 41, 69}};
+  for (const auto& k : tracking) {
+    const bool moved = overlay.ArrowKey(k.key, k.shift, x, y);
+    EXPECT_EQ(moved, k.key != 'A');
+    EXPECT_EQ(x, k.x);
+    EXPECT_EQ(y, k.y);
+    EXPECT_EQ(overlay.CrossX(), k.x) << "the cross-hair follows at once";
+    EXPECT_EQ(overlay.CrossY(), k.y);
+    EXPECT_TRUE(overlay.Layers()[0].area == Magnifier::Place(MonitorAt({}, {0, 0, 320, 240}, x, y), x, y));
+  }
+  overlay.MouseDown(Button::Left, x, y);
+  overlay.MouseMove(100, 100);
+  x = 100, y = 100;
+  ASSERT_TRUE(overlay.ArrowKey(RegionOverlay::kRight, true, x, y));
+  ASSERT_TRUE(overlay.ArrowKey(RegionOverlay::kDown, false, x, y));
+  EXPECT_EQ(Readout::Text(overlay.SelectionRect()), "69 \xC3\x97 32");
+  // At the screen's edge the pointer stops; from beyond it (a drag outside) it comes to the
+  // edge.
+  overlay.MouseMove(319, 0);
+  EXPECT_FALSE(overlay.ArrowKey(RegionOverlay::kRight, false, x, y));
+  EXPECT_FALSE(overlay.ArrowKey(RegionOverlay::kUp, true, x, y));
+  EXPECT_EQ(x, 319);
+  EXPECT_EQ(y, 0);
+  overlay.MouseMove(400, -30);
+  x = 5, y = 5;  // where the system still thinks the pointer is: the overlay knows better
+  ASSERT_TRUE(overlay.ArrowKey(RegionOverlay::kLeft, false, x, y));
+  EXPECT_EQ(x, 319);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(Readout::Text(overlay.SelectionRect()), "278 \xC3\x97 69");
+  ASSERT_EQ(overlay.MouseUp(Button::Left, x, y), State::Selected);
+  EXPECT_EQ(overlay.Selection().width, 278);
+  overlay.KeyPress(RegionOverlay::kEsc);
+  EXPECT_FALSE(overlay.ArrowKey(RegionOverlay::kLeft, false, x, y)) << "closed";
 }
 
 TEST(CopyArea, CopiesTheInsideAndLeavesTheRestWhite) {
@@ -399,6 +560,32 @@ TEST_F(RegionCaptureTest, EveryOverlayStartsTrackingOnAFreshPicture) {
   CaptureRegion(services, window);
   EXPECT_TRUE(checked);
   EXPECT_FALSE(AnyFile());
+}
+
+TEST_F(RegionCaptureTest, TheSettingsTurnTheMagnifierOffAndArrowStepsReachTheFile) {
+  const struct { const char* region; bool magnifier; } cases[] = {
+      {"", true}, {"[Region]\nMagnifier=0\n", false}, {"[Region]\nMagnifier=x\n", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.region);
+    profile.files[temp.path() + "Capzelt.ini"] = std::string("[Save]\nPicFormat=1\n") + c.region;
+    std::filesystem::remove(test::Native(temp.path() + "2024-03-07_09-05-02.bmp"));
+    window.script = [&](RegionOverlay& o) {
+      o.MouseMove(10, 10);
+      EXPECT_EQ(o.Layers().size(), c.magnifier ? 1u : 0u);
+      o.MouseDown(Button::Left, 10, 10);
+      o.MouseMove(20, 15);
+      int x = 20, y = 15;
+      o.ArrowKey(RegionOverlay::kRight, false, x, y);
+      o.ArrowKey(RegionOverlay::kDown, true, x, y);
+      o.MouseUp(Button::Left, x, y);
+    };
+    CaptureRegion(services, window);
+    const test::BmpFile bmp = Saved();
+    ASSERT_TRUE(bmp.valid);
+    EXPECT_EQ(bmp.width, 11);
+    EXPECT_EQ(std::abs(bmp.height), 15);
+    EXPECT_EQ(bmp.Pixel(10, 14), test::FakeScreenPixel(20, 24)) << "the screen's pixels only";
+  }
 }
 
 TEST_F(RegionCaptureTest, ARefusedGrabReachesTheErrorReportAndLeavesNoOverlayOpen) {

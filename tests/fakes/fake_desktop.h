@@ -55,8 +55,10 @@ class FakeHotKeyService : public platform::HotKeyService {
 class FakeNotifier : public platform::Notifier {
  public:
   std::vector<std::string> warnings, balloons;
+  std::vector<std::string> saved;  // the paths of the saved notices
   void HotKeyRefused(platform::CaptureKind c) override { warnings.push_back(texts::HotKeyRefused(c)); }
   void CaptureFailed(platform::CaptureKind c) override { balloons.push_back(texts::CaptureFailed(c)); }
+  void PictureSaved(const std::string& path) override { saved.push_back(path); }
 };
 
 class FakeClipboard : public platform::Clipboard {

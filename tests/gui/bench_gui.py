@@ -24,7 +24,8 @@ Region overlay open time: for each size, the time from just before the region sh
 (Ctrl+Alt+X) goes to the X server until three small areas of the screen (32x32, in three corners'
 quarters, away from the pointer's cross-hair) show the frozen picture darkened by 64 per channel,
 read with XGetImage through libX11 (ctypes). The overlay is closed with Esc between runs. In the
-same rounds, timed the same way: show_floor.exe's show floor (a prepared darkened screen picture
+same rounds, timed the same way: the overlay with its magnifier turned off (Magnifier=0 in
+[Region], written before each of the program's overlays; the growth with it on is printed); show_floor.exe's show floor (a prepared darkened screen picture
 shown in a new topmost window on its hot key), its replay of the overlay's steps (grab, darken,
 new window), whose log gives the time of each step on the same clock, and its show in a window
 kept hidden between shows; and grab_bench.exe for the grab alone. The ratio is the median overlay
@@ -417,18 +418,23 @@ class Bench:
         pids = {"capzelt": self.proc.pid, "show_floor": floor.pid}
         memory = {name: [resident_kb(pid)] for name, pid in pids.items()}
         clock = PollClock()
-        kinds = {"overlay": "ctrl+alt+x", "show": "ctrl+alt+s", "replay": "ctrl+alt+r",
-                 "kept": "ctrl+alt+k"}
+        # overlay_off: the same overlay with the magnifier turned off ([Region] Magnifier=0,
+        # read as each overlay opens).
+        kinds = {"overlay": "ctrl+alt+x", "overlay_off": "ctrl+alt+x", "show": "ctrl+alt+s",
+                 "replay": "ctrl+alt+r", "kept": "ctrl+alt+k"}
         order = list(kinds)
         runs = {kind: [] for kind in kinds}
         benches = []
         logged = 0
         for i in range(self.opts.warmup + self.opts.overlay_runs):
-            for kind in order[i % 4:] + order[:i % 4]:
-                exe = EXE_NAME if kind == "overlay" else os.path.basename(self.opts.show_floor)
+            for kind in order[i % len(order):] + order[:i % len(order)]:
+                ours = kind.startswith("overlay")
+                if ours:
+                    h.write_ini(self.app.ini, {"Region": {"Magnifier": int(kind == "overlay")}})
+                exe = EXE_NAME if ours else os.path.basename(self.opts.show_floor)
                 t0, first, whole = self.time_darkening(kinds[kind], exe, clock)
                 run = {"first_area_ms": first, "on_screen_ms": whole}
-                if kind != "overlay":
+                if not ours:
                     run["steps_ms"] = self.floor_steps(log, logged, t0)
                     logged += 1
                 if i >= self.opts.warmup:
@@ -469,6 +475,11 @@ def print_overlay(r):
           f"{r['grab_ms']:.1f} ms + show floor {median(show):.1f} ms = "
           f"{r['grab_ms'] + median(show):.1f} ms; ratio {r['ratio']:.2f}; poll period "
           f"{r['poll_period_ms']:.2f} ms", flush=True)
+    off = on_screen("overlay_off")
+    r["magnifier_growth"] = median(overlay) / median(off) - 1
+    print(f"  magnifier on {median(overlay):.1f} ms ({min(overlay):.1f}-{max(overlay):.1f}), "
+          f"off {median(off):.1f} ms ({min(off):.1f}-{max(off):.1f}): "
+          f"{100 * r['magnifier_growth']:+.1f} % of the median", flush=True)
     for kind in ("show", "replay", "kept"):
         runs = r["runs"][kind]
         steps = [s for s in STEPS if s in runs[0]["steps_ms"]]

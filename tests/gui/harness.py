@@ -34,7 +34,7 @@ import tempfile
 import time
 import unittest
 
-from PIL import Image, ImageChops, ImageOps, ImageStat
+from PIL import Image, ImageChops, ImageDraw, ImageOps, ImageStat
 
 WINE64 = "/usr/lib/wine/wine64"
 WINESERVER64 = "/usr/lib/wine/wineserver64"
@@ -920,6 +920,105 @@ def overlay_view(frozen, cross=None, bright=None):
             view.putpixel((x, y), keep)
     if bright is not None:
         view.paste(frozen.crop(bright), bright[:2])
+    return view
+
+
+# The magnifier and the size readout at 100 % (every monitor is at 96 dpi under Wine), over
+# one monitor that is the whole screen.
+MAGNIFIER_CELLS, MAGNIFIER_ZOOM, MAGNIFIER_GAP = 15, 8, 24
+MAGNIFIER_SIDE = MAGNIFIER_CELLS * MAGNIFIER_ZOOM + 4   # a dark and a light line around
+READOUT_DOT, READOUT_PAD, READOUT_GAP = 2, 4, 4
+READOUT_BOX, READOUT_FRAME, LIGHT = (0x20, 0x20, 0x20), (0xC0, 0xC0, 0xC0), (255, 255, 255)
+READOUT_GLYPHS = {  # 5 x 7 dots, one row per number, the leftmost dot in bit 4
+    "0": (0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E), "1": (0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E),
+    "2": (0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F), "3": (0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E),
+    "4": (0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02), "5": (0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E),
+    "6": (0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E), "7": (0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08),
+    "8": (0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E), "9": (0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C),
+    " ": (0,) * 7, "×": (0x00, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x00)}
+
+
+def _clamp(v, low, high):
+    return max(low, min(v, high))
+
+
+def magnifier_box(pointer, size):
+    """Where the magnifier stands for the pointer on a screen of size (w, h): below and right
+    of it, on the other side near an edge."""
+    w, h = size
+    x, y = _clamp(pointer[0], 0, w - 1), _clamp(pointer[1], 0, h - 1)
+    side, gap = MAGNIFIER_SIDE, MAGNIFIER_GAP
+    left = x + gap if x + gap + side <= w else x - gap - side
+    top = y + gap if y + gap + side <= h else y - gap - side
+    left, top = _clamp(left, 0, w - side), _clamp(top, 0, h - side)
+    return left, top, left + side, top + side
+
+
+def magnifier_image(frozen, pointer, bright=None):
+    """The magnifier's picture: the 15 x 15 pixels of frozen around the pointer, darkened
+    outside bright, black beyond the screen, each 8 x 8, in a dark and a light frame, the
+    pointer's own ringed dark and light."""
+    view = frozen.point(lambda v: max(v - DARKENING, 0))
+    if bright is not None:
+        view.paste(frozen.crop(bright), bright[:2])
+    half = MAGNIFIER_CELLS // 2
+    cells = Image.new("RGB", (MAGNIFIER_CELLS, MAGNIFIER_CELLS))
+    cells.paste(view.crop((pointer[0] - half, pointer[1] - half, pointer[0] + half + 1,
+                           pointer[1] + half + 1)))   # crop fills beyond the screen with black
+    z = MAGNIFIER_ZOOM
+    image = Image.new("RGB", (MAGNIFIER_SIDE, MAGNIFIER_SIDE), (0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((1, 1, MAGNIFIER_SIDE - 2, MAGNIFIER_SIDE - 2), outline=LIGHT)
+    image.paste(cells.resize((MAGNIFIER_CELLS * z, MAGNIFIER_CELLS * z), Image.NEAREST), (2, 2))
+    mid = 2 + half * z
+    draw.rectangle((mid, mid, mid + z - 1, mid + z - 1), outline=(0, 0, 0))
+    draw.rectangle((mid + 1, mid + 1, mid + z - 2, mid + z - 2), outline=LIGHT)
+    return image
+
+
+def readout_text(selection):
+    left, top, right, bottom = selection
+    return f"{right - left} × {bottom - top}"
+
+
+def readout_image(text):
+    """The size readout: light dots on a dark box in a light frame."""
+    dot, pad = READOUT_DOT, READOUT_PAD
+    w, h = 2 * pad + (6 * len(text) - 1) * dot, 2 * pad + 7 * dot
+    image = Image.new("RGB", (w, h), READOUT_BOX)
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((0, 0, w - 1, h - 1), outline=READOUT_FRAME)
+    for i, ch in enumerate(text):
+        for row, bits in enumerate(READOUT_GLYPHS[ch]):
+            for col in range(5):
+                if bits & (0x10 >> col):
+                    x, y = pad + (6 * i + col) * dot, pad + row * dot
+                    draw.rectangle((x, y, x + dot - 1, y + dot - 1), fill=LIGHT)
+    return image
+
+
+def readout_box(selection, size):
+    """Where the readout of the selection stands on a screen of size (w, h): above it, else
+    below it, else inside its top left corner, kept on the screen."""
+    w, h = readout_image(readout_text(selection)).size
+    sw, sh = size
+    left, top, right, bottom = selection
+    near = (max(left, 0), max(top, 0), min(right, sw), min(bottom, sh))
+    x = _clamp(near[0], 0, sw - w)
+    tops = [near[1] - READOUT_GAP - h, near[3] + READOUT_GAP, near[1] + READOUT_GAP]
+    y = next((t for t in tops if t >= 0 and t + h <= sh), _clamp(tops[2], 0, sh - h))
+    return x, y, x + w, y + h
+
+
+def overlay_shows(frozen, cross=None, bright=None, pointer=None, selection=None):
+    """overlay_view with the magnifier at pointer and, for a selection (a drag), its readout
+    over it."""
+    view = overlay_view(frozen, cross=cross, bright=bright)
+    if pointer is not None:
+        view.paste(magnifier_image(frozen, pointer, bright), magnifier_box(pointer, frozen.size)[:2])
+    if selection is not None:
+        view.paste(readout_image(readout_text(selection)),
+                   readout_box(selection, frozen.size)[:2])
     return view
 
 

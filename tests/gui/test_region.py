@@ -29,11 +29,23 @@ SEQUENCE_BMP = r"Capzelt_(\d+)\.bmp"
 class RegionCase(h.CapzeltTestCase):
     """Steps shared by the cases below."""
 
-    def start_bmp(self, **save):
+    magnifier = True
+
+    def start_bmp(self, region=None, **save):
         """Capzelt writing BMP files with sequence names (Capzelt_1.bmp, ...), so that two
-        pictures of one second do not share a name."""
+        pictures of one second do not share a name; region: the [Region] section."""
         self.app.write_settings(save={"PicFormat": 1, "NameFormat": 1, **save})
+        if region:
+            h.write_ini(self.app.ini, {"Save": {"PicFormat": 1, "NameFormat": 1, **save},
+                                       "Region": region})
+            self.magnifier = str(region.get("Magnifier", 1)) != "0"
         return self.start_capzelt()
+
+    def shows(self, frozen, cross=None, bright=None, pointer=None):
+        """What the overlay shows: overlay_view with the magnifier at the pointer (unless it is
+        off) and, while dragging (bright), the selection's size."""
+        return h.overlay_shows(frozen, cross=cross, bright=bright,
+                               pointer=pointer if self.magnifier else None, selection=bright)
 
     def next_picture(self, n, folder=None):
         """Waits for Capzelt_<n>.bmp; returns its decoded picture (RGB)."""
@@ -53,13 +65,13 @@ class RegionCase(h.CapzeltTestCase):
         """Moves to start, presses the left button, moves to end and releases, checking the
         overlay's look on the way: the cross-hair at start, then the selection undarkened."""
         self.s.move(*start)
-        self.wait_screen(h.overlay_view(frozen, cross=start),
+        self.wait_screen(self.shows(frozen, cross=start, pointer=start),
                          f"the darkened screen with the cross-hair at {start}")
         self.s.xdotool("mousedown", "1")
         self.s.move(*end)
         box = (min(start[0], end[0]), min(start[1], end[1]), max(start[0], end[0]),
                max(start[1], end[1]))
-        self.wait_screen(h.overlay_view(frozen, bright=box),
+        self.wait_screen(self.shows(frozen, bright=box, pointer=end),
                          f"the selection {box} bright on the darkened screen")
         self.s.xdotool("mouseup", "1")
         return box
@@ -135,7 +147,7 @@ class RegionOverlay(RegionCase):
         # The screen freezes and darkens at once; the pointer, in the middle of the screen,
         # may already have shown the cross-hair there.
         middle = (self.s.width // 2, self.s.height // 2)
-        self.wait_screen([h.overlay_view(frozen), h.overlay_view(frozen, cross=middle)],
+        self.wait_screen([self.shows(frozen), self.shows(frozen, cross=middle, pointer=middle)],
                          "the darkened screen")
         start, end = (300, 200), (557, 331)
         rect = self.drag(start, end, frozen)
@@ -195,8 +207,8 @@ class RegionOverlay(RegionCase):
             def close(wid):
                 self.s.xdotool("mousedown", "1")
                 self.s.move(400, 300)
-                self.wait_screen(h.overlay_view(frozen, bright=(200, 150, 400, 300)),
-                                 "the selection")
+                self.wait_screen(self.shows(frozen, bright=(200, 150, 400, 300),
+                                            pointer=(400, 300)), "the selection")
                 then(wid)
             return close
         # (how to close, the buttons to release once the overlay has gone)
@@ -208,7 +220,7 @@ class RegionOverlay(RegionCase):
                 wid = self.open_overlay()
                 # Every overlay starts with the cross-hair, also after a cancelled drag.
                 self.s.move(200, 150)
-                self.wait_screen(h.overlay_view(frozen, cross=(200, 150)),
+                self.wait_screen(self.shows(frozen, cross=(200, 150), pointer=(200, 150)),
                                  "the cross-hair, not a selection")
                 close(wid)
                 self.wait_overlay_closed(wid)
@@ -243,7 +255,7 @@ class RegionOverlay(RegionCase):
         frozen = self.s.stable_screenshot()
         wid = self.open_overlay()
         self.s.move(200, 150)
-        shown = h.overlay_view(frozen, cross=(200, 150))
+        shown = self.shows(frozen, cross=(200, 150), pointer=(200, 150))
         self.wait_screen(shown, "the cross-hair")
         self.s.key("ctrl+alt+x", window=wid)
         # PrintScreen after it: its picture, of the screen with the one overlay on it, comes
@@ -272,7 +284,8 @@ class RegionOverlay(RegionCase):
         frozen = self.s.stable_screenshot()
         wid = self.open_overlay()
         self.s.move(300, 200)
-        self.wait_screen(h.overlay_view(frozen, cross=(300, 200)), "the cross-hair")
+        self.wait_screen(self.shows(frozen, cross=(300, 200), pointer=(300, 200)),
+                         "the cross-hair")
         self.s.xdotool("mousedown", "1")
         self.s.xdotool("mouseup", "1")
         self.wait_overlay_closed(wid)
@@ -281,6 +294,53 @@ class RegionOverlay(RegionCase):
         path, _ = self.wait_picture(SEQUENCE_BMP)
         self.assertEqual(os.path.basename(path), "Capzelt_1.bmp")
         self.assertEqual(h.list_files(self.app.folder, SEQUENCE_BMP), ["Capzelt_1.bmp"])
+
+    def test_arrow_keys_set_the_corner_to_the_pixel(self):
+        """Near the screen's bottom right corner the magnifier stands above left of the pointer
+        and, with no room above the selection, the readout below it; arrow steps while the
+        button is held move the corner, and the file grows by exactly those pixels."""
+        self.start_bmp()
+        self.helper.show_fullscreen(self.START_TIMEOUT)
+        frozen = self.s.stable_screenshot()
+        wid = self.open_overlay()
+        start, end = (900, 10), (1180, 700)
+        self.s.move(*start)
+        self.wait_screen(self.shows(frozen, cross=start, pointer=start), "the cross-hair")
+        # Before the drag the arrows move the cross-hair.
+        self.s.key("Left", "Left", window=wid)
+        start = (898, 10)
+        self.wait_screen(self.shows(frozen, cross=start, pointer=start), "the cross-hair moved")
+        self.s.xdotool("mousedown", "1")
+        self.s.move(*end)
+        box = (*start, *end)
+        self.wait_screen(self.shows(frozen, bright=box, pointer=end), "the selection")
+        self.assertEqual(h.magnifier_box(end, frozen.size)[2:], (end[0] - 24, end[1] - 24))
+        self.assertEqual(h.readout_box(box, frozen.size)[1], end[1] + 4)
+        self.s.key("Right", "Right", "Right", "shift+Down", window=wid)
+        end = (1183, 710)
+        box = (*start, *end)
+        self.wait_screen(self.shows(frozen, bright=box, pointer=end),
+                         "the selection three pixels wider and ten higher")
+        self.s.xdotool("mouseup", "1")
+        image = self.next_picture(1)
+        self.wait_overlay_closed(wid)
+        self.assertEqual(image.size, (285, 700))
+        self.assertIsNone(h.exact_mismatch(image, h.pattern_image(box)),
+                          "not exactly the selected pixels")
+
+    def test_without_the_magnifier_the_overlay_is_as_before(self):
+        self.start_bmp(region={"Magnifier": 0})
+        self.helper.show_fullscreen(self.START_TIMEOUT)
+        frozen = self.s.stable_screenshot()
+        wid = self.open_overlay()
+        self.s.move(200, 150)
+        self.wait_screen(h.overlay_view(frozen, cross=(200, 150)),
+                         "the darkened screen and the cross-hair, nothing else")
+        rect = self.drag((200, 150), (640, 480), frozen)   # the readout alone while dragging
+        image = self.next_picture(1)
+        self.wait_overlay_closed(wid)
+        self.assertIsNone(h.exact_mismatch(image, h.pattern_image(rect)))
+
 
 if __name__ == "__main__":
     sys.exit(h.run_suite(__name__, __doc__.splitlines()[0], sys.argv))

@@ -116,6 +116,26 @@ TEST_F(SavePicTest, SameSecondNeverOverwrites) {
   EXPECT_EQ(test::ReadAll(temp.path() + "2024-03-07_09-05-02.jpg"), "older picture");
 }
 
+TEST_F(SavePicTest, TellsThePathOfTheFileItWrote) {
+  const std::string folder = temp.path() + "pics\\";
+  const struct {
+    const char* name;
+    const char* want;
+  } cases[] = {{"0", "2024-03-07_09-05-02.png"}, {"0", "2024-03-07_09-05-02_2.png"},
+               {"1", "Capzelt_1.png"}};
+  for (const auto& c : cases) {
+    Configure(folder, "2", c.name);
+    std::string path = "unset";
+    ASSERT_TRUE(SavePicture(picture, ReadSettings(profile, sys), {profile, sys, *files}, &path));
+    EXPECT_EQ(path, folder + c.want);
+    EXPECT_EQ(Magic(path), "\x89P");
+  }
+  Configure(temp.path() + "a\\b\\", "2", "0");  // a folder that cannot be made
+  std::string path = "unset";
+  EXPECT_FALSE(SavePicture(picture, ReadSettings(profile, sys), {profile, sys, *files}, &path));
+  EXPECT_EQ(path, "unset");
+}
+
 TEST_F(SavePicTest, DateNameIsZeroFilled) {
   sys.now = {2031, 12, 31, 23, 0, 9};
   ASSERT_TRUE(Save());

@@ -20,12 +20,20 @@ std::wstring WideFromUtf8(std::string_view utf8) { return Widen(utf8, CP_UTF8); 
 
 std::wstring WideFromAnsi(std::string_view ansi) { return Widen(ansi, CP_ACP); }
 
-std::string AnsiFromWide(std::wstring_view wide) {
+namespace {
+std::string Narrow(std::wstring_view wide, UINT codePage) {
   if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string ansi(size_t(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), ansi.data(), n, nullptr, nullptr);
-  return ansi;
+  const int n =
+      WideCharToMultiByte(codePage, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(size_t(n), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), int(wide.size()), narrow.data(), n, nullptr,
+                      nullptr);
+  return narrow;
 }
+}  // namespace
+
+std::string AnsiFromWide(std::wstring_view wide) { return Narrow(wide, CP_ACP); }
+
+std::string Utf8FromWide(std::wstring_view wide) { return Narrow(wide, CP_UTF8); }
 
 }  // namespace capzelt::win32

@@ -10,5 +10,6 @@ namespace capzelt::win32 {
 std::wstring WideFromUtf8(std::string_view utf8);
 std::wstring WideFromAnsi(std::string_view ansi);
 std::string AnsiFromWide(std::wstring_view wide);
+std::string Utf8FromWide(std::wstring_view wide);
 
 }  // namespace capzelt::win32

@@ -1,0 +1,44 @@
+#include "platform/win32/shell_win32.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <system_error>
+#include <thread>
+
+#include "platform/win32/handles_win32.h"
+#include "platform/win32/text_win32.h"
+
+namespace capzelt::win32 {
+
+namespace {
+
+void Show(const std::wstring& file) {
+  const ComApartment com;
+  if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // With no child items the list names the one item to select in its parent folder.
+    const ItemIdList item(ILCreateFromPathW(file.c_str()));
+    if (item && SUCCEEDED(SHOpenFolderAndSelectItems(item.Get(), 0, nullptr, 0))) return;
+  }
+  const size_t cut = file.find_last_of(L'\\');
+  if (cut == std::wstring::npos) return;
+  const std::wstring folder = file.substr(0, cut + 1);
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+  ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace
+
+void ShowInFolder(const std::string& path) {
+  // Wide before the thread starts: the path is ANSI text of this process's code page.
+  std::wstring file = WideFromAnsi(path);
+  try {
+    std::thread([file = std::move(file)] { Show(file); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the folder is a convenience, the picture is saved.
+  }
+}
+
+}  // namespace capzelt::win32
