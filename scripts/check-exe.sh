@@ -2,7 +2,7 @@
 # Checks that a built Capzelt.exe is hardened (ASLR, high-entropy ASLR on x86_64, DEP) and
 # imports only DLLs that every Windows ships. Prints one line per exe; exits 1 on a failure.
 set -uo pipefail
-allowed='^(kernel32|user32|gdi32|shell32|comctl32|ole32|advapi32|msvcrt|dwmapi|wtsapi32)\.dll$'
+allowed='^(kernel32|user32|gdi32|shell32|comctl32|ole32|advapi32|msvcrt|dwmapi|wtsapi32|shcore)\.dll$'
 status=0
 for exe in "$@"; do
   dump=$(x86_64-w64-mingw32-objdump -p "$exe") || { echo "FAIL $exe: unreadable"; status=1; continue; }

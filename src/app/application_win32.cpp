@@ -1,5 +1,7 @@
 #include "app/application_win32.h"
 
+#include <windowsx.h>
+
 #include <utility>
 
 #include "app/texts.h"
@@ -92,9 +94,20 @@ void Application::Run() {
 bool Application::OtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
   switch (msg) {
-    case WM_HOTKEY:
-      hotKeys_.Dispatch(uint32_t(lParam), *this);
+    case WM_HOTKEY: {
+      // Where the pointer was when the key was pressed, not where it is once the message is
+      // handled; the keyboard hook's posted WM_HOTKEY carries its own.
+      const DWORD at = GetMessagePos();
+      hotKeyPointer_ = Point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+      try {
+        hotKeys_.Dispatch(uint32_t(lParam), *this);
+      } catch (...) {
+        hotKeyPointer_.reset();
+        throw;
+      }
+      hotKeyPointer_.reset();
       return true;
+    }
     case kAppBarMessage:
       fullScreenApp_.AppBarCallback(lParam);
       return true;
@@ -222,7 +235,14 @@ void Application::ExitCommand() {
 
 // --- captures and notices ---------------------------------------------------------------------
 
-void Application::CaptureFullScreen() { capzelt::CaptureFullScreen(Services()); }
+Point Application::Pointer() const {
+  if (hotKeyPointer_) return *hotKeyPointer_;
+  POINT at = {};
+  GetCursorPos(&at);
+  return {at.x, at.y};
+}
+
+void Application::CaptureFullScreen() { capzelt::CaptureFullScreen(Services(), Pointer()); }
 
 void Application::CaptureActiveWindow() {
   capzelt::CaptureActiveWindow(Services(), windowInfo_, fullScreenApp_.FullScreenAppActive);
@@ -233,7 +253,7 @@ void Application::CaptureRegion() {
     SetForegroundWindow(open);
     return;
   }
-  capzelt::CaptureRegion(Services(), overlayWindow_);
+  capzelt::CaptureRegion(Services(), overlayWindow_, Pointer());
 }
 
 void Application::HotKeyRefused(platform::CaptureKind capture) {

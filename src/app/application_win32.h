@@ -108,6 +108,8 @@ class Application : public CaptureActions,
   win32::Timer delay_;
   Action delayed_ = nullptr;
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
+  std::optional<Point> hotKeyPointer_;  // while a WM_HOTKEY is handled: the pointer at its key
+  Point Pointer() const;                // that, else the pointer now
 };
 
 }  // namespace capzelt
