@@ -96,9 +96,12 @@ bool Application::OtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
   switch (msg) {
     case WM_HOTKEY: {
       // Where the pointer was when the key was pressed, not where it is once the message is
-      // handled; the keyboard hook's posted WM_HOTKEY carries its own.
+      // handled; the keyboard hook's posted WM_HOTKEY carries its own. Wine 8 leaves the point
+      // of a hot key's message at (0, 0): there the pointer now is the nearest we have.
+      static const bool pointOfHotKeyKnown =
+          !GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
       const DWORD at = GetMessagePos();
-      hotKeyPointer_ = Point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+      if (pointOfHotKeyKnown) hotKeyPointer_ = Point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
       try {
         hotKeys_.Dispatch(uint32_t(lParam), *this);
       } catch (...) {
