@@ -933,6 +933,14 @@ class Helper:
                                  f"({'no such window' if rc == 1 else 'failed'})")
 
 
+    def move(self, cls, x, y, w, h):
+        """Moves and sizes the first top-level window of class cls (SetWindowPos), as another
+        program may."""
+        rc, _ = self.session.run_program(self.exe, "--move", cls, str(x), str(y), str(w), str(h))
+        if rc != 0:
+            raise AssertionError(f"--move {cls}: code {rc}")
+
+
 class CapzeltFolder:
     """A fresh folder holding a copy of Capzelt.exe: the program keeps its settings file and
     (by default) its pictures beside itself."""
@@ -949,12 +957,14 @@ class CapzeltFolder:
     def ini(self):
         return os.path.join(self.folder, "Capzelt.ini")
 
-    def write_settings(self, save=None, hotkey=None):
+    def write_settings(self, save=None, hotkey=None, capture=None):
         sections = {}
         if save:
             sections["Save"] = save
         if hotkey:
             sections["HotKey"] = hotkey
+        if capture:
+            sections["Capture"] = capture
         write_ini(self.ini, sections)
 
     def start(self):

@@ -160,6 +160,9 @@ class Overlay(MonitorCase):
         self.s.move(5, 5)
         screen = self.s.stable_screenshot()
         wid, area = self.open_overlay(windows)
+        # Another program moves and sizes it: it stays where it is.
+        self.helper.move(h.OVERLAY_CLASS, 100, 50, 600, 400)
+        self.assertEqual(self.overlays(), [(h.OVERLAY_CAPTION, area)])
         # The frozen picture: the screen where a monitor shows it, white in the strips.
         frozen = self.expected(screen, area)
         s2 = self.s.to_x(self.second())
@@ -203,10 +206,23 @@ class Overlay(MonitorCase):
         self.helper.post(h.OVERLAY_CLASS, WM_DISPLAYCHANGE, 32, (800 << 16) | 1280)
         self.wait_overlay_closed(wid)
         self.s.xdotool("mouseup", "1")
-        # A later capture is made and is the only file.
+        # The second monitor moves down by 32 rows: the running program's next capture has the
+        # new layout (the strip above the second monitor white, the one below it shown).
+        second = self.s.monitors[1]
+        xs = self.s.to_x(second)
+        if second[2] <= 0:
+            self.s._x("xrandr", "--output", "DUMMY1", "--pos", f"{xs[0]}x{xs[1] + 32}")
+        else:
+            self.s._x("xrandr", "--output", "DUMMY1", "--pos", f"{xs[0] + 32}x{xs[1]}")
+        self.s.read_monitors()
+        area = (self.s.origin[0], self.s.origin[1], self.s.origin[0] + self.s.width,
+                self.s.origin[1] + self.s.height)
+        self.s.focus(windows[0])
+        screen = self.s.stable_screenshot()
         self.s.key("Print", window=windows[0])
-        self.next_picture(1)
-        self.assertEqual(self.app.files(), ["Capzelt_1.bmp"])
+        image = self.next_picture(1)
+        self.assert_picture(image, self.expected(screen, area), "after the layout change")
+        self.assertEqual(self.app.files(), ["Capzelt_1.bmp"], "nothing from the overlay")
 
 
 def main():
