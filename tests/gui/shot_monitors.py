@@ -21,8 +21,11 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs
 
 class Shot(t.MonitorCase):
     def test_draw(self):
-        windows = self.start("2")
-        self.s.key("ctrl+alt+x", window=windows[0])
+        self.start("2")
+        # The test picture over each monitor, so that the darkening and the selection show.
+        for i, m in enumerate(self.s.monitors):
+            self.helper.show_window(m[0], m[1], m[2] - m[0], m[3] - m[1], title=f"full{i}")
+        self.s.key("ctrl+alt+x", window=self.s.wait_window(name="^full0$"))
         self.wait_overlay()
         self.s.move(700, 300)
         self.s.xdotool("mousedown", "1")

@@ -33,20 +33,25 @@ bool Win32HotKeyService::Register(int id, unsigned modifiers, unsigned key) {
 
 void Win32HotKeyService::Unregister(int id) { hotKeys_.erase(id); }
 
+namespace {
+
+BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, RECT*, LPARAM list) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(handle, &info)) return TRUE;
+  UINT dpiX = 96, dpiY = 96;
+  if (FAILED(GetDpiForMonitor(handle, MDT_EFFECTIVE_DPI, &dpiX, &dpiY))) dpiX = 96;
+  reinterpret_cast<std::vector<Monitor>*>(list)->push_back(
+      {win32::FromRECT(info.rcMonitor), win32::FromRECT(info.rcWork), int(dpiX),
+       (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  return TRUE;
+}
+
+}  // namespace
+
 std::vector<Monitor> Win32Screen::Monitors() {
   std::vector<Monitor> monitors;
-  const auto add = [](HMONITOR handle, HDC, RECT*, LPARAM list) -> BOOL {
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    if (!GetMonitorInfoW(handle, &info)) return TRUE;
-    UINT dpiX = 96, dpiY = 96;
-    if (FAILED(GetDpiForMonitor(handle, MDT_EFFECTIVE_DPI, &dpiX, &dpiY))) dpiX = 96;
-    reinterpret_cast<std::vector<Monitor>*>(list)->push_back(
-        {win32::FromRECT(info.rcMonitor), win32::FromRECT(info.rcWork), int(dpiX),
-         (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
-    return TRUE;
-  };
-  EnumDisplayMonitors(nullptr, nullptr, add, reinterpret_cast<LPARAM>(&monitors));
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
   return monitors;
 }
 
