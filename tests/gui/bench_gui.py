@@ -6,6 +6,7 @@
         --grab-bench build/win64/tests/gui/grab_bench.exe \\
         --show-floor build/win64/tests/gui/show_floor.exe [--runs 10] [--overlay-runs 10] \\
         [--sizes 1280x800,1920x1080] [--overlay-sizes 1920x1080,3840x2160] [--json FILE]
+        [--two-monitors 1920x1080,3840x2160]
 
 Hot key to file: for each screen size, with showpic's test picture over the screen, Capzelt is
 started and PrintScreen pressed in --runs rounds (after --warmup untimed ones) of one capture per
@@ -30,6 +31,11 @@ new window), whose log gives the time of each step on the same clock, and its sh
 kept hidden between shows; and grab_bench.exe for the grab alone. The ratio is the median overlay
 time / (median grab + median show floor). The resident memory (heap and shared) of Capzelt and
 of show_floor is read, idle, before the first round and after each.
+
+With --two-monitors, both parts run once, on two monitors instead (tests/gui/multimon-x.sh: the
+second left of the primary, Wine without a virtual desktop, a window of the test picture over
+each monitor) with Capzelt capturing every monitor (Monitors=2): PrintScreen writes, and the
+overlay shows, the whole virtual screen, and grab_bench and show_floor work on the same.
 
 The poll loops run back to back with a 1 ms sleep; the period each loop actually achieved is
 printed with the figures (it is the granularity of the times).
