@@ -9,6 +9,7 @@ PKGS=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev python3-pil
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev nasm
   wine wine64 xvfb xdotool imagemagick x11-utils fonts-wqy-microhei locales
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   dpkg-dev hyperfine unzip
   qemu-system-x86 qemu-utils debootstrap
 )

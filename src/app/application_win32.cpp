@@ -1,5 +1,7 @@
 #include "app/application_win32.h"
 
+#include <windowsx.h>
+
 #include <utility>
 
 #include "app/texts.h"
@@ -95,9 +97,23 @@ void Application::Run() {
 bool Application::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
   switch (msg) {
-    case WM_HOTKEY:
-      hotKeys_.Dispatch(uint32_t(lParam), *this);
+    case WM_HOTKEY: {
+      // Where the pointer was when the key was pressed, not where it is once the message is
+      // handled; the keyboard hook's posted WM_HOTKEY carries its own. Wine 8 leaves the point
+      // of a hot key's message at (0, 0): there the pointer now is the nearest we have.
+      static const bool pointOfHotKeyKnown =
+          !GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+      const DWORD at = GetMessagePos();
+      if (pointOfHotKeyKnown) hotKeyPointer_ = Point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+      try {
+        hotKeys_.Dispatch(uint32_t(lParam), *this);
+      } catch (...) {
+        hotKeyPointer_.reset();
+        throw;
+      }
+      hotKeyPointer_.reset();
       return true;
+    }
     case kAppBarMessage:
       fullScreenApp_.AppBarCallback(lParam);
       return true;
@@ -254,7 +270,14 @@ void Application::ExitCommand() { Quit(); }
 
 // --- captures and notices ---------------------------------------------------------------------
 
-void Application::CaptureFullScreen() { capzelt::CaptureFullScreen(Services()); }
+Point Application::Pointer() const {
+  if (hotKeyPointer_) return *hotKeyPointer_;
+  POINT at = {};
+  GetCursorPos(&at);
+  return {at.x, at.y};
+}
+
+void Application::CaptureFullScreen() { capzelt::CaptureFullScreen(Services(), Pointer()); }
 
 void Application::CaptureActiveWindow() {
   capzelt::CaptureActiveWindow(Services(), windowInfo_, fullScreenApp_.FullScreenAppActive);
@@ -265,7 +288,7 @@ void Application::CaptureRegion() {
     SetForegroundWindow(open);
     return;
   }
-  capzelt::CaptureRegion(Services(), overlayWindow_);
+  capzelt::CaptureRegion(Services(), overlayWindow_, Pointer());
 }
 
 void Application::HotKeyRefused(platform::CaptureKind capture) {

@@ -1,5 +1,7 @@
 #include "capture/capture.h"
 
+#include "capture/monitors.h"
+
 namespace capzelt {
 
 void Deliver(const Bitmap& picture, platform::CaptureKind capture, const CaptureServices& sv) {
@@ -12,8 +14,13 @@ void Deliver(const Bitmap& picture, platform::CaptureKind capture, const Capture
   if (!saved) sv.notifier.CaptureFailed(capture);
 }
 
-void CaptureFullScreen(const CaptureServices& sv) {
-  Deliver(sv.screen.Grab(sv.screen.Bounds()), platform::CaptureKind::FullScreen, sv);
+void CaptureFullScreen(const CaptureServices& sv, Point pointer) {
+  WithinMemory(platform::CaptureKind::FullScreen, sv, [&] {
+    const Monitors monitors = sv.screen.Monitors();
+    const MonitorChoice choice = ReadMonitorChoice(sv.save.profile, sv.save.system);
+    Deliver(GrabArea(sv.screen, CaptureArea(choice, monitors, pointer), monitors),
+            platform::CaptureKind::FullScreen, sv);
+  });
   sv.save.system.TrimWorkingSet();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The captures: each grabs the screen, hands the picture to the saver (and, when the settings
 // ask for it, to the clipboard) and reports a failed save.
+#include <new>
+
 #include "platform/desktop.h"
 #include "save/save_pic.h"
 
@@ -19,7 +21,19 @@ struct CaptureServices {
 // path.
 void Deliver(const Bitmap& picture, platform::CaptureKind capture, const CaptureServices& services);
 
-// The whole primary screen.
-void CaptureFullScreen(const CaptureServices& services);
+// Runs a capture whose pictures may not fit in memory: a picture that cannot be allocated is a
+// failed capture (the capture's balloon, no file), not an error of the program.
+template <class F>
+void WithinMemory(platform::CaptureKind capture, const CaptureServices& services, F&& run) {
+  try {
+    run();
+  } catch (const std::bad_alloc&) {
+    services.notifier.CaptureFailed(capture);
+  }
+}
+
+// PrintScreen: the monitors the settings choose ("[Capture] Monitors", read now), white where
+// no monitor shows. `pointer` is where the pointer was when the capture was asked for.
+void CaptureFullScreen(const CaptureServices& services, Point pointer);
 
 }  // namespace capzelt

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "capture/magnifier.h"
+#include "capture/monitors.h"
 #include "image/convert.h"
 #include "platform/failure.h"
 
@@ -35,6 +36,7 @@ RegionOverlay::RegionOverlay(Bitmap screen, std::vector<platform::Monitor> monit
   display_.width = frozen_.width;
   display_.height = frozen_.height;
   display_.bitsPerPixel = 32;
+  CheckPictureAllocation(display_.Stride() * size_t(display_.height));
   display_.pixels.resize(display_.Stride() * size_t(display_.height));
   // Rows of 32 bits have no fill, so the whole picture is one run of bytes.
   DarkenBytes(frozen_.pixels.data(), display_.pixels.data(),
@@ -197,16 +199,21 @@ RegionOverlay::State RegionOverlay::KeyPress(int Key) {
   return state_;
 }
 
-void CaptureRegion(const CaptureServices& sv, OverlayWindow& window) {
-  Bitmap picture;
-  {
-    RegionOverlay overlay(sv.screen.Grab(sv.screen.Bounds()));
-    overlay.ShowMagnifier(ReadMagnifier(sv.save.profile, sv.save.system));
-    window.ShowModal(overlay);
-    if (overlay.state() != RegionOverlay::State::Selected) return;
-    picture = overlay.TakeSelection();
-  }
-  Deliver(picture, platform::CaptureKind::Region, sv);
+void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, Point pointer) {
+  WithinMemory(platform::CaptureKind::Region, sv, [&] {
+    Bitmap picture;
+    {
+      const Monitors monitors = sv.screen.Monitors();
+      const MonitorChoice choice = ReadMonitorChoice(sv.save.profile, sv.save.system);
+      const Rect area = CaptureArea(choice, monitors, pointer);
+      RegionOverlay overlay(GrabArea(sv.screen, area, monitors), MonitorsIn(monitors, area));
+      overlay.ShowMagnifier(ReadMagnifier(sv.save.profile, sv.save.system));
+      window.ShowModal(overlay, area);
+      if (overlay.state() != RegionOverlay::State::Selected) return;
+      picture = overlay.TakeSelection();
+    }
+    Deliver(picture, platform::CaptureKind::Region, sv);
+  });
 }
 
 }  // namespace capzelt

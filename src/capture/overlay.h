@@ -1,5 +1,5 @@
 #pragma once
-// The region capture: a frozen, darkened picture of the primary screen on which the user drags
+// The region capture: a frozen, darkened picture of the screen on which the user drags
 // the rectangle to save. RegionOverlay is the logic and the pixels of the overlay window; the
 // window itself only feeds it events and paints what it reports as changed.
 #include <string>
@@ -27,7 +27,7 @@ class RegionOverlay {
   static constexpr int kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
   static constexpr int kDarkening = 64;  // subtracted from every channel of the shown picture
 
-  // The work on the picture just grabbed of the primary screen (32 bits per pixel as
+  // The work on the picture just grabbed of the screen (32 bits per pixel as
   // Screen::Grab gives it; other depths are widened): the frozen copy and its darkened display.
   // Starts tracking, with no cross-hair drawn until the first move. `monitors` are the
   // monitors the picture shows, in the picture's coordinates; none: the picture is one monitor.
@@ -64,6 +64,10 @@ class RegionOverlay {
     const Bitmap* picture;
   };
   std::vector<Layer> Layers() const;
+  // Closes without saving, whatever the state: the monitors changed under the picture.
+  void Cancel() {
+    if (!Closed()) state_ = State::Cancelled;
+  }
 
   State state() const { return state_; }
   bool Closed() const { return state_ == State::Cancelled || state_ == State::Selected; }
@@ -125,17 +129,20 @@ class RegionOverlay {
 class OverlayWindow {
  public:
   virtual ~OverlayWindow() = default;
-  // Shows a borderless, topmost window over the primary screen, in front, painting
-  // overlay.Display(); feeds it the pointer (held from a left or middle press to the release)
-  // and the typed keys, repaints its dirty rectangles after each event, and returns when the
-  // overlay is closed or the window is closed otherwise.
-  virtual void ShowModal(RegionOverlay& overlay) = 0;
+  // Shows a borderless, topmost window over `area` of the virtual screen (the rectangle the
+  // overlay's picture shows; the window's client coordinates are the picture's), in front,
+  // painting overlay.Display(); feeds it the pointer (held from a left or middle press to the
+  // release) and the typed keys, repaints its dirty rectangles after each event, and returns
+  // when the overlay is closed or the window is closed otherwise. A change of the monitors
+  // while it is open cancels the overlay.
+  virtual void ShowModal(RegionOverlay& overlay, const Rect& area) = 0;
 };
 
-// Freezes the primary screen, lets the user select on the overlay and saves the selection.
-// Only a failed save is reported (the region balloon); a cancel or an empty selection writes
-// nothing and reports nothing. The caller opens one overlay at a time.
-// The magnifier shows unless the settings turn it off.
-void CaptureRegion(const CaptureServices& services, OverlayWindow& window);
+// Freezes the monitors the settings choose ("[Capture] Monitors", read now; `pointer` is where
+// the pointer was when the capture was asked for), lets the user select on the overlay and
+// saves the selection. Only a failed save and a picture too big for the memory are reported
+// (the region balloon); a cancel or an empty selection writes nothing and reports nothing. The
+// caller opens one overlay at a time. The magnifier shows unless the settings turn it off.
+void CaptureRegion(const CaptureServices& services, OverlayWindow& window, Point pointer);
 
 }  // namespace capzelt

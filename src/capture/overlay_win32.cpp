@@ -13,16 +13,17 @@ namespace {
 using Button = RegionOverlay::Button;
 }  // namespace
 
-void RegionOverlayWindow::ShowModal(RegionOverlay& overlay) {
+void RegionOverlayWindow::ShowModal(RegionOverlay& overlay, const Rect& area) {
   overlay_ = &overlay;
-  const Bitmap& display = overlay.Display();
+  area_ = area;
   if (!hwnd()) {
     Create({L"TForm2", nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32515))},  // IDC_CROSS
-           WS_EX_TOPMOST | WS_EX_TOOLWINDOW, caption_, WS_POPUP, 0, 0, display.width,
-           display.height, owner_);
+           WS_EX_TOPMOST | WS_EX_TOOLWINDOW, caption_, WS_POPUP, area.left, area.top,
+           area.Width(), area.Height(), owner_);
   } else {
-    // Hidden since the last overlay; the screen may have another size now.
-    SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, display.width, display.height, SWP_NOACTIVATE);
+    // Hidden since the last overlay; the monitors may be others now.
+    SetWindowPos(hwnd(), HWND_TOPMOST, area.left, area.top, area.Width(), area.Height(),
+                 SWP_NOACTIVATE);
   }
   ShowWindow(hwnd(), SW_SHOW);
   SetForegroundWindow(hwnd());
@@ -138,6 +139,21 @@ LRESULT RegionOverlayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_ERASEBKGND:
       return 1;
+    case WM_DPICHANGED:
+      // The window spans monitors of any scale in physical pixels: the rectangle Windows
+      // suggests for the new scale would shift the picture under the pointer.
+      return 0;
+    case WM_WINDOWPOSCHANGING: {
+      // Nothing moves or resizes the open overlay: its pixels are the screen's where they lie.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+      pos->x = area_.left, pos->y = area_.top, pos->cx = area_.Width(), pos->cy = area_.Height();
+      pos->flags &= ~UINT(SWP_NOMOVE | SWP_NOSIZE);
+      return 0;
+    }
+    case WM_DISPLAYCHANGE:
+      // A monitor came, went or moved: the frozen picture no longer matches the screen.
+      overlay_->Cancel();
+      break;
     case WM_PAINT:
       Paint();
       return 0;

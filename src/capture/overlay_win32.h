@@ -1,7 +1,8 @@
 #pragma once
-// The region overlay's window (class "TForm2"): borderless, topmost, over the whole primary
-// screen; it feeds the mouse and keyboard to the overlay's logic (the arrow keys move the
-// pointer) and paints what changed, with the magnifier and the size readout over it.
+// The region overlay's window (class "TForm2"): borderless, topmost, over the captured part of
+// the virtual screen, in physical pixels; it feeds the mouse and keyboard to the overlay's logic
+// (the arrow keys move the pointer) and paints what changed, with the magnifier and the size
+// readout over it.
 #include <windows.h>
 
 #include <string>
@@ -16,12 +17,12 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
   RegionOverlayWindow(HWND owner, std::wstring caption)
       : owner_(owner), caption_(std::move(caption)) {}
   // Shows the window, made at the first call and hidden again at the end of each.
-  void ShowModal(RegionOverlay& overlay) override;
+  void ShowModal(RegionOverlay& overlay, const Rect& area) override;
   // The window while an overlay is open, else null.
   HWND OpenWindow() const { return overlay_ ? hwnd() : nullptr; }
   // Closes an open overlay as Esc does, without a selection.
   void Cancel() {
-    if (overlay_) overlay_->KeyPress(RegionOverlay::kEsc);
+    if (overlay_) overlay_->Cancel();
   }
 
  private:
@@ -33,6 +34,7 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
   HWND owner_;
   std::wstring caption_;
   RegionOverlay* overlay_ = nullptr;
+  Rect area_;  // where the window stays while an overlay is open
 };
 
 }  // namespace capzelt

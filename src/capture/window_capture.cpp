@@ -1,5 +1,7 @@
 #include "capture/window_capture.h"
 
+#include "capture/monitors.h"
+
 namespace capzelt {
 
 Rect VisibleWindowRect(const Rect& outer, const std::optional<Rect>& visibleFrame) {
@@ -8,29 +10,34 @@ Rect VisibleWindowRect(const Rect& outer, const std::optional<Rect>& visibleFram
   return !f.Empty() && outer.Contains(f) ? f : outer;
 }
 
-bool ActiveWindowRect(platform::WindowInfo& windows, bool fullScreenAppActive, Rect& rect) {
+bool ActiveWindowRect(platform::WindowInfo& windows, const Monitors& monitors,
+                      bool fullScreenAppActive, Rect& rect) {
   if (fullScreenAppActive) {
-    rect = windows.DesktopRect();
+    rect = VirtualScreen(monitors);
     return true;
   }
   Rect window;
   std::optional<Rect> frame;
   bool zoomed = false;
   if (!windows.ForegroundWindow(window, frame, zoomed)) return false;
-  rect = zoomed ? windows.WorkArea() : VisibleWindowRect(window, frame);
+  const platform::Monitor* monitor = zoomed ? MonitorOf(monitors, window) : nullptr;
+  rect = monitor ? monitor->workArea : VisibleWindowRect(window, frame);
   return true;
 }
 
 void CaptureActiveWindow(const CaptureServices& sv, platform::WindowInfo& windows,
                          bool fullScreenAppActive) {
-  Rect area;
-  if (!ActiveWindowRect(windows, fullScreenAppActive, area)) {
-    sv.notifier.CaptureFailed(platform::CaptureKind::ActiveWindow);
-    return;
-  }
-  // The screen is grabbed only now that the rectangle is chosen.
-  const Bitmap picture = sv.screen.Grab(area);
-  Deliver(picture, platform::CaptureKind::ActiveWindow, sv);
+  const auto kind = platform::CaptureKind::ActiveWindow;
+  WithinMemory(kind, sv, [&] {
+    const Monitors monitors = sv.screen.Monitors();
+    Rect area;
+    if (!ActiveWindowRect(windows, monitors, fullScreenAppActive, area)) {
+      sv.notifier.CaptureFailed(kind);
+      return;
+    }
+    // The screen is grabbed only now that the rectangle is chosen.
+    Deliver(GrabArea(sv.screen, area, monitors), kind, sv);
+  });
 }
 
 }  // namespace capzelt

@@ -1,6 +1,7 @@
 #pragma once
 // The window in front (Alt+PrintScreen) and the shell's word on full-screen applications.
 #include <cstdint>
+#include <vector>
 
 #include "capture/capture.h"
 #include "platform/window_info.h"
@@ -25,15 +26,16 @@ struct FullScreenAppWatch {
 // against a scaled rectangle).
 Rect VisibleWindowRect(const Rect& outer, const std::optional<Rect>& visibleFrame);
 
-// The rectangle that stands for the window in front: the whole desktop while a full-screen
-// application is reported, the work area for a maximised window, else the window's visible
-// rectangle. False when no window is in front or its rectangle is unknown (and no full-screen
-// application is reported).
-bool ActiveWindowRect(platform::WindowInfo& windows, bool fullScreenAppActive, Rect& rect);
+// The rectangle that stands for the window in front: the whole virtual screen while a
+// full-screen application is reported, the work area of its monitor for a maximised window, else
+// the window's visible rectangle. False when no window is in front or its rectangle is unknown
+// (and no full-screen application is reported).
+bool ActiveWindowRect(platform::WindowInfo& windows, const std::vector<platform::Monitor>& monitors,
+                      bool fullScreenAppActive, Rect& rect);
 
-// Saves what the primary screen shows inside that rectangle, white where the rectangle leaves
-// the primary screen. A failed save, and the lack of a window to capture, are reported with the
-// window capture's balloon; then no file is written.
+// Saves what the monitors show inside that rectangle, white where no monitor shows it. A failed
+// save, a picture too big for the memory, and the lack of a window to capture are reported with
+// the window capture's balloon; then no file is written.
 void CaptureActiveWindow(const CaptureServices& services, platform::WindowInfo& windows,
                          bool fullScreenAppActive);
 

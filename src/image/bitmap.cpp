@@ -1,9 +1,24 @@
 #include "image/bitmap.h"
 
+#include <cstdint>
+#include <new>
+
 namespace capzelt {
+
+namespace {
+size_t g_allocationLimit = SIZE_MAX;
+}  // namespace
+
+void CheckPictureAllocation(size_t bytes) {
+  if (bytes > g_allocationLimit) throw std::bad_alloc();
+}
+
+void SetPictureAllocationLimit(size_t bytes) { g_allocationLimit = bytes; }
 
 Bitmap::Bitmap(int w, int h, int bpp) : width(w), height(h), bitsPerPixel(bpp) {
   if (w < 0 || h < 0) width = height = 0;
+  if (height > 0 && Stride() > SIZE_MAX / size_t(height)) throw std::bad_alloc();
+  CheckPictureAllocation(Stride() * size_t(height));
   pixels.assign(Stride() * size_t(height), 0xFF);
   if (bpp <= 8) {
     const int n = 1 << bpp;

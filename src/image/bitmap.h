@@ -65,6 +65,16 @@ inline Rect::Pieces Rect::Subtract(const Rect& cut) const {
   return out;
 }
 
+struct Point {
+  int x = 0, y = 0;
+};
+
+// Every screen-sized buffer asks here first: throws std::bad_alloc when `bytes` is more than
+// the limit set for a test (none by default), as a refused allocation of that size would. A
+// 32-bit program with a large virtual screen meets the real refusal; tests meet it on purpose.
+void CheckPictureAllocation(size_t bytes);
+void SetPictureAllocationLimit(size_t bytes);  // SIZE_MAX: no limit
+
 struct PaletteEntry {
   uint8_t blue = 0, green = 0, red = 0, reserved = 0;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // The desktop services the captures and hot keys need: system-wide hot keys and atoms, the
-// primary screen, and the notices the user is given.
+// monitors and their pixels, and the notices the user is given.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image/bitmap.h"
 
@@ -29,12 +30,14 @@ class HotKeyService {
 class Screen {
  public:
   virtual ~Screen() = default;
-  virtual int Width() = 0;   // primary screen, asked anew at every call
-  virtual int Height() = 0;
-  Rect Bounds() { return {0, 0, Width(), Height()}; }  // the primary screen
-  // A picture of `area` (screen coordinates): what the primary screen shows there, white where
-  // the area leaves the screen. Throws a Failure (kOutOfResources) when the system refuses.
-  virtual Bitmap Grab(const Rect& area) = 0;
+  // The monitors as they are now, in the system's order; asked anew at every call, since a
+  // monitor may be added, removed or moved at any time.
+  virtual std::vector<Monitor> Monitors() = 0;
+  // A picture of `area` (virtual-screen coordinates) with the parts `shown` (inside `area`,
+  // each on one monitor) copied from the screen and the rest white: between monitors the screen
+  // device holds pixels no monitor shows. Throws std::bad_alloc when the picture cannot be
+  // allocated and a Failure (kOutOfResources) when the system refuses the copy.
+  virtual Bitmap Grab(const Rect& area, const std::vector<Rect>& shown) = 0;
 };
 
 // The clipboard, for pictures.

@@ -19,7 +19,7 @@ namespace {
 using CaptureTest = test::CaptureFixture<>;
 
 TEST_F(CaptureTest, FullScreenSavesThePrimaryScreen) {
-  CaptureFullScreen(services);
+  CaptureFullScreen(services, {});
   const test::BmpFile bmp = Saved();
   ASSERT_TRUE(bmp.valid);
   EXPECT_EQ(bmp.data.size(), 54u + 64 * 48 * 4);
@@ -32,18 +32,18 @@ TEST_F(CaptureTest, FullScreenSavesThePrimaryScreen) {
 
 TEST_F(CaptureTest, FailedSaveShowsTheBalloon) {
   FailSaves();
-  CaptureFullScreen(services);
+  CaptureFullScreen(services, {});
   EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kFullScreenSaveFailed});
   EXPECT_EQ(sys.trims, 1);
   EXPECT_FALSE(std::filesystem::exists(test::Native(temp.path() + "a")));
 }
 
 TEST_F(CaptureTest, TheClipboardGetsThePictureWhenAskedEvenIfSavingFailed) {
-  CaptureFullScreen(services);
+  CaptureFullScreen(services, {});
   EXPECT_TRUE(clipboard.pictures.empty()) << "off unless the settings ask for it";
 
   CopyToClipboard();
-  CaptureFullScreen(services);
+  CaptureFullScreen(services, {});
   ASSERT_EQ(clipboard.pictures.size(), 1u);
   const Bitmap& copy = clipboard.pictures[0];
   ASSERT_EQ(copy.width, 64);
@@ -57,7 +57,7 @@ TEST_F(CaptureTest, TheClipboardGetsThePictureWhenAskedEvenIfSavingFailed) {
 
   FailSaves();
   CopyToClipboard();
-  CaptureFullScreen(services);
+  CaptureFullScreen(services, {});
   EXPECT_EQ(clipboard.pictures.size(), 2u);
   EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kFullScreenSaveFailed});
 }
@@ -79,9 +79,9 @@ TEST_F(CaptureTest, EachCaptureReadsTheSettingsOnce) {
     const char* name;
     std::function<void()> capture;
   } captures[] = {
-      {"full screen", [&] { CaptureFullScreen(services); }},
+      {"full screen", [&] { CaptureFullScreen(services, {}); }},
       {"window", [&] { CaptureActiveWindow(services, windows, false); }},
-      {"region", [&] { CaptureRegion(services, overlay); }},
+      {"region", [&] { CaptureRegion(services, overlay, {}); }},
   };
   for (const auto& c : captures) {
     profile.reads.clear();
@@ -106,7 +106,7 @@ TEST_F(CaptureTest, TheSavedNoticeNamesTheFileWhenTheSettingsAskForIt) {
     notifier.saved.clear();
     std::filesystem::remove(test::Native(temp.path() + "2024-03-07_09-05-02.bmp"));
     profile.files[ini] = std::string("[Save]\nPicFormat=1\n") + c.notify;
-    CaptureFullScreen(services);
+    CaptureFullScreen(services, {});
     ASSERT_TRUE(Saved().valid);
     EXPECT_EQ(notifier.saved, c.shown ? std::vector<std::string>{temp.path() + "2024-03-07_09-05-02.bmp"}
                                       : std::vector<std::string>{});
@@ -115,7 +115,7 @@ TEST_F(CaptureTest, TheSavedNoticeNamesTheFileWhenTheSettingsAskForIt) {
   FailSaves();
   profile.files[ini] += "[Notify]\nSaved=1\n";
   notifier.saved.clear();
-  CaptureFullScreen(services);
+  CaptureFullScreen(services, {});
   EXPECT_TRUE(notifier.saved.empty());
   EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kFullScreenSaveFailed});
 }
@@ -128,15 +128,71 @@ TEST_F(CaptureTest, TheSavedNoticeComesBeforeTheClipboardSoThatItsFailureReplace
   } ordered;
   ordered.notifier = &notifier;
   profile.files[temp.path() + "Capzelt.ini"] += "CopyToClipboard=1\n[Notify]\nSaved=1\n";
-  CaptureFullScreen({screen, notifier, services.save, ordered});
+  CaptureFullScreen({screen, notifier, services.save, ordered}, {});
   EXPECT_EQ(ordered.noticesBefore, 1u);
 }
 
 TEST_F(CaptureTest, RefusedGrabReachesTheErrorReport) {
   screen.refuse = true;
-  EXPECT_THROW(CaptureFullScreen(services), std::runtime_error);
+  EXPECT_THROW(CaptureFullScreen(services, {}), std::runtime_error);
   EXPECT_TRUE(notifier.balloons.empty());
   EXPECT_EQ(sys.trims, 0);
+}
+
+// Two monitors: the primary (64 x 48) and one left of it, lower and shorter, so that the strips
+// above and below the left one are shown by no monitor.
+struct MonitorsTest : CaptureTest {
+  MonitorsTest() { screen.monitors.push_back({{-30, 6, 0, 30}, {-30, 6, 0, 30}, 144, false}); }
+  void Choose(const std::string& value) {
+    profile.files[temp.path() + "Capzelt.ini"] += "[Capture]\nMonitors=" + value + "\n";
+  }
+};
+
+TEST_F(MonitorsTest, PrintScreenCoversTheMonitorsTheSettingChooses) {
+  const struct {
+    const char* value;  // nullptr: no [Capture] section
+    Point pointer;
+    Rect area;
+  } cases[] = {
+      {nullptr, {-10, 10}, {0, 0, 64, 48}},
+      {"0", {-10, 10}, {0, 0, 64, 48}},
+      {"", {-10, 10}, {0, 0, 64, 48}},
+      {"3", {-10, 10}, {0, 0, 64, 48}},
+      {"x", {-10, 10}, {0, 0, 64, 48}},
+      {"1", {-10, 10}, {-30, 6, 0, 30}},
+      {"1", {10, 10}, {0, 0, 64, 48}},
+      {"1", {-40, 0}, {-30, 6, 0, 30}},  // off every monitor: the nearest
+      {"2", {10, 10}, {-30, 0, 64, 48}},
+  };
+  const std::string ini = profile.files[temp.path() + "Capzelt.ini"];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "missing");
+    profile.files[temp.path() + "Capzelt.ini"] = ini;
+    if (c.value) Choose(c.value);
+    std::filesystem::remove(test::Native(temp.path() + "2024-03-07_09-05-02.bmp"));
+    CaptureFullScreen(services, c.pointer);
+    const test::BmpFile bmp = Saved();
+    ASSERT_TRUE(bmp.valid);
+    ASSERT_EQ(bmp.width, c.area.Width());
+    ASSERT_EQ(std::abs(bmp.height), c.area.Height());
+    for (int y = 0; y < c.area.Height(); ++y)
+      for (int x = 0; x < c.area.Width(); ++x) {
+        const int sx = c.area.left + x, sy = c.area.top + y;
+        const bool shown = sx >= 0 || (sy >= 6 && sy < 30);
+        ASSERT_EQ(bmp.Pixel(x, y), shown ? test::FakeScreenPixel(sx, sy) : test::kWhite)
+            << sx << "," << sy;
+      }
+  }
+  EXPECT_TRUE(notifier.balloons.empty());
+}
+
+TEST_F(CaptureTest, APictureTooBigForTheMemoryShowsTheBalloonAndWritesNothing) {
+  SetPictureAllocationLimit(64 * 48 * 4 - 1);
+  CaptureFullScreen(services, {});
+  SetPictureAllocationLimit(SIZE_MAX);
+  EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kFullScreenSaveFailed});
+  EXPECT_FALSE(AnyFile());
+  EXPECT_EQ(sys.trims, 1);
 }
 
 }  // namespace

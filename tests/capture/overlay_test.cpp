@@ -461,7 +461,7 @@ TEST_F(RegionCaptureTest, SavesTheSelectionUndarkened) {
     Drag(o, 10, 10, 12, 12);
     o.MouseUp(Button::Left, 40, 30);
   };
-  CaptureRegion(services, window);
+  CaptureRegion(services, window, {});
   const test::BmpFile bmp = Saved();
   ASSERT_TRUE(bmp.valid);
   ASSERT_EQ(bmp.width, 2);
@@ -479,7 +479,7 @@ TEST_F(RegionCaptureTest, TheClipboardGetsExactlyTheSelection) {
     Drag(o, 10, 10, 13, 12);
     o.MouseUp(Button::Left, 13, 12);
   };
-  CaptureRegion(services, window);
+  CaptureRegion(services, window, {});
   ASSERT_EQ(clipboard.pictures.size(), 1u);
   const Bitmap& copy = clipboard.pictures[0];
   ASSERT_EQ(copy.width, 3);
@@ -490,7 +490,7 @@ TEST_F(RegionCaptureTest, TheClipboardGetsExactlyTheSelection) {
       EXPECT_EQ(uint32_t(p[0] << 16 | p[1] << 8 | p[2]), test::FakeScreenPixel(10 + x, 10 + y));
     }
   window.script = [](RegionOverlay& o) { o.KeyPress(RegionOverlay::kEsc); };
-  CaptureRegion(services, window);
+  CaptureRegion(services, window, {});
   EXPECT_EQ(clipboard.pictures.size(), 1u) << "a cancelled overlay copies nothing";
 }
 
@@ -511,12 +511,17 @@ TEST_F(RegionCaptureTest, CancelsAndEmptySelectionsWriteAndReportNothing) {
         o.MouseUp(Button::Left, 10, 20);
       },
       [](RegionOverlay&) {},  // the window closed by other means
+      [](RegionOverlay& o) {  // the monitors changed in the middle of a drag
+        Drag(o, 10, 10, 20, 20);
+        o.Cancel();
+        o.MouseUp(Button::Left, 20, 20);
+      },
   };
   for (const auto& script : scripts) {
     window.script = script;
-    CaptureRegion(services, window);
+    CaptureRegion(services, window, {});
   }
-  EXPECT_EQ(window.shown, 6);
+  EXPECT_EQ(window.shown, 7);
   EXPECT_FALSE(AnyFile());
   EXPECT_TRUE(notifier.balloons.empty());
 }
@@ -527,10 +532,10 @@ TEST_F(RegionCaptureTest, OnlyAFailedSaveShowsTheBalloonAndOnlyForItsOwnOverlay)
     o.MouseUp(Button::Left, 12, 12);
   };
   FailSaves();
-  CaptureRegion(services, window);
+  CaptureRegion(services, window, {});
   EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kRegionSaveFailed});
   window.script = [](RegionOverlay& o) { o.KeyPress(RegionOverlay::kEsc); };
-  CaptureRegion(services, window);
+  CaptureRegion(services, window, {});
   EXPECT_EQ(notifier.balloons.size(), 1u) << "a cancel after a failed save reports nothing";
   EXPECT_FALSE(std::filesystem::exists(test::Native(temp.path() + "a")));
 }
@@ -540,8 +545,8 @@ TEST_F(RegionCaptureTest, EveryOverlayStartsTrackingOnAFreshPicture) {
     Drag(o, 10, 10, 30, 20);  // cancelled in the middle of a drag
     o.MouseDown(Button::Right, 30, 20);
   };
-  CaptureRegion(services, window);
-  screen.width = 40;  // the next overlay grabs the screen again
+  CaptureRegion(services, window, {});
+  screen.monitors[0].area.right = 40;  // the next overlay grabs the screen again
   bool checked = false;
   window.script = [&](RegionOverlay& o) {
     checked = true;
@@ -557,7 +562,7 @@ TEST_F(RegionCaptureTest, EveryOverlayStartsTrackingOnAFreshPicture) {
     EXPECT_EQ(o.Display().Row(0)[4 * 3 + 1], 0xFF) << "the vertical line, inverted from 0";
     o.KeyPress(RegionOverlay::kEsc);
   };
-  CaptureRegion(services, window);
+  CaptureRegion(services, window, {});
   EXPECT_TRUE(checked);
   EXPECT_FALSE(AnyFile());
 }
@@ -579,7 +584,7 @@ TEST_F(RegionCaptureTest, TheSettingsTurnTheMagnifierOffAndArrowStepsReachTheFil
       o.ArrowKey(RegionOverlay::kDown, true, x, y);
       o.MouseUp(Button::Left, x, y);
     };
-    CaptureRegion(services, window);
+    CaptureRegion(services, window, {});
     const test::BmpFile bmp = Saved();
     ASSERT_TRUE(bmp.valid);
     EXPECT_EQ(bmp.width, 11);
@@ -590,12 +595,82 @@ TEST_F(RegionCaptureTest, TheSettingsTurnTheMagnifierOffAndArrowStepsReachTheFil
 
 TEST_F(RegionCaptureTest, ARefusedGrabReachesTheErrorReportAndLeavesNoOverlayOpen) {
   screen.refuse = true;
-  EXPECT_THROW(CaptureRegion(services, window), std::runtime_error);
+  EXPECT_THROW(CaptureRegion(services, window, {}), std::runtime_error);
   EXPECT_EQ(window.shown, 0);
   screen.refuse = false;
-  CaptureRegion(services, window);
+  CaptureRegion(services, window, {});
   EXPECT_EQ(window.shown, 1);
   EXPECT_TRUE(notifier.balloons.empty());
+}
+
+// The primary monitor (64 x 48) and one left of it, lower and shorter: strips above and below
+// it that no monitor shows.
+struct TwoMonitorRegionTest : RegionCaptureTest {
+  TwoMonitorRegionTest() { screen.monitors.push_back({{-30, 6, 0, 30}, {-30, 6, 0, 30}, 144, false}); }
+  const std::string ini = profile.files[temp.path() + "Capzelt.ini"];
+  void Choose(const char* value) {
+    profile.files[temp.path() + "Capzelt.ini"] = ini + "[Capture]\nMonitors=" + value + "\n";
+  }
+};
+
+TEST_F(TwoMonitorRegionTest, EveryMonitorIsOneOverlayAndASelectionMayCrossThem) {
+  Choose("2");
+  // From the left monitor's strip above it (picture x 20 is virtual x -10) to the primary.
+  window.script = [](RegionOverlay& o) {
+    ASSERT_EQ(o.Display().width, 94);
+    ASSERT_EQ(o.Display().height, 48);
+    Drag(o, 20, 2, 40, 12);
+    o.MouseUp(Button::Left, 40, 12);
+  };
+  CaptureRegion(services, window, {5, 5});
+  EXPECT_TRUE(window.area.left == -30 && window.area.top == 0 && window.area.right == 64 &&
+              window.area.bottom == 48);
+  ASSERT_EQ(screen.grabs.size(), 1u);
+  EXPECT_EQ(screen.grabs[0].shown.size(), 2u) << "monitor by monitor";
+  const test::BmpFile bmp = Saved();
+  ASSERT_TRUE(bmp.valid);
+  ASSERT_EQ(bmp.width, 20);
+  ASSERT_EQ(std::abs(bmp.height), 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const int sx = -10 + x, sy = 2 + y;
+      const bool shown = sx >= 0 || sy >= 6;
+      ASSERT_EQ(bmp.Pixel(x, y), shown ? test::FakeScreenPixel(sx, sy) : test::kWhite)
+          << sx << "," << sy;
+    }
+}
+
+TEST_F(TwoMonitorRegionTest, TheMonitorUnderThePointerOrThePrimaryAlone) {
+  const struct {
+    const char* value;
+    Point pointer;
+    Rect area;
+  } cases[] = {{"1", {-3, 29}, {-30, 6, 0, 30}}, {"1", {3, 29}, {0, 0, 64, 48}},
+               {"0", {-3, 29}, {0, 0, 64, 48}}};
+  for (const auto& c : cases) {
+    Choose(c.value);
+    window.script = [](RegionOverlay& o) { o.KeyPress(RegionOverlay::kEsc); };
+    CaptureRegion(services, window, c.pointer);
+    EXPECT_TRUE(window.area.left == c.area.left && window.area.top == c.area.top &&
+                window.area.right == c.area.right && window.area.bottom == c.area.bottom)
+        << c.value << " " << c.pointer.x;
+    EXPECT_EQ(screen.grabs.back().area.Width(), c.area.Width()) << "only what the overlay shows";
+  }
+}
+
+TEST_F(RegionCaptureTest, AnOverlayTooBigForTheMemoryShowsTheBalloonAndWritesNothing) {
+  SetPictureAllocationLimit(64 * 48 * 4 - 1);
+  CaptureRegion(services, window, {});
+  SetPictureAllocationLimit(SIZE_MAX);
+  EXPECT_EQ(window.shown, 0);
+  EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kRegionSaveFailed});
+  EXPECT_FALSE(AnyFile());
+
+  // The grab fits, the overlay's darkened copy does not.
+  Bitmap grabbed = Screen();
+  SetPictureAllocationLimit(grabbed.pixels.size() - 1);
+  EXPECT_THROW(RegionOverlay overlay(std::move(grabbed)), std::bad_alloc);
+  SetPictureAllocationLimit(SIZE_MAX);
 }
 
 }  // namespace

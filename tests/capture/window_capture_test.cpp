@@ -43,19 +43,23 @@ struct RectCase {
   Rect expected;
 };
 
+// The primary monitor with a taskbar, and one left of and above it with a taskbar on its left.
+const std::vector<platform::Monitor> kTwoMonitors = {
+    {{0, 0, 64, 48}, {0, 0, 64, 44}, 96, true},
+    {{-1920, -120, 0, 960}, {-1880, -120, 0, 960}, 144, false}};
+
 TEST(ActiveWindowRect, ChoosesTheDesktopTheWorkAreaOrTheWindow) {
   test::FakeWindowInfo windows;
-  windows.workArea = {0, 0, 64, 44};
-  windows.desktop = {-1920, -120, 64, 1080};  // a monitor left of and above the primary
   const RectCase cases[] = {
       {"plain window", false, true, false, {10, 8, 40, 30}, true, {10, 8, 40, 30}},
       {"on a left monitor", false, true, false, {-900, 40, -100, 500}, true, {-900, 40, -100, 500}},
       {"maximised", false, true, true, {-8, -8, 72, 52}, true, {0, 0, 64, 44}},
-      {"maximised elsewhere", false, true, true, {-1928, -8, -8, 1040}, true, {0, 0, 64, 44}},
+      {"maximised on the left monitor", false, true, true, {-1928, -128, 8, 968}, true,
+       {-1880, -120, 0, 960}},
       {"minimised", false, true, false, {-32000, -32000, -31840, -31972}, true,
        {-32000, -32000, -31840, -31972}},
-      {"full-screen app", true, true, true, {10, 8, 40, 30}, true, {-1920, -120, 64, 1080}},
-      {"full-screen app, nothing in front", true, false, false, {}, true, {-1920, -120, 64, 1080}},
+      {"full-screen app", true, true, true, {10, 8, 40, 30}, true, {-1920, -120, 64, 960}},
+      {"full-screen app, nothing in front", true, false, false, {}, true, {-1920, -120, 64, 960}},
       {"nothing in front", false, false, false, {}, false, {}},
   };
   for (const RectCase& c : cases) {
@@ -64,7 +68,7 @@ TEST(ActiveWindowRect, ChoosesTheDesktopTheWorkAreaOrTheWindow) {
     windows.zoomed = c.zoomed;
     windows.window = c.window;
     Rect r{1, 2, 3, 4};
-    ASSERT_EQ(ActiveWindowRect(windows, c.fullScreenApp, r), c.found);
+    ASSERT_EQ(ActiveWindowRect(windows, kTwoMonitors, c.fullScreenApp, r), c.found);
     if (c.found) {
       EXPECT_TRUE(r == c.expected);
     }
@@ -107,16 +111,15 @@ TEST(ActiveWindowRect, AMaximisedWindowAndAFullScreenAppIgnoreTheFrame) {
   test::FakeWindowInfo windows;
   windows.window = {-8, -8, 72, 52};
   windows.visibleFrame = Rect{0, 0, 64, 44};
-  windows.workArea = {0, 0, 64, 40};
-  windows.desktop = {0, 0, 64, 48};
+  const std::vector<platform::Monitor> monitors = {{{0, 0, 64, 48}, {0, 0, 64, 40}, 96, true}};
   Rect r;
   windows.zoomed = true;
-  ASSERT_TRUE(ActiveWindowRect(windows, false, r));
-  EXPECT_TRUE(r == windows.workArea);
-  ASSERT_TRUE(ActiveWindowRect(windows, true, r));
-  EXPECT_TRUE(r == windows.desktop);
+  ASSERT_TRUE(ActiveWindowRect(windows, monitors, false, r));
+  EXPECT_TRUE(r == monitors[0].workArea);
+  ASSERT_TRUE(ActiveWindowRect(windows, monitors, true, r));
+  EXPECT_TRUE(r == monitors[0].area);
   windows.zoomed = false;
-  ASSERT_TRUE(ActiveWindowRect(windows, false, r));
+  ASSERT_TRUE(ActiveWindowRect(windows, monitors, false, r));
   EXPECT_TRUE(r == *windows.visibleFrame);
 }
 
@@ -124,9 +127,9 @@ TEST(ActiveWindowRect, AMaximisedWindowAndAFullScreenAppIgnoreTheFrame) {
 class LoggingScreen : public test::FakeScreen {
  public:
   std::vector<std::string>* log = nullptr;
-  Bitmap Grab(const Rect& area) override {
+  Bitmap Grab(const Rect& area, const std::vector<Rect>& shown) override {
     if (log) log->push_back("grab");
-    return FakeScreen::Grab(area);
+    return FakeScreen::Grab(area, shown);
   }
 };
 
@@ -136,7 +139,7 @@ struct WindowCaptureTest : test::CaptureFixture<LoggingScreen> {
 
   WindowCaptureTest() { screen.log = windows.log = &log; }
 
-  // Every pixel of the saved picture: the screen's where `area` meets it, white elsewhere.
+  // Every pixel of the saved picture: the screen's where a monitor shows it, white elsewhere.
   void ExpectPicture(const Rect& area) {
     const test::BmpFile bmp = Saved();
     ASSERT_TRUE(bmp.valid);
@@ -145,7 +148,9 @@ struct WindowCaptureTest : test::CaptureFixture<LoggingScreen> {
     for (int y = 0; y < area.Height(); ++y)
       for (int x = 0; x < area.Width(); ++x) {
         const int sx = area.left + x, sy = area.top + y;
-        const bool onScreen = sx >= 0 && sy >= 0 && sx < 64 && sy < 48;
+        bool onScreen = false;
+        for (const platform::Monitor& m : screen.monitors)
+          onScreen |= !m.area.Intersect({sx, sy, sx + 1, sy + 1}).Empty();
         ASSERT_EQ(bmp.Pixel(x, y), onScreen ? test::FakeScreenPixel(sx, sy) : test::kWhite)
             << x << "," << y;
       }
@@ -157,10 +162,12 @@ struct PictureCase {
   bool fullScreenApp;
   bool zoomed;
   Rect window;
-  Rect desktop;
+  std::vector<platform::Monitor> monitors;
   Rect picture;  // the area the saved picture shows
   std::optional<Rect> visibleFrame = std::nullopt;
 };
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 
 struct WindowPictureTest : WindowCaptureTest, ::testing::WithParamInterface<PictureCase> {};
 
@@ -169,8 +176,7 @@ TEST_P(WindowPictureTest, SavesTheChosenAreaWhiteOffTheScreen) {
   windows.zoomed = c.zoomed;
   windows.window = c.window;
   windows.visibleFrame = c.visibleFrame;
-  windows.workArea = {0, 0, 64, 44};  // the taskbar at the bottom
-  windows.desktop = c.desktop;
+  screen.monitors = c.monitors;
   CaptureActiveWindow(services, windows, c.fullScreenApp);
   ExpectPicture(c.picture);
   EXPECT_TRUE(notifier.balloons.empty());
@@ -180,24 +186,36 @@ TEST_P(WindowPictureTest, SavesTheChosenAreaWhiteOffTheScreen) {
   }
 }
 
+// One monitor with a taskbar at the bottom; with a second one left of it, lower and shorter
+// (strips above and below it that no monitor shows); with a second one above it, apart from it
+// by two rows that no monitor shows.
+const std::vector<platform::Monitor> kOne = {{{0, 0, 64, 48}, {0, 0, 64, 44}, 96, true}};
+const std::vector<platform::Monitor> kLeft = {kOne[0], {{-30, 6, 0, 30}, {-30, 6, 0, 28}, 144, false}};
+const std::vector<platform::Monitor> kAbove = {{{10, -20, 50, -2}, {10, -20, 50, -2}, 96, false},
+                                               kOne[0]};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowPictureTest,
     ::testing::Values(
         // reaches left of and below the primary screen
-        PictureCase{"PartlyOffTheScreen", false, false, {-5, 40, 10, 52}, {0, 0, 64, 48},
-                    {-5, 40, 10, 52}},
-        // a monitor left of and above the primary; the screen's pixels sit at (20, 6)
-        PictureCase{"FullScreenAppOnAllMonitors", true, false, {10, 8, 40, 30}, {-20, -6, 64, 48},
-                    {-20, -6, 64, 48}},
-        PictureCase{"FullScreenAppOnOneMonitor", true, false, {10, 8, 40, 30}, {0, 0, 64, 48},
+        PictureCase{"PartlyOffTheScreen", false, false, {-5, 40, 10, 52}, kOne, {-5, 40, 10, 52}},
+        PictureCase{"FullScreenAppOnAllMonitors", true, false, {10, 8, 40, 30}, kLeft,
+                    {-30, 0, 64, 48}},
+        PictureCase{"FullScreenAppOnOneMonitor", true, false, {10, 8, 40, 30}, kOne,
                     {0, 0, 64, 48}},
-        PictureCase{"MaximisedIsTheWorkArea", false, true, {-8, -8, 72, 56}, {0, 0, 64, 48},
-                    {0, 0, 64, 44}},
+        PictureCase{"MaximisedIsTheWorkArea", false, true, {-8, -8, 72, 56}, kOne, {0, 0, 64, 44}},
+        PictureCase{"MaximisedOnTheLeftMonitor", false, true, {-38, -2, 8, 38}, kLeft,
+                    {-30, 6, 0, 28}},
+        PictureCase{"OnTheLeftMonitor", false, false, {-25, 10, -5, 20}, kLeft, {-25, 10, -5, 20}},
+        PictureCase{"AcrossTwoMonitorsAndTheirStrips", false, false, {-10, 2, 10, 40}, kLeft,
+                    {-10, 2, 10, 40}},
+        PictureCase{"AcrossTheGapToTheMonitorAbove", false, false, {20, -15, 30, 5}, kAbove,
+                    {20, -15, 30, 5}},
         // the visible frame, inside invisible borders
-        PictureCase{"VisibleFrame", false, false, {3, 2, 40, 30}, {0, 0, 64, 48}, {10, 2, 33, 23},
+        PictureCase{"VisibleFrame", false, false, {3, 2, 40, 30}, kOne, {10, 2, 33, 23},
                     Rect{10, 2, 33, 23}},
         // a white picture of the window's size
-        PictureCase{"Minimised", false, false, {-32000, -32000, -31840, -31972}, {0, 0, 64, 48},
+        PictureCase{"Minimised", false, false, {-32000, -32000, -31840, -31972}, kOne,
                     {-32000, -32000, -31840, -31972}}),
     [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 

@@ -67,23 +67,29 @@ class FakeClipboard : public platform::Clipboard {
   void PutPicture(const Bitmap& picture) override { pictures.push_back(picture); }
 };
 
-// A screen of the given size whose pixel (x, y) has the colour (x, y, x ^ y).
+// A virtual screen whose pixel (x, y) has the colour (x, y, x ^ y) wherever a monitor shows it
+// (by default one primary monitor of 64 x 48 with a taskbar of 4 rows); every grab is recorded.
 class FakeScreen : public platform::Screen {
  public:
-  int width = 64, height = 48;
+  std::vector<platform::Monitor> monitors = {{{0, 0, 64, 48}, {0, 0, 64, 44}, 96, true}};
   bool refuse = false;
-  int Width() override { return width; }
-  int Height() override { return height; }
-  Bitmap Grab(const Rect& area) override {
+  struct GrabCall {
+    Rect area;
+    std::vector<Rect> shown;
+  };
+  std::vector<GrabCall> grabs;
+
+  std::vector<platform::Monitor> Monitors() override { return monitors; }
+  Bitmap Grab(const Rect& area, const std::vector<Rect>& shown) override {
     if (refuse) throw Failure(Failure::kOutOfResources);
+    grabs.push_back({area, shown});
     Bitmap b(area.Width(), area.Height());
-    for (int y = 0; y < b.height; ++y)
-      for (int x = 0; x < b.width; ++x) {
-        const int sx = area.left + x, sy = area.top + y;
-        if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
-        uint8_t* p = b.Row(y) + x * 4;
-        p[0] = uint8_t(sx ^ sy), p[1] = uint8_t(sy), p[2] = uint8_t(sx), p[3] = 0;
-      }
+    for (const Rect& part : shown)
+      for (int sy = part.top; sy < part.bottom; ++sy)
+        for (int sx = part.left; sx < part.right; ++sx) {
+          uint8_t* p = b.Row(sy - area.top) + (sx - area.left) * 4;
+          p[0] = uint8_t(sx ^ sy), p[1] = uint8_t(sy), p[2] = uint8_t(sx), p[3] = 0;
+        }
     return b;
   }
 };

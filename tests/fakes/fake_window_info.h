@@ -1,5 +1,5 @@
 #pragma once
-// The window in front and the screen rectangles, as a test sets them.
+// The window in front, as a test sets it.
 #include <string>
 #include <vector>
 
@@ -13,8 +13,6 @@ class FakeWindowInfo : public platform::WindowInfo {
   Rect window{10, 8, 40, 30};
   std::optional<Rect> visibleFrame;  // none: the window manager gives no frame bounds
   bool zoomed = false;
-  Rect workArea{0, 0, 64, 44};
-  Rect desktop{0, 0, 64, 48};
   std::vector<std::string>* log = nullptr;  // "foreground" at every question about the window
 
   bool ForegroundWindow(Rect& rect, std::optional<Rect>& frame, bool& isZoomed) override {
@@ -25,8 +23,6 @@ class FakeWindowInfo : public platform::WindowInfo {
     isZoomed = zoomed;
     return true;
   }
-  Rect WorkArea() override { return workArea; }
-  Rect DesktopRect() override { return desktop; }
 };
 
 }  // namespace capzelt::test

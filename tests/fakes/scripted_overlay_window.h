@@ -11,9 +11,11 @@ class ScriptedOverlayWindow : public OverlayWindow {
   // Runs once per showing; it drives the overlay with its handlers.
   std::function<void(RegionOverlay&)> script;
   int shown = 0;
+  Rect area;  // where the last showing was placed
 
-  void ShowModal(RegionOverlay& overlay) override {
+  void ShowModal(RegionOverlay& overlay, const Rect& at) override {
     ++shown;
+    area = at;
     if (script) script(overlay);
   }
 };

@@ -6,6 +6,7 @@
         --grab-bench build/win64/tests/gui/grab_bench.exe \\
         --show-floor build/win64/tests/gui/show_floor.exe [--runs 10] [--overlay-runs 10] \\
         [--sizes 1280x800,1920x1080] [--overlay-sizes 1920x1080,3840x2160] [--json FILE]
+        [--two-monitors 1920x1080,3840x2160]
 
 Hot key to file: for each screen size, with showpic's test picture over the screen, Capzelt is
 started and PrintScreen pressed in --runs rounds (after --warmup untimed ones) of one capture per
@@ -31,6 +32,11 @@ new window), whose log gives the time of each step on the same clock, and its sh
 kept hidden between shows; and grab_bench.exe for the grab alone. The ratio is the median overlay
 time / (median grab + median show floor). The resident memory (heap and shared) of Capzelt and
 of show_floor is read, idle, before the first round and after each.
+
+With --two-monitors, both parts run once, on two monitors instead (tests/gui/multimon-x.sh: the
+second left of the primary, Wine without a virtual desktop, a window of the test picture over
+each monitor) with Capzelt capturing every monitor (Monitors=2): PrintScreen writes, and the
+overlay shows, the whole virtual screen, and grab_bench and show_floor work on the same.
 
 The poll loops run back to back with a 1 ms sleep; the period each loop actually achieved is
 printed with the figures (it is the granularity of the times).
@@ -174,9 +180,16 @@ class XScreen:
 # --- a session per screen size -----------------------------------------------------------------
 
 class Bench:
-    def __init__(self, opts, width, height):
+    def __init__(self, opts, width, height, monitors=None):
+        """monitors: (primary, second) sizes as "WxH": two monitors, the second left of the
+        primary, and Capzelt capturing every monitor (Monitors=2)."""
         self.opts = opts
-        self.s = h.WineSession(width=width, height=height, desktop="capzelt-bench")
+        self.monitors = monitors
+        if monitors:
+            self.s = h.WineSession(multimon="left", multimon_sizes=monitors)
+        else:
+            self.s = h.WineSession(width=width, height=height, desktop="capzelt-bench")
+        self.window = None  # with two monitors: a Wine window to send the keys to
         self.app = None
         self.helper = None
         self.shown = False
@@ -196,16 +209,36 @@ class Bench:
         self.x.close()
         return self.s.__exit__(*exc)
 
+    def show_picture(self):
+        """The test picture over the screen: one window over the screen, or with two monitors
+        a window of it over each monitor (with no virtual desktop, no program covers them all)."""
+        if self.shown:
+            return
+        if not self.monitors:
+            self.helper.show_fullscreen(60)
+        else:
+            for i, m in enumerate(self.s.monitors):
+                self.helper.show_window(m[0], m[1], m[2] - m[0], m[3] - m[1], title=f"mon{i}",
+                                        timeout=60)
+            self.window = self.s.wait_window(name="^mon0$")
+        self.shown = True
+
+    def focus_window(self):
+        return self.window if self.monitors else self.s.desktop_window()
+
+    def write_settings(self, save):
+        self.app.write_settings(save=save, capture={"Monitors": 2} if self.monitors else None)
+
     def start(self):
         """The test picture over the screen (unless it shows already), then Capzelt, idle."""
-        if not self.shown:
-            self.helper.show_fullscreen(60)
-            self.shown = True
+        self.show_picture()
+        if self.monitors:
+            self.write_settings({})
         self.proc = self.app.start()
         self.helper.wait_idle(EXE_NAME, 60)
         if not self.proc.alive():
             raise RuntimeError(f"Capzelt ended at start with code {self.proc.returncode}")
-        self.desktop = self.s.desktop_window()
+        self.desktop = self.focus_window()
         self.s.park_pointer()
 
     def settle(self):
@@ -294,7 +327,7 @@ class Bench:
         holding PrintScreen and appending a line to its log per press), in ms: the part of hot
         key to file that is the X server and Wine, not Capzelt."""
         holder, log = self.helper.hold_printscreen(60)
-        self.desktop = self.s.desktop_window()
+        self.desktop = self.focus_window()
         times = []
         try:
             for i in range(self.opts.warmup + self.opts.runs):
@@ -323,8 +356,7 @@ class Bench:
         """Rounds of one capture per format (the settings file rewritten before each) and one
         grab_bench run, so that every format and the bench meet the same load."""
         result = {"size": f"{self.s.width}x{self.s.height}"}
-        self.helper.show_fullscreen(60)
-        self.shown = True
+        self.show_picture()
         result["key_path_ms"] = self.key_path(PollClock())
         self.start()
         clock = PollClock()
@@ -336,7 +368,7 @@ class Bench:
             # The order turns each round, so no format is always the first after a rest.
             for fmt, ext, writer in FORMATS[i % 3:] + FORMATS[:i % 3]:
                 pics = os.path.join(self.app.folder, f"pics-{ext}")
-                self.app.write_settings(save={"SavePath": h.win_path(pics), "PicFormat": fmt})
+                self.write_settings({"SavePath": h.win_path(pics), "PicFormat": fmt})
                 row[writer] = self.hotkey_to_file(pics, ext, clock) * 1000
                 self.settle()
             if i < self.opts.warmup:
@@ -405,8 +437,7 @@ class Bench:
         same load; the resident memory of both programs before the first round and after each,
         all of them idle."""
         result = {"size": f"{self.s.width}x{self.s.height}"}
-        self.helper.show_fullscreen(60)
-        self.shown = True
+        self.show_picture()
         log = os.path.join(self.s.root, "show_floor.log")
         ready = os.path.join(self.s.root, "show_floor.ready")
         floor = self.s.start_program(self.opts.show_floor, "--ready", h.win_path(ready),
@@ -458,7 +489,7 @@ def resident_kb(pid):
     and shared memory such as what Wine maps for its windows."""
     with open(f"/proc/{pid}/status") as f:
         fields = dict(line.split(":", 1) for line in f)
-    return {key: int(fields[key].split()[0]) for key in ("RssAnon", "RssShmem")}
+    return {key: int(fields[key].split()[0]) for key in ("RssAnon", "RssShmem", "VmHWM")}
 
 
 def print_overlay(r):
@@ -497,7 +528,8 @@ def print_overlay(r):
             return f"{kb['RssAnon'] / 1024:.1f} + {kb['RssShmem'] / 1024:.1f}"
         most = max(readings[1:], key=lambda kb: kb["RssAnon"] + kb["RssShmem"])
         print(f"    {name:10}: {mb(readings[0])}, {mb(readings[1])}, {mb(most)}, "
-              f"{mb(readings[-1])}", flush=True)
+              f"{mb(readings[-1])}; peak resident (VmHWM) {readings[-1]['VmHWM'] / 1024:.1f} MB",
+              flush=True)
 
 
 def parse_sizes(text):
@@ -522,6 +554,10 @@ def main(argv):
                         help="screen sizes for hot key to file")
     parser.add_argument("--overlay-sizes", default="1920x1080,3840x2160",
                         help="screen sizes for the overlay")
+    parser.add_argument("--two-monitors", metavar="PRIMARY,SECOND",
+                        help="instead: sizes of two monitors (e.g. 1920x1080,3840x2160), the "
+                             "second left of the primary, Capzelt capturing both (Monitors=2); "
+                             "PrintScreen and the overlay over the whole virtual screen")
     parser.add_argument("--json", help="also write the raw figures to this file")
     opts = parser.parse_args(argv[1:])
     for name in ("exe", "showpic", "grab_bench", "show_floor"):
@@ -531,8 +567,11 @@ def main(argv):
         setattr(opts, name, os.path.abspath(path))
 
     report = {"hotkey": [], "overlay": []}
+    monitors = tuple(opts.two_monitors.split(",")) if opts.two_monitors else None
+    if monitors:  # one virtual screen of both monitors for both parts
+        opts.sizes = opts.overlay_sizes = "0x0"
     for w, hgt in parse_sizes(opts.sizes):
-        with Bench(opts, w, hgt) as b:
+        with Bench(opts, w, hgt, monitors) as b:
             r = b.run_hotkey()
         report["hotkey"].append(r)
         print(f"{r['size']}: grab {r['grab_ms']:.1f} ms; key path (XTEST key to WM_HOTKEY in "
@@ -550,7 +589,7 @@ def main(argv):
                   f"(median of the rounds' ratios {median(r[writer]['paired_ratios']):.2f})",
                   flush=True)
     for w, hgt in parse_sizes(opts.overlay_sizes):
-        with Bench(opts, w, hgt) as b:
+        with Bench(opts, w, hgt, monitors) as b:
             r = b.run_overlay()
         report["overlay"].append(r)
         print_overlay(r)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "capture/monitors.h"
 #include "platform/win32/desktop_win32.h"
 #include "save/image_writers.h"
 
@@ -37,10 +38,14 @@ double MedianMs(int runs, F f) {
 
 int main() {
   capzelt::platform::Win32Screen screen;
-  const capzelt::Rect all{0, 0, screen.Width(), screen.Height()};
-  capzelt::Bitmap picture = screen.Grab(all);
+  // The whole virtual screen, as PrintScreen with Monitors=2 and the overlay over every monitor
+  // grab it (one monitor: the primary screen).
+  const std::vector<capzelt::platform::Monitor> monitors = screen.Monitors();
+  const capzelt::Rect all = capzelt::VirtualScreen(monitors);
+  const std::vector<capzelt::Rect> shown = capzelt::ShownParts(all, monitors);
+  capzelt::Bitmap picture = screen.Grab(all, shown);
   std::printf("size %dx%d\n", picture.width, picture.height);
-  std::printf("grab %.2f\n", MedianMs(15, [&] { picture = screen.Grab(all); }));
+  std::printf("grab %.2f\n", MedianMs(15, [&] { picture = screen.Grab(all, shown); }));
   const struct {
     const char* name;
     bool (*write)(const capzelt::Bitmap&, capzelt::platform::OutputFile&);

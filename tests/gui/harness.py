@@ -178,6 +178,54 @@ class Xvfb:
         return f"Xvfb({self.display})"
 
 
+MULTIMON_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "multimon-x.sh")
+
+
+class MultiMonitorX:
+    """Xorg with the dummy driver and two RandR outputs that Wine sees as two monitors
+    (multimon-x.sh): layout side, left or above; the display is the first free from :40."""
+
+    def __init__(self, layout, run_root, primary=None, second=None):
+        self.layout = layout
+        self.run_root = run_root
+        self.sizes = {k: v for k, v in (("MM_PRIMARY", primary), ("MM_SECOND", second)) if v}
+        self.number = None
+        self.display = None
+
+    def _run_dir(self):
+        return os.path.join(self.run_root, f"multimon-{self.number}")
+
+    def start(self, timeout=60):
+        env = dict(os.environ, **self.sizes)
+        for n in range(40, 100):
+            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                continue
+            self.number = n
+            _track(self)
+            done = subprocess.run(["bash", MULTIMON_SCRIPT, self.layout, str(n), self._run_dir()],
+                                  env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, timeout=timeout)
+            if done.returncode == 0:
+                self.display = f":{n}"
+                return self.display
+            out = done.stdout.decode(errors="replace")
+            self.close()
+            if "in use" not in out:
+                raise RuntimeError(f"multimon-x.sh {self.layout} {n}: {out.strip()}")
+        raise RuntimeError("no free display number for the two-monitor X server")
+
+    def close(self):
+        _untrack(self)
+        if self.number is not None and os.path.exists(os.path.join(self._run_dir(), "pid")):
+            subprocess.run(["bash", MULTIMON_SCRIPT, "stop", str(self.number), self._run_dir()],
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=30)
+        self.number = None
+
+    def __repr__(self):
+        return f"MultiMonitorX({self.layout}, {self.display})"
+
+
 # --- Wine processes ----------------------------------------------------------------------------
 
 class WineProcess:
@@ -218,12 +266,18 @@ class WineProcess:
 
 
 class WineSession:
-    """Xvfb + a fresh Wine prefix + one virtual desktop of width x height."""
+    """Xvfb + a fresh Wine prefix + one virtual desktop of width x height; or, with multimon
+    (a layout of MultiMonitorX), a two-monitor X server where Wine runs without a virtual
+    desktop. X coordinates are Windows coordinates less `origin`, the virtual screen's top left;
+    width and height are the X screen's, the virtual screen's size."""
 
     def __init__(self, width=1280, height=800, desktop="capzelt-gui", locale=None,
-                 keep_root=False):
+                 keep_root=False, multimon=None, multimon_sizes=(None, None)):
         self.width = width
         self.height = height
+        self.origin = (0, 0)
+        self.multimon = multimon
+        self.multimon_sizes = multimon_sizes
         self.desktop = desktop
         self.locale = locale if locale is not None else _default_locale()
         self.keep_root = keep_root
@@ -253,7 +307,10 @@ class WineSession:
         self.root = tempfile.mkdtemp(prefix="capzelt-gui.")
         self.prefix = os.path.join(self.root, "prefix")
         os.makedirs(os.path.join(self.root, "logs"))
-        self.xvfb = Xvfb(self.width, self.height, os.path.join(self.root, "logs", "xvfb.log"))
+        if self.multimon:
+            self.xvfb = MultiMonitorX(self.multimon, self.root, *self.multimon_sizes)
+        else:
+            self.xvfb = Xvfb(self.width, self.height, os.path.join(self.root, "logs", "xvfb.log"))
         display = self.xvfb.start()
 
         env = {k: v for k, v in os.environ.items()
@@ -265,6 +322,10 @@ class WineSession:
         self.env = env
 
         self._run_quiet([WINE64, "wineboot", "-i"], timeout=180)
+        if self.multimon:
+            self.read_monitors()
+            self.stop_wine()
+            return
         # Every program opens in the one virtual desktop of the given size.
         self._run_quiet([WINE64, "reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop",
                          "/d", self.desktop, "/f"], timeout=60)
@@ -343,6 +404,30 @@ class WineSession:
         except subprocess.TimeoutExpired:
             raise WaitTimeout(f"{os.path.basename(exe)} {' '.join(args)} ran over {timeout} s")
         return done.returncode, done.stdout.decode("utf-8", "replace")
+
+    # -- monitors --
+
+    def read_monitors(self):
+        """The monitors as the X server has them now, in Windows coordinates:
+        [(left, top, right, bottom, primary)], the primary first; sets origin, width and height
+        (a layout changed with xrandr moves them)."""
+        out = self._x("xrandr", "--listmonitors").stdout.decode()
+        found = []
+        for m in re.finditer(r"^\s*\d+: \+(\*?)\S+ (\d+)/\d+x(\d+)/\d+\+(-?\d+)\+(-?\d+)", out, re.M):
+            star, w, h, x, y = m.group(1), *map(int, m.groups()[1:])
+            found.append((x, y, x + w, y + h, star == "*"))
+        found.sort(key=lambda m: not m[4])
+        px, py = found[0][0], found[0][1]
+        self.monitors = [(l - px, t - py, r - px, b - py, p) for l, t, r, b, p in found]
+        self.origin = (min(m[0] for m in self.monitors), min(m[1] for m in self.monitors))
+        self.width = max(m[2] for m in self.monitors) - self.origin[0]
+        self.height = max(m[3] for m in self.monitors) - self.origin[1]
+        return self.monitors
+
+    def to_x(self, rect):
+        """A rectangle (left, top, right, bottom) in Windows coordinates, in X coordinates."""
+        ox, oy = self.origin
+        return (rect[0] - ox, rect[1] - oy, rect[2] - ox, rect[3] - oy)
 
     # -- X windows, keys, mouse, screen --
 
@@ -688,10 +773,11 @@ class Helper:
             raise AssertionError(f"showpic ended with code {proc.returncode}")
         info = self._read_ready(ready)
         # The part of the client area on the screen (a maximised window's reaches past it).
-        c = info["client"]
+        c = self.session.to_x(info["client"])
         client = (max(c[0], 0), max(c[1], 0), min(c[2], self.session.width),
                   min(c[3], self.session.height))
-        reference = pattern_image(client)
+        ox, oy = self.session.origin
+        reference = pattern_image((client[0] + ox, client[1] + oy, client[2] + ox, client[3] + oy))
         wait_until(lambda: exact_mismatch(self.session.screenshot().crop(client),
                                           reference) is None,
                    timeout, "the test picture in showpic's window", interval=0.2)
@@ -858,6 +944,14 @@ class Helper:
         return int(counts["windows"]), int(counts["agreed"])
 
 
+    def move(self, cls, x, y, w, h):
+        """Moves and sizes the first top-level window of class cls (SetWindowPos), as another
+        program may."""
+        rc, _ = self.session.run_program(self.exe, "--move", cls, str(x), str(y), str(w), str(h))
+        if rc != 0:
+            raise AssertionError(f"--move {cls}: code {rc}")
+
+
 class CapzeltFolder:
     """A fresh folder holding a copy of Capzelt.exe: the program keeps its settings file and
     (by default) its pictures beside itself."""
@@ -874,12 +968,14 @@ class CapzeltFolder:
     def ini(self):
         return os.path.join(self.folder, "Capzelt.ini")
 
-    def write_settings(self, save=None, hotkey=None):
+    def write_settings(self, save=None, hotkey=None, capture=None):
         sections = {}
         if save:
             sections["Save"] = save
         if hotkey:
             sections["HotKey"] = hotkey
+        if capture:
+            sections["Capture"] = capture
         write_ini(self.ini, sections)
 
     def start(self):

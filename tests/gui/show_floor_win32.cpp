@@ -21,6 +21,7 @@
 #include <cwchar>
 #include <memory>
 
+#include "capture/monitors.h"
 #include "capture/overlay.h"
 #include "platform/win32/desktop_win32.h"
 
@@ -36,6 +37,7 @@ struct State {
   const capzelt::Bitmap* shown = nullptr;
   HWND window = nullptr;
   HWND kept = nullptr;
+  capzelt::Rect area;  // of the virtual screen that the picture shows
   FILE* log = nullptr;
   double drawn = 0;  // when the last paint's SetDIBitsToDevice returned
 } state;
@@ -51,8 +53,11 @@ double NowMs() {
   return double(t.QuadPart) * msPerTick;
 }
 
+// The whole virtual screen, as the overlay over every monitor grabs it.
 capzelt::Bitmap GrabScreen() {
-  return state.screen.Grab({0, 0, state.screen.Width(), state.screen.Height()});
+  const auto monitors = state.screen.Monitors();
+  state.area = capzelt::VirtualScreen(monitors);
+  return capzelt::GrabArea(state.screen, state.area, monitors);
 }
 
 // The whole picture, as the overlay window paints its first update region.
@@ -99,8 +104,8 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND NewWindow() {
-  return CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClass, L"show floor", WS_POPUP, 0, 0,
-                         state.shown->width, state.shown->height, nullptr, nullptr,
+  return CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClass, L"show floor", WS_POPUP,
+                         state.area.left, state.area.top, state.shown->width, state.shown->height, nullptr, nullptr,
                          GetModuleHandleW(nullptr), nullptr);
 }
 

@@ -54,6 +54,10 @@
 //                       Prints "windows N" and "agreed N" (the windows that answered the query
 //                       TRUE); exit 0 when every window agreed, 1 when one refused or did not
 //                       answer, 2 when no such process has a window.
+//   --move CLASS X Y W H
+//                       moves and sizes the first top-level window of that class with
+//                       SetWindowPos, as another program may; exit 0 done, 1 no such window,
+//                       2 refused.
 //   --read-clipboard FILE
 //                       prints "sequence N" (GetClipboardSequenceNumber), "formats F1 F2 ..."
 //                       and, when there is Unicode text, "text T"; writes a CF_DIB there as a
@@ -106,6 +110,7 @@ struct Options {
     Inspect,
     CountWindows,
     Post,
+    Move,
     ReadClipboard,
     PutText,
     HoldClipboard,
@@ -571,6 +576,15 @@ int EndSession() {
   return agreed == static_cast<int>(g_endSessionWindows.size()) ? 0 : 1;
 }
 
+int Move() {
+  HWND wnd = FindWindowW(g_options.target.c_str(), nullptr);
+  if (!wnd) return 1;
+  return SetWindowPos(wnd, nullptr, g_options.x, g_options.y, g_options.w, g_options.h,
+                      SWP_NOZORDER | SWP_NOACTIVATE)
+             ? 0
+             : 2;
+}
+
 int KeyAccess() {
   const wchar_t* dacl = g_options.access == L"read" ? L"D:(A;;KR;;;WD)" : L"D:(A;;KA;;;WD)";
   PSECURITY_DESCRIPTOR sd = nullptr;
@@ -760,6 +774,13 @@ bool ParseArgs(int argc, wchar_t** argv) {
           !ParseInt64(argv[i + 3], &g_options.postLParam))
         return false;
       i += 3;
+    } else if (a == L"--move" && need(5)) {
+      g_options.mode = Options::Mode::Move;
+      g_options.target = argv[i + 1];
+      if (!ParseInt(argv[i + 2], &g_options.x) || !ParseInt(argv[i + 3], &g_options.y) ||
+          !ParseInt(argv[i + 4], &g_options.w) || !ParseInt(argv[i + 5], &g_options.h))
+        return false;
+      i += 5;
     } else if (a == L"--read-clipboard" && need(1)) {
       g_options.mode = Options::Mode::ReadClipboard;
       g_options.target = argv[++i];
@@ -823,6 +844,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
       return CountWindows();
     case Options::Mode::Post:
       return Post();
+    case Options::Mode::Move:
+      return Move();
     case Options::Mode::ReadClipboard:
       return ReadClipboard();
     case Options::Mode::PutText:

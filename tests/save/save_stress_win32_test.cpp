@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "capture/monitors.h"
 #include "fakes/memory_file.h"
 #include "fakes/placed_system_win32.h"
 #include "fakes/temp_folder.h"
@@ -88,7 +89,8 @@ TEST(SaveStress, ThousandCapturesLeakNothing) {
   const std::string picture = temp.path() + "Capzelt_1.png";
 
   auto capture = [&] {
-    const Bitmap grab = screen.Grab({-8, -8, 56, 40});  // partly off the screen
+    // partly off the screen
+    const Bitmap grab = GrabArea(screen, {-8, -8, 56, 40}, screen.Monitors());
     ASSERT_TRUE(SavePicture(grab, ReadSettings(profile, sys), {profile, sys, files}));
     ASSERT_TRUE(DeleteFileA(picture.c_str()));
   };
@@ -100,7 +102,7 @@ TEST(SaveStress, ThousandCapturesLeakNothing) {
 
 TEST(SaveStress, PngThreadsLeakNothingAndChangeNothing) {
   platform::Win32Screen screen;
-  const Bitmap grab = screen.Grab({0, 0, 64, 48});
+  const Bitmap grab = GrabArea(screen, {0, 0, 64, 48}, screen.Monitors());
   test::MemoryFile alone;
   ASSERT_TRUE(WritePngInPieces(grab, alone, {8, 0, 1}));
   auto write = [&] {

@@ -1,6 +1,11 @@
 #include "platform/win32/desktop_win32.h"
 
 #include <dwmapi.h>
+#include <shellscalingapi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "platform/failure.h"
 #include "platform/win32/gdi_win32.h"
@@ -28,34 +33,65 @@ bool Win32HotKeyService::Register(int id, unsigned modifiers, unsigned key) {
 
 void Win32HotKeyService::Unregister(int id) { hotKeys_.erase(id); }
 
-int Win32Screen::Width() { return GetSystemMetrics(SM_CXSCREEN); }
-int Win32Screen::Height() { return GetSystemMetrics(SM_CYSCREEN); }
+namespace {
 
-Bitmap Win32Screen::Grab(const Rect& area) {
+BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, RECT*, LPARAM list) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(handle, &info)) return TRUE;
+  UINT dpiX = 96, dpiY = 96;
+  if (FAILED(GetDpiForMonitor(handle, MDT_EFFECTIVE_DPI, &dpiX, &dpiY))) dpiX = 96;
+  reinterpret_cast<std::vector<Monitor>*>(list)->push_back(
+      {win32::FromRECT(info.rcMonitor), win32::FromRECT(info.rcWork), int(dpiX),
+       (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<Monitor> Win32Screen::Monitors() {
+  std::vector<Monitor> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
+}
+
+Bitmap Win32Screen::Grab(const Rect& area, const std::vector<Rect>& shown) {
   Bitmap picture(area.Width(), area.Height());
-  if (picture.Empty()) return picture;
-  const Rect shown = area.Intersect(Bounds());
+  if (picture.Empty() || shown.empty()) return picture;
+
+  // The parts come through a band of a few megabytes, not a bitmap of the whole area, so that
+  // the picture is the only copy of the screen the grab holds.
+  constexpr size_t kBandBytes = size_t(4) << 20;
+  int widest = 0;
+  for (const Rect& part : shown) widest = std::max(widest, part.Intersect(area).Width());
+  const int bandRows = int(std::max<size_t>(1, kBandBytes / (size_t(widest) * 4)));
 
   const win32::ScreenDC screen(GetDC(nullptr));
   if (!screen) throw Failure(Failure::kOutOfResources);
   const win32::MemoryDC memory(CreateCompatibleDC(screen.Get()));
-  const win32::GdiBitmap bitmap(CreateCompatibleBitmap(screen.Get(), picture.width, picture.height));
-  if (!memory || !bitmap) throw Failure(Failure::kOutOfResources);
-  {
-    const win32::Selection select(memory.Get(), bitmap.Get());
-    // White where the area leaves the screen; the copy covers all the rest.
-    if (shown != area) PatBlt(memory.Get(), 0, 0, picture.width, picture.height, WHITENESS);
-    // A refused copy (a secure desktop in front) must not pass for a white picture.
-    if (!shown.Empty() &&
-        !StretchBlt(memory.Get(), shown.left - area.left, shown.top - area.top, shown.Width(),
-                    shown.Height(), screen.Get(), shown.left, shown.top, shown.Width(),
-                    shown.Height(), SRCCOPY))
-      throw Failure(Failure::kOutOfResources);
+  if (!memory) throw Failure(Failure::kOutOfResources);
+  BITMAPINFO info = win32::TopDown32(widest, std::min(bandRows, picture.height));
+  void* bits = nullptr;
+  const win32::GdiBitmap band(
+      CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!band) throw std::bad_alloc();
+  const win32::Selection select(memory.Get(), band.Get());
+  const size_t bandStride = size_t(widest) * 4;
+  for (const Rect& whole : shown) {
+    const Rect part = whole.Intersect(area);
+    if (part.Empty()) continue;
+    for (int top = part.top; top < part.bottom; top += bandRows) {
+      const int rows = std::min(bandRows, part.bottom - top);
+      // A refused copy (a secure desktop in front) must not pass for a white picture.
+      if (!BitBlt(memory.Get(), 0, 0, part.Width(), rows, screen.Get(), part.left, top, SRCCOPY))
+        throw Failure(Failure::kOutOfResources);
+      GdiFlush();
+      for (int y = 0; y < rows; ++y)
+        std::memcpy(picture.Row(top - area.top + y) + size_t(part.left - area.left) * 4,
+                    static_cast<const uint8_t*>(bits) + size_t(y) * bandStride,
+                    size_t(part.Width()) * 4);
+    }
   }
-  BITMAPINFO info = win32::TopDown32(picture.width, picture.height);
-  if (GetDIBits(memory.Get(), bitmap.Get(), 0, UINT(picture.height), picture.pixels.data(), &info,
-                DIB_RGB_COLORS) != picture.height)
-    throw Failure(Failure::kOutOfResources);
   return picture;
 }
 
@@ -72,18 +108,6 @@ bool Win32WindowInfo::ForegroundWindow(Rect& rect, std::optional<Rect>& visibleF
     visibleFrame = win32::FromRECT(frame);
   zoomed = IsZoomed(window) != FALSE;
   return true;
-}
-
-Rect Win32WindowInfo::WorkArea() {
-  RECT r = {};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
-  return win32::FromRECT(r);
-}
-
-Rect Win32WindowInfo::DesktopRect() {
-  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-          top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
 }  // namespace capzelt::platform

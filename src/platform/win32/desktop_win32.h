@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/desktop.h"
 #include "platform/win32/handles_win32.h"
@@ -29,16 +30,13 @@ class Win32HotKeyService : public HotKeyService {
 
 class Win32Screen : public Screen {
  public:
-  int Width() override;
-  int Height() override;
-  Bitmap Grab(const Rect& area) override;
+  std::vector<Monitor> Monitors() override;
+  Bitmap Grab(const Rect& area, const std::vector<Rect>& shown) override;
 };
 
 class Win32WindowInfo : public WindowInfo {
  public:
   bool ForegroundWindow(Rect& rect, std::optional<Rect>& visibleFrame, bool& zoomed) override;
-  Rect WorkArea() override;
-  Rect DesktopRect() override;
 };
 
 }  // namespace capzelt::platform

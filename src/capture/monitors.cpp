@@ -1,0 +1,100 @@
+#include "capture/monitors.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace capzelt {
+
+namespace {
+
+using platform::Monitor;
+
+int64_t AreaOf(const Rect& r) { return r.Empty() ? 0 : int64_t(r.Width()) * r.Height(); }
+
+// The square of the distance between two rectangles' pixels; 0 when they meet.
+int64_t DistanceSquared(const Rect& a, const Rect& b) {
+  const int64_t dx = std::max({int64_t(a.left) - b.right + 1, int64_t(b.left) - a.right + 1, int64_t(0)});
+  const int64_t dy = std::max({int64_t(a.top) - b.bottom + 1, int64_t(b.top) - a.bottom + 1, int64_t(0)});
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+const Monitor* MonitorAt(const Monitors& monitors, Point p) {
+  return MonitorOf(monitors, {p.x, p.y, p.x + 1, p.y + 1});
+}
+
+const Monitor* MonitorOf(const Monitors& monitors, const Rect& r) {
+  const Monitor* best = nullptr;
+  int64_t bestArea = 0;
+  for (const Monitor& m : monitors) {
+    const int64_t a = AreaOf(m.area.Intersect(r));
+    if (a > bestArea) best = &m, bestArea = a;
+  }
+  if (best) return best;
+  int64_t bestDistance = std::numeric_limits<int64_t>::max();
+  for (const Monitor& m : monitors) {
+    const int64_t d = DistanceSquared(m.area, r);
+    if (d < bestDistance) best = &m, bestDistance = d;
+  }
+  return best;
+}
+
+const Monitor* PrimaryMonitor(const Monitors& monitors) {
+  for (const Monitor& m : monitors)
+    if (m.primary) return &m;
+  for (const Monitor& m : monitors)
+    if (m.area.left == 0 && m.area.top == 0) return &m;
+  return monitors.empty() ? nullptr : &monitors.front();
+}
+
+Rect VirtualScreen(const Monitors& monitors) {
+  if (monitors.empty()) return {};
+  Rect all = monitors.front().area;
+  for (const Monitor& m : monitors)
+    all = {std::min(all.left, m.area.left), std::min(all.top, m.area.top),
+           std::max(all.right, m.area.right), std::max(all.bottom, m.area.bottom)};
+  return all;
+}
+
+Rect CaptureArea(MonitorChoice choice, const Monitors& monitors, Point pointer) {
+  const Monitor* m = nullptr;
+  switch (choice) {
+    case MonitorChoice::All:
+      return VirtualScreen(monitors);
+    case MonitorChoice::UnderPointer:
+      m = MonitorAt(monitors, pointer);
+      break;
+    case MonitorChoice::Primary:
+      m = PrimaryMonitor(monitors);
+      break;
+  }
+  return m ? m->area : Rect{};
+}
+
+std::vector<Rect> ShownParts(const Rect& area, const Monitors& monitors) {
+  std::vector<Rect> parts;
+  for (const Monitor& m : monitors) {
+    const Rect part = m.area.Intersect(area);
+    if (!part.Empty()) parts.push_back(part);
+  }
+  return parts;
+}
+
+Bitmap GrabArea(platform::Screen& screen, const Rect& area, const Monitors& monitors) {
+  return screen.Grab(area, ShownParts(area, monitors));
+}
+
+Monitors MonitorsIn(const Monitors& monitors, const Rect& area) {
+  Monitors inside;
+  const auto move = [&](const Rect& r) {
+    return Rect{r.left - area.left, r.top - area.top, r.right - area.left, r.bottom - area.top};
+  };
+  for (const Monitor& m : monitors)
+    if (!m.area.Intersect(area).Empty())
+      inside.push_back({move(m.area), move(m.workArea), m.dpi, m.primary});
+  return inside;
+}
+
+}  // namespace capzelt
