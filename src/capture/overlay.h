@@ -52,6 +52,9 @@ class RegionOverlay {
   // has been told to move may not report its new place at once. True when the pointer moved:
   // (x, y) is then where the system's pointer must go.
   bool ArrowKey(int key, bool shift, int& x, int& y);
+  // The last point the overlay was given, when there was one.
+  bool PointerKnown() const { return pointerKnown_; }
+  Point Pointer() const { return {pointerX_, pointerY_}; }
 
   // Whether the magnifier follows the pointer; choose before the first event.
   void ShowMagnifier(bool on) { magnifierOn_ = on; }

@@ -16,6 +16,7 @@ using Button = RegionOverlay::Button;
 void RegionOverlayWindow::ShowModal(RegionOverlay& overlay, const Rect& area) {
   overlay_ = &overlay;
   area_ = area;
+  stepTrail_.clear();
   if (!hwnd()) {
     Create({L"TForm2", nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32515))},  // IDC_CROSS
            WS_EX_TOPMOST | WS_EX_TOOLWINDOW, caption_, WS_POPUP, area.left, area.top,
@@ -102,10 +103,21 @@ void RegionOverlayWindow::StepPointer(WPARAM key) {
   POINT at;
   if (!GetCursorPos(&at) || !ScreenToClient(hwnd(), &at)) return;
   int x = at.x, y = at.y;
+  const Point before = overlay_->PointerKnown() ? overlay_->Pointer() : Point{x, y};
   if (!overlay_->ArrowKey(int(key), GetKeyState(VK_SHIFT) < 0, x, y)) return;
+  stepTrail_.push_back(before);
   POINT to{x, y};
   ClientToScreen(hwnd(), &to);
   SetCursorPos(to.x, to.y);
+}
+
+bool RegionOverlayWindow::StepEcho(int x, int y) const {
+  if (stepTrail_.empty()) return false;
+  const Point now = overlay_->Pointer();
+  if (now.x == x && now.y == y) return true;
+  for (const Point& p : stepTrail_)
+    if (p.x == x && p.y == y) return true;
+  return false;
 }
 
 LRESULT RegionOverlayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -129,6 +141,8 @@ LRESULT RegionOverlayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                               x, y);
       break;
     case WM_MOUSEMOVE:
+      if (StepEcho(x, y)) break;
+      stepTrail_.clear();
       overlay_->MouseMove(x, y);
       break;
     case WM_CHAR:

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "capture/overlay.h"
 #include "platform/win32/window_win32.h"
@@ -35,6 +36,11 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
   std::wstring caption_;
   RegionOverlay* overlay_ = nullptr;
   Rect area_;  // where the window stays while an overlay is open
+  // The points the arrow steps have left since the last move of the mouse itself: the system
+  // may still report moves there (Wine does, from key events queued before the step) after a
+  // step has put the pointer elsewhere, and they must not undo the steps.
+  std::vector<Point> stepTrail_;
+  bool StepEcho(int x, int y) const;
 };
 
 }  // namespace capzelt

@@ -1038,15 +1038,16 @@ def _clamp(v, low, high):
     return max(low, min(v, high))
 
 
-def magnifier_box(pointer, size):
-    """Where the magnifier stands for the pointer on a screen of size (w, h): below and right
-    of it, on the other side near an edge."""
-    w, h = size
-    x, y = _clamp(pointer[0], 0, w - 1), _clamp(pointer[1], 0, h - 1)
+def magnifier_box(pointer, size, monitor=None):
+    """Where the magnifier stands for the pointer on a screen of size (w, h), inside `monitor`
+    (left, top, right, bottom; default the whole screen): below and right of the pointer, on
+    the other side near an edge."""
+    ml, mt, mr, mb = monitor or (0, 0, *size)
+    x, y = _clamp(pointer[0], ml, mr - 1), _clamp(pointer[1], mt, mb - 1)
     side, gap = MAGNIFIER_SIDE, MAGNIFIER_GAP
-    left = x + gap if x + gap + side <= w else x - gap - side
-    top = y + gap if y + gap + side <= h else y - gap - side
-    left, top = _clamp(left, 0, w - side), _clamp(top, 0, h - side)
+    left = x + gap if x + gap + side <= mr else x - gap - side
+    top = y + gap if y + gap + side <= mb else y - gap - side
+    left, top = _clamp(left, ml, mr - side), _clamp(top, mt, mb - side)
     return left, top, left + side, top + side
 
 
@@ -1093,28 +1094,32 @@ def readout_image(text):
     return image
 
 
-def readout_box(selection, size):
-    """Where the readout of the selection stands on a screen of size (w, h): above it, else
-    below it, else inside its top left corner, kept on the screen."""
+def readout_box(selection, size, monitor=None):
+    """Where the readout of the selection stands on a screen of size (w, h), inside `monitor`
+    (the pointer's; default the whole screen): above the selection, else below it, else inside
+    its top left corner, kept on the monitor."""
     w, h = readout_image(readout_text(selection)).size
-    sw, sh = size
+    ml, mt, mr, mb = monitor or (0, 0, *size)
     left, top, right, bottom = selection
-    near = (max(left, 0), max(top, 0), min(right, sw), min(bottom, sh))
-    x = _clamp(near[0], 0, sw - w)
+    near = (max(left, ml), max(top, mt), min(right, mr), min(bottom, mb))
+    if near[0] >= near[2] or near[1] >= near[3]:
+        near = selection
+    x = _clamp(near[0], ml, mr - w)
     tops = [near[1] - READOUT_GAP - h, near[3] + READOUT_GAP, near[1] + READOUT_GAP]
-    y = next((t for t in tops if t >= 0 and t + h <= sh), _clamp(tops[2], 0, sh - h))
+    y = next((t for t in tops if t >= mt and t + h <= mb), _clamp(tops[2], mt, mb - h))
     return x, y, x + w, y + h
 
 
-def overlay_shows(frozen, cross=None, bright=None, pointer=None, selection=None):
+def overlay_shows(frozen, cross=None, bright=None, pointer=None, selection=None, monitor=None):
     """overlay_view with the magnifier at pointer and, for a selection (a drag), its readout
-    over it."""
+    over it, both inside `monitor` (the pointer's; default the whole screen)."""
     view = overlay_view(frozen, cross=cross, bright=bright)
     if pointer is not None:
-        view.paste(magnifier_image(frozen, pointer, bright), magnifier_box(pointer, frozen.size)[:2])
+        view.paste(magnifier_image(frozen, pointer, bright),
+                   magnifier_box(pointer, frozen.size, monitor)[:2])
     if selection is not None:
         view.paste(readout_image(readout_text(selection)),
-                   readout_box(selection, frozen.size)[:2])
+                   readout_box(selection, frozen.size, monitor)[:2])
     return view
 
 

@@ -170,13 +170,15 @@ class Overlay(MonitorCase):
         start = (s2[0] + 200, s2[1] + 300)
         end = (p1[0] + 300, p1[1] + 700) if s2[2] <= p1[0] else (p1[0] + 1100, p1[1] + 200)
         self.s.move(*start)
-        self.wait_screen(h.overlay_view(frozen, cross=start),
+        # The magnifier and, while dragging, the readout stay on the pointer's monitor.
+        self.wait_screen(h.overlay_shows(frozen, cross=start, pointer=start, monitor=s2[:4]),
                          f"both monitors darkened with the cross-hair at {start}")
         self.s.xdotool("mousedown", "1")
         self.s.move(*end)
         box = (min(start[0], end[0]), min(start[1], end[1]), max(start[0], end[0]),
                max(start[1], end[1]))
-        self.wait_screen(h.overlay_view(frozen, bright=box),
+        self.wait_screen(h.overlay_shows(frozen, bright=box, pointer=end, selection=box,
+                                         monitor=p1[:4]),
                          f"the selection {box} across the monitors bright")
         self.s.xdotool("mouseup", "1")
         image = self.next_picture(1)
@@ -210,6 +212,9 @@ class Overlay(MonitorCase):
         # new layout (the strip above the second monitor white, the one below it shown).
         second = self.s.monitors[1]
         xs = self.s.to_x(second)
+        # The suite's X server is the next cases' too: the layout goes back after this one.
+        self.addCleanup(self.s.read_monitors)
+        self.addCleanup(self.s._x, "xrandr", "--output", "DUMMY1", "--pos", f"{xs[0]}x{xs[1]}")
         if second[2] <= 0:
             self.s._x("xrandr", "--output", "DUMMY1", "--pos", f"{xs[0]}x{xs[1] + 32}")
         else:
