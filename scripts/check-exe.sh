@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that a built Capzelt.exe is hardened (ASLR, high-entropy ASLR on x86_64, DEP), is
-# large-address-aware when 32-bit, and imports only DLLs that every Windows ships. Prints one line per exe; exits 1 on a failure.
+# large-address-aware when 32-bit, and imports only DLLs that every Windows ships. Prints one
+# line per exe; exits 1 on a failure.
 set -uo pipefail
 allowed='^(kernel32|user32|gdi32|shell32|comctl32|ole32|advapi32|msvcrt|dwmapi|wtsapi32|shcore)\.dll$'
 status=0
