@@ -461,7 +461,10 @@ class Bench:
             for kind in order[i % len(order):] + order[:i % len(order)]:
                 ours = kind.startswith("overlay")
                 if ours:
-                    h.write_ini(self.app.ini, {"Region": {"Magnifier": int(kind == "overlay")}})
+                    sections = {"Region": {"Magnifier": int(kind == "overlay")}}
+                    if self.monitors:
+                        sections["Capture"] = {"Monitors": 2}
+                    h.write_ini(self.app.ini, sections)
                 exe = EXE_NAME if ours else os.path.basename(self.opts.show_floor)
                 t0, first, whole = self.time_darkening(kinds[kind], exe, clock)
                 run = {"first_area_ms": first, "on_screen_ms": whole}
