@@ -1,0 +1,28 @@
+#pragma once
+// What the user draws on a selection before it is saved: a list of shapes in the virtual
+// screen's coordinates (physical pixels), replayed by one renderer for the overlay and for the
+// saved picture, so the two cannot differ.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image/bitmap.h"
+
+namespace capzelt {
+
+enum class Tool { None, Rectangle, Ellipse, Arrow, Pen, Marker, Text, Step, Cover };
+
+struct Shape {
+  Tool tool = Tool::None;
+  // Rectangle, Ellipse, Cover: two opposite corners. Arrow: tail, then head. Pen, Marker: the
+  // points of the stroke in order. Text: the top left corner of its first line. Step: the
+  // circle's centre.
+  std::vector<Point> points;
+  uint32_t colour = 0xFF0000;  // 0xRRGGBB
+  int width = 2;               // the stroke's width in physical pixels
+  std::string text;            // Text: UTF-8, lines separated by "\n"
+  int number = 0;              // Step: 1, 2, 3 ... in the order drawn
+  int fontHeight = 0;          // Text and Step: the lettering's height in physical pixels
+};
+
+}  // namespace capzelt
