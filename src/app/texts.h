@@ -1,8 +1,10 @@
 #pragma once
 // Every text the program shows, in one place (UTF-8, except where a text carries an ANSI
 // subject such as a file name), and the words for the outcomes the lower layers report.
+#include <iterator>
 #include <string>
 
+#include "markup/toolbar.h"
 #include "platform/desktop.h"
 #include "platform/failure.h"
 
@@ -56,6 +58,12 @@ inline std::string FailureText(const Failure& failure) {
 inline constexpr char kMakerWebPage[] = "https://capzelt.example/";
 
 inline constexpr char kOverlayCaption[] = "区域截图@Capzelt";
+// The editing toolbar's tooltips, each the button and its key, in the order of markup::Command.
+inline constexpr const char* kToolbarTips[] = {
+    "矩形 R", "椭圆 E", "箭头 A", "画笔 P", "荧光笔 M", "文字 T", "序号 N", "遮盖 B",
+    "撤销 Ctrl+Z", "重做 Ctrl+Y", "取消 Esc", "复制 Ctrl+C", "保存 Enter"};
+static_assert(std::size(kToolbarTips) == size_t(markup::Command::Count),
+              "one tooltip per toolbar button");
 
 // The settings window.
 inline constexpr char kSettingsCaption[] = "设置@Capzelt";

@@ -1,0 +1,292 @@
+#include "markup/editor.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace capzelt::markup {
+namespace {
+
+Tool ToolForKey(int key) {
+  switch (key) {
+    case 'R': return Tool::Rectangle;
+    case 'E': return Tool::Ellipse;
+    case 'A': return Tool::Arrow;
+    case 'P': return Tool::Pen;
+    case 'M': return Tool::Marker;
+    case 'T': return Tool::Text;
+    case 'N': return Tool::Step;
+    case 'B': return Tool::Cover;
+  }
+  return Tool::None;
+}
+
+bool IsHandle(Hit hit) { return hit != Hit::Outside && hit != Hit::Inside; }
+
+// A shape the release keeps: one that covers something.
+bool Visible(const Shape& s) {
+  switch (s.tool) {
+    case Tool::Rectangle: case Tool::Ellipse: case Tool::Cover:
+      return s.points[0].x != s.points[1].x && s.points[0].y != s.points[1].y;
+    case Tool::Arrow:
+      return s.points[0].x != s.points[1].x || s.points[0].y != s.points[1].y;
+    default:
+      return !s.points.empty();
+  }
+}
+
+}  // namespace
+
+Editor::Editor(const Rect& selection, const Rect& area, std::vector<platform::Monitor> monitors,
+               Style style, MeasureReadout measure)
+    : selection_(selection), area_(area), monitors_(std::move(monitors)), style_(style),
+      measure_(std::move(measure)) {
+  if (style_.colour < 0 || style_.colour >= kColourCount) style_.colour = 0;
+  if (style_.width < 0 || style_.width >= kWidthCount) style_.width = 1;
+  Relayout();
+  Dirty(Handles::Bounds(selection_, toolbar_.dpi));
+}
+
+int Editor::StrokeWidth() const { return Scaled(kWidths[style_.width], toolbar_.dpi); }
+
+int Editor::TextHeight() const { return Scaled(kTextHeights[style_.width], toolbar_.dpi); }
+
+Shape Editor::NewShape(Tool tool, Point p) const {
+  Shape s;
+  s.tool = tool;
+  s.colour = kColours[style_.colour];
+  s.width = StrokeWidth() * (tool == Tool::Marker ? kMarkerFactor : 1);
+  s.points = {p};
+  if (tool == Tool::Rectangle || tool == Tool::Ellipse || tool == Tool::Arrow || tool == Tool::Cover)
+    s.points.push_back(p);
+  if (tool == Tool::Text) s.fontHeight = TextHeight();
+  if (tool == Tool::Step) {
+    s.fontHeight = Scaled(kStepRadii[style_.width], toolbar_.dpi);
+    s.number = history_.NextStepNumber();
+  }
+  return s;
+}
+
+Editor::Reply Editor::Press(Button button, Point p, Modifiers) {
+  if (button == Button::Right) return Done(Outcome::Cancel);
+  typing_ = false;  // the glue ends the text before it passes a press on
+  if (const ToolbarButton* b = toolbar_.At(p)) {
+    switch (b->kind) {
+      case ToolbarButton::Kind::Command: return Run(markup::Command(b->index));
+      case ToolbarButton::Kind::Colour: style_.colour = b->index; break;
+      case ToolbarButton::Kind::Width: style_.width = b->index; break;
+    }
+    Dirty(toolbar_.area);
+    return Done();
+  }
+  const Hit hit = Handles::HitTest(selection_, p, toolbar_.dpi);
+  pressed_ = p;
+  startSelection_ = selection_;
+  if (IsHandle(hit)) {
+    gesture_ = Gesture::Resize;
+    grabbed_ = handle_ = hit;
+    return Done();
+  }
+  if (hit != Hit::Inside) return Done();
+  if (tool_ == Tool::None) {
+    gesture_ = Gesture::Move;
+    return Done();
+  }
+  if (tool_ == Tool::Text) {
+    typing_ = true;
+    textAt_ = p;
+    Reply r = Done(Outcome::StartText);
+    r.textAt = p;
+    return r;
+  }
+  Shape shape = NewShape(tool_, p);
+  if (tool_ == Tool::Step) {
+    DirtyShape(ShapeBounds(shape));
+    history_.Add(std::move(shape));
+    return Done();
+  }
+  DirtyShape(ShapeBounds(shape));
+  drawing_ = std::move(shape);
+  gesture_ = Gesture::Draw;
+  return Done();
+}
+
+Editor::Reply Editor::Move(Point p, Modifiers mods) {
+  const int dx = p.x - pressed_.x, dy = p.y - pressed_.y;
+  switch (gesture_) {
+    case Gesture::None: break;
+    case Gesture::Resize: {
+      const Resized r = Resize(startSelection_, grabbed_, dx, dy, area_);
+      handle_ = r.handle;
+      SetSelection(r.selection);
+      break;
+    }
+    case Gesture::Move: SetSelection(MoveInside(startSelection_, dx, dy, area_)); break;
+    case Gesture::Draw: {
+      Shape& s = *drawing_;
+      if (s.tool == Tool::Pen || s.tool == Tool::Marker) {
+        const Point last = s.points.back();
+        if (last.x == p.x && last.y == p.y) break;
+        s.points.push_back(p);
+        // Only the new piece of the stroke changes.
+        Shape piece = s;
+        piece.points = {last, p};
+        DirtyShape(ShapeBounds(piece));
+        break;
+      }
+      DirtyShape(ShapeBounds(s));
+      const Point start = s.points[0];
+      s.points[1] = !mods.shift ? p
+                    : s.tool == Tool::Arrow ? Keep45(start, p)
+                                            : KeepSquare(start, p);
+      DirtyShape(ShapeBounds(s));
+      break;
+    }
+  }
+  return Done();
+}
+
+Editor::Reply Editor::Release(Button button, Point p, Modifiers mods) {
+  if (button != Button::Left || gesture_ == Gesture::None) return Done();
+  Reply moved = Move(p, mods);
+  if (gesture_ == Gesture::Draw) {
+    DirtyShape(ShapeBounds(*drawing_));
+    if (Visible(*drawing_)) history_.Add(std::move(*drawing_));
+    drawing_.reset();
+  }
+  gesture_ = Gesture::None;
+  Reply r = Done();
+  r.dirty.insert(r.dirty.begin(), moved.dirty.begin(), moved.dirty.end());
+  return r;
+}
+
+Editor::Reply Editor::DoubleClick(Point p) {
+  if (tool_ == Tool::None && selection_.Contains(p.x, p.y)) return Done(Outcome::Save);
+  return Done();
+}
+
+Editor::Reply Editor::Key(int key, Modifiers mods) {
+  if (typing_) return Done();
+  if (key == kEscape) return Done(Outcome::Cancel);
+  if (key >= kLeft && key <= kDown) {
+    if (gesture_ == Gesture::None) {
+      const Arrow arrows[] = {Arrow::Left, Arrow::Up, Arrow::Right, Arrow::Down};
+      SetSelection(StepByKey(selection_, arrows[key - kLeft], mods.shift, mods.ctrl, area_));
+    }
+    return Done();
+  }
+  if (mods.ctrl) {
+    switch (key) {
+      case 'Z': return Run(mods.shift ? Command::Redo : Command::Undo);
+      case 'Y': return Run(Command::Redo);
+      case 'S': return Done(Outcome::Save);
+      case 'C': return Done(Outcome::Copy);
+    }
+    return Done();
+  }
+  if (key == kReturn) return Done(Outcome::Save);
+  const Tool tool = ToolForKey(key);
+  if (tool != Tool::None) ChooseTool(tool == tool_ ? Tool::None : tool);
+  return Done();
+}
+
+Editor::Reply Editor::Wheel(int notches, Modifiers mods) {
+  if (notches == 0) return Done();
+  if (mods.shift) {
+    style_.colour = ((style_.colour + (notches > 0 ? 1 : -1)) % kColourCount + kColourCount) %
+                    kColourCount;
+  } else {
+    const int next = std::max(0, std::min(style_.width + (notches > 0 ? 1 : -1), kWidthCount - 1));
+    if (next == style_.width) return Done();
+    style_.width = next;
+  }
+  Dirty(toolbar_.area);
+  return Done();
+}
+
+Editor::Reply Editor::FinishText(const std::string& text) {
+  if (!typing_) return Done();
+  typing_ = false;
+  if (!text.empty()) {
+    Shape s = NewShape(Tool::Text, textAt_);
+    s.text = text;
+    history_.Add(std::move(s));
+    Dirty(selection_);  // the lettering's extent is the system's; it is clipped to the selection
+  }
+  return Done();
+}
+
+Cursor Editor::CursorAt(Point p) const {
+  switch (gesture_) {
+    case Gesture::Resize: return CursorFor(handle_);
+    case Gesture::Move: return Cursor::Move;
+    case Gesture::Draw: return Cursor::Cross;
+    case Gesture::None: break;
+  }
+  if (toolbar_.At(p)) return Cursor::Normal;
+  const Hit hit = Handles::HitTest(selection_, p, toolbar_.dpi);
+  if (tool_ != Tool::None && hit == Hit::Inside) return Cursor::Cross;
+  return CursorFor(hit);
+}
+
+Editor::Reply Editor::Run(markup::Command c) {
+  switch (c) {
+    case Command::Undo:
+    case Command::Redo:
+      // Every shape shows only inside the selection, so that is all that can change.
+      if (c == Command::Undo ? history_.Undo() : history_.Redo()) Dirty(selection_);
+      return Done();
+    case Command::Cancel: return Done(Outcome::Cancel);
+    case Command::Copy: return Done(Outcome::Copy);
+    case Command::Save: return Done(Outcome::Save);
+    default: {
+      const Tool tool = ToolOf(c);
+      ChooseTool(tool == tool_ ? Tool::None : tool);
+      return Done();
+    }
+  }
+}
+
+void Editor::ChooseTool(Tool tool) {
+  if (tool == tool_) return;
+  tool_ = tool;
+  Relayout();
+}
+
+void Editor::SetSelection(const Rect& s) {
+  if (s == selection_) return;
+  Dirty(Handles::Bounds(selection_, toolbar_.dpi));
+  selection_ = s;
+  Relayout();
+  Dirty(Handles::Bounds(selection_, toolbar_.dpi));
+}
+
+void Editor::Relayout() {
+  Dirty(toolbar_.area);
+  Dirty(readout_);
+  toolbar_ = Toolbar::Layout(monitors_, area_, selection_, tool_);
+  const platform::Monitor monitor = ReadoutMonitor(monitors_, area_, selection_);
+  readoutDpi_ = monitor.dpi;
+  const Size size = measure_ ? measure_(selection_, monitor.dpi) : Size{};
+  readout_ = size.width > 0 && size.height > 0
+                 ? PlaceReadout(monitor, selection_, size, toolbar_.area)
+                 : Rect{};
+  Dirty(toolbar_.area);
+  Dirty(readout_);
+}
+
+void Editor::Dirty(const Rect& r) {
+  const Rect in = r.Intersect(area_);
+  if (!in.Empty()) dirty_.push_back(in);
+}
+
+void Editor::DirtyShape(const Rect& bounds) { Dirty(bounds.Intersect(selection_)); }
+
+Editor::Reply Editor::Done(Outcome outcome) {
+  Reply r;
+  r.outcome = outcome;
+  r.dirty = std::move(dirty_);
+  dirty_.clear();
+  return r;
+}
+
+}  // namespace capzelt::markup

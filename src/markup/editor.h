@@ -1,0 +1,134 @@
+#pragma once
+// Editing a selection on the region overlay: adjusting it, drawing shapes on it, and the keys
+// and toolbar that finish it. The editor is fed the overlay's events in its picture's
+// coordinates and answers with what to do and which rectangles to repaint; it owns no pixels
+// and no windows (the overlay paints, the glue owns the text's edit control).
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/bitmap.h"
+#include "markup/geometry.h"
+#include "markup/history.h"
+#include "markup/shape.h"
+#include "markup/toolbar.h"
+#include "platform/desktop.h"
+
+namespace capzelt::markup {
+
+// The colour and width chosen: the glue keeps it from one capture to the next while the
+// program runs.
+struct Style {
+  int colour = 0;  // an index into kColours
+  int width = 1;   // an index into kWidths
+};
+
+// The text sizes and step radii per width, at 100 %, and how much wider a marker is than a pen.
+inline constexpr int kTextHeights[] = {16, 24, 36};
+inline constexpr int kStepRadii[] = {12, 16, 24};
+inline constexpr int kMarkerFactor = 4;
+
+class Editor {
+ public:
+  enum class Button { Left, Right };
+  struct Modifiers {
+    bool shift = false, ctrl = false;
+  };
+  enum class Outcome {
+    None,
+    Save,       // write the selection with its shapes, as a release saves without editing
+    Copy,       // put it on the clipboard only, and close
+    Cancel,     // close without a picture
+    StartText,  // open the text's edit control at Reply::textAt; FinishText takes its text
+  };
+  struct Reply {
+    Outcome outcome = Outcome::None;
+    Point textAt;              // StartText: the top left of the text's first line
+    std::vector<Rect> dirty;   // to repaint, inside the overlay's area, none empty
+  };
+  // The size of the readout for a selection, drawn at `dpi` (the overlay draws it).
+  using MeasureReadout = std::function<Size(const Rect& selection, int dpi)>;
+
+  // The virtual keys the editor takes (the system's codes).
+  static constexpr int kReturn = 0x0D, kEscape = 0x1B;
+  static constexpr int kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
+
+  // `selection` lies inside `area` (the overlay's picture); `monitors` are in its coordinates.
+  Editor(const Rect& selection, const Rect& area, std::vector<platform::Monitor> monitors,
+         Style style, MeasureReadout measure);
+
+  // The mouse. A left press on the toolbar is its button; with no tool, on a handle it starts
+  // resizing, inside the selection moving, outside nothing; with a tool, on a handle it
+  // resizes too, inside the selection it draws (step: at once; text: StartText), outside
+  // nothing. A right press cancels. Shift keeps squares and 45° arrows.
+  Reply Press(Button button, Point p, Modifiers mods);
+  Reply Move(Point p, Modifiers mods);
+  Reply Release(Button button, Point p, Modifiers mods);
+  // Inside the selection with no tool: save.
+  Reply DoubleClick(Point p);
+  // A key while no text is typed (the text's control has the keys then): R E A P M T N B
+  // choose a tool and again go back to adjusting; Ctrl+Z undo, Ctrl+Y and Ctrl+Shift+Z redo;
+  // Enter and Ctrl+S save, Ctrl+C copies, Esc cancels; the arrows as StepByKey while no button
+  // is held (while one is, the overlay steps the pointer).
+  Reply Key(int key, Modifiers mods);
+  // The wheel (`notches` up positive): the width, with Shift the colour.
+  Reply Wheel(int notches, Modifiers mods);
+  // The text typed since StartText, as a shape at its point; nothing when empty.
+  Reply FinishText(const std::string& text);
+
+  const Rect& selection() const { return selection_; }
+  Tool tool() const { return tool_; }
+  const Style& style() const { return style_; }
+  const History& shapes() const { return history_; }
+  // The shape being drawn, until the release adds it to shapes().
+  const Shape* Drawing() const { return drawing_ ? &*drawing_ : nullptr; }
+  const Toolbar& toolbar() const { return toolbar_; }
+  const Rect& ReadoutArea() const { return readout_; }
+  int ReadoutDpi() const { return readoutDpi_; }
+  // The magnifier shows only while a handle is dragged.
+  bool DraggingHandle() const { return gesture_ == Gesture::Resize; }
+  bool TypingText() const { return typing_; }
+  // The pointer's shape over `p` (the one of the handle held while resizing).
+  Cursor CursorAt(Point p) const;
+  // The stroke's width, the lettering's height or the step's radius of the shapes drawn now,
+  // in physical pixels at the selection's monitor's scale.
+  int StrokeWidth() const;
+  int TextHeight() const;
+
+ private:
+  enum class Gesture { None, Resize, Move, Draw };
+
+  Reply Run(markup::Command c);
+  void ChooseTool(Tool tool);
+  void SetSelection(const Rect& s);
+  void Relayout();
+  void Dirty(const Rect& r);
+  void DirtyShape(const Rect& bounds);
+  Reply Done(Outcome outcome = Outcome::None);
+  Shape NewShape(Tool tool, Point p) const;
+
+  Rect selection_;
+  Rect area_;
+  std::vector<platform::Monitor> monitors_;
+  Style style_;
+  MeasureReadout measure_;
+  Tool tool_ = Tool::None;
+  History history_;
+
+  Gesture gesture_ = Gesture::None;
+  Point pressed_;
+  Rect startSelection_;
+  Hit grabbed_ = Hit::Outside;  // the handle pressed
+  Hit handle_ = Hit::Outside;   // the handle under the pointer now: a flip changes it
+  std::optional<Shape> drawing_;
+  bool typing_ = false;
+  Point textAt_;
+
+  Toolbar toolbar_;
+  Rect readout_;
+  int readoutDpi_ = 96;
+  std::vector<Rect> dirty_;
+};
+
+}  // namespace capzelt::markup

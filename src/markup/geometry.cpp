@@ -1,0 +1,212 @@
+#include "markup/geometry.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace capzelt::markup {
+namespace {
+
+long DistanceSquared(const Rect& r, Point p) {
+  const long dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - r.right + 1 : 0;
+  const long dy = p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - r.bottom + 1 : 0;
+  return dx * dx + dy * dy;
+}
+
+// -1: before [low, high) within `reach`; 0: inside it; 1: after it within `reach`; 2: further.
+int Zone(int v, int low, int high, int reach) {
+  if (v < low) return low - v <= reach ? -1 : 2;
+  if (v >= high) return v - high < reach ? 1 : 2;
+  return 0;
+}
+
+int Sign(int v) { return v < 0 ? -1 : 1; }
+
+Rect Inflate(const Rect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+}  // namespace
+
+int Scaled(int length, int dpi) {
+  const int scaled = (length * dpi + 48) / 96;
+  return length > 0 ? std::max(scaled, 1) : scaled;
+}
+
+platform::Monitor MonitorAt(const std::vector<platform::Monitor>& monitors, const Rect& whole,
+                            Point p) {
+  const platform::Monitor* best = nullptr;
+  long bestDistance = LONG_MAX;
+  for (const platform::Monitor& m : monitors) {
+    const long d = DistanceSquared(m.area, p);
+    if (d < bestDistance) best = &m, bestDistance = d;
+  }
+  if (best) return *best;
+  platform::Monitor one;
+  one.area = one.workArea = whole;
+  one.primary = true;
+  return one;
+}
+
+std::array<Rect, 8> Handles::Squares(const Rect& s, int dpi) {
+  const int side = Scaled(kSide, dpi);
+  const int cx = s.left + (s.Width() - side) / 2, cy = s.top + (s.Height() - side) / 2;
+  const int left = s.left - side, top = s.top - side;
+  return {{{left, top, s.left, s.top},
+           {cx, top, cx + side, s.top},
+           {s.right, top, s.right + side, s.top},
+           {s.right, cy, s.right + side, cy + side},
+           {s.right, s.bottom, s.right + side, s.bottom + side},
+           {cx, s.bottom, cx + side, s.bottom + side},
+           {left, s.bottom, s.left, s.bottom + side},
+           {left, cy, s.left, cy + side}}};
+}
+
+Rect Handles::Bounds(const Rect& selection, int dpi) {
+  return Inflate(selection, std::max(Scaled(kSide, dpi), Scaled(kFrame, dpi)));
+}
+
+Hit Handles::HitTest(const Rect& s, Point p, int dpi) {
+  const int reach = Scaled(kSide, dpi) + Scaled(kGrab, dpi);
+  const int zx = Zone(p.x, s.left, s.right, reach), zy = Zone(p.y, s.top, s.bottom, reach);
+  if (zx == 2 || zy == 2) return Hit::Outside;
+  static const Hit kHits[3][3] = {{Hit::TopLeft, Hit::Top, Hit::TopRight},
+                                  {Hit::Left, Hit::Inside, Hit::Right},
+                                  {Hit::BottomLeft, Hit::Bottom, Hit::BottomRight}};
+  return kHits[zy + 1][zx + 1];
+}
+
+Cursor CursorFor(Hit hit) {
+  switch (hit) {
+    case Hit::Outside: return Cursor::Normal;
+    case Hit::Inside: return Cursor::Move;
+    case Hit::TopLeft: case Hit::BottomRight: return Cursor::SizeNWSE;
+    case Hit::TopRight: case Hit::BottomLeft: return Cursor::SizeNESW;
+    case Hit::Left: case Hit::Right: return Cursor::SizeWE;
+    case Hit::Top: case Hit::Bottom: return Cursor::SizeNS;
+  }
+  return Cursor::Normal;
+}
+
+Resized Resize(const Rect& start, Hit handle, int dx, int dy, const Rect& area) {
+  // Which sides the handle holds: -1 the left (top), 1 the right (bottom), 0 neither.
+  int sx = 0, sy = 0;
+  switch (handle) {
+    case Hit::TopLeft: sx = -1, sy = -1; break;
+    case Hit::Top: sy = -1; break;
+    case Hit::TopRight: sx = 1, sy = -1; break;
+    case Hit::Right: sx = 1; break;
+    case Hit::BottomRight: sx = 1, sy = 1; break;
+    case Hit::Bottom: sy = 1; break;
+    case Hit::BottomLeft: sx = -1, sy = 1; break;
+    case Hit::Left: sx = -1; break;
+    default: return {start, handle};
+  }
+  // Each axis: the held side moves, the other stays; crossing swaps their roles.
+  auto axis = [](int side, int low, int high, int d, int min, int max, int& outLow, int& outHigh) {
+    if (side == 0) {
+      outLow = low, outHigh = high;
+      return side;
+    }
+    const int fixed = side < 0 ? high : low;
+    const int moved = std::clamp((side < 0 ? low : high) + d, min, max);
+    if (moved == fixed) {  // never narrower than a pixel, on the side it came from
+      outLow = side < 0 ? fixed - 1 : fixed;
+      outHigh = side < 0 ? fixed : fixed + 1;
+      return side;
+    }
+    outLow = std::min(moved, fixed), outHigh = std::max(moved, fixed);
+    return moved < fixed ? -1 : 1;
+  };
+  Resized out;
+  sx = axis(sx, start.left, start.right, dx, area.left, area.right, out.selection.left,
+            out.selection.right);
+  sy = axis(sy, start.top, start.bottom, dy, area.top, area.bottom, out.selection.top,
+            out.selection.bottom);
+  static const Hit kHits[3][3] = {{Hit::TopLeft, Hit::Top, Hit::TopRight},
+                                  {Hit::Left, Hit::Inside, Hit::Right},
+                                  {Hit::BottomLeft, Hit::Bottom, Hit::BottomRight}};
+  out.handle = kHits[sy + 1][sx + 1];
+  return out;
+}
+
+Rect MoveInside(const Rect& start, int dx, int dy, const Rect& area) {
+  const int left = std::max(area.left, std::min(start.left + dx, area.right - start.Width()));
+  const int top = std::max(area.top, std::min(start.top + dy, area.bottom - start.Height()));
+  return {left, top, left + start.Width(), top + start.Height()};
+}
+
+Rect StepByKey(const Rect& s, Arrow key, bool shift, bool ctrl, const Rect& area) {
+  const int step = shift ? 10 : 1;
+  const int dx = key == Arrow::Left ? -step : key == Arrow::Right ? step : 0;
+  const int dy = key == Arrow::Up ? -step : key == Arrow::Down ? step : 0;
+  if (!ctrl) return MoveInside(s, dx, dy, area);
+  Rect out = s;
+  out.right = std::clamp(s.right + dx, s.left + 1, std::max(area.right, s.left + 1));
+  out.bottom = std::clamp(s.bottom + dy, s.top + 1, std::max(area.bottom, s.top + 1));
+  return out;
+}
+
+Point KeepSquare(Point anchor, Point p) {
+  const int dx = p.x - anchor.x, dy = p.y - anchor.y;
+  const int side = std::max(std::abs(dx), std::abs(dy));
+  return {anchor.x + Sign(dx) * side, anchor.y + Sign(dy) * side};
+}
+
+Point Keep45(Point tail, Point head) {
+  const int dx = head.x - tail.x, dy = head.y - tail.y;
+  const int ax = std::abs(dx), ay = std::abs(dy);
+  // tan(22.5°) ≈ 0.4142: closer to an axis than to a diagonal.
+  if (ay * 10000L <= ax * 4142L) return {head.x, tail.y};
+  if (ax * 10000L <= ay * 4142L) return {tail.x, head.y};
+  const int d = (ax + ay + 1) / 2;
+  return {tail.x + Sign(dx) * d, tail.y + Sign(dy) * d};
+}
+
+ArrowOutline ArrowShape(const Shape& arrow) {
+  ArrowOutline out;
+  if (arrow.points.size() < 2) return out;
+  const Point t = arrow.points[0], h = arrow.points[1];
+  out.tail = {double(t.x), double(t.y)};
+  out.tip = {double(h.x), double(h.y)};
+  const double dx = h.x - t.x, dy = h.y - t.y, length = std::hypot(dx, dy);
+  if (length == 0) {
+    out.shaftEnd = out.left = out.right = out.tip;
+    return out;
+  }
+  const double head = std::min(3.0 * arrow.width + 8.0, length);
+  const double half = head * 0.5;  // an opening of about 53°
+  const double ux = dx / length, uy = dy / length;
+  out.shaftEnd = {h.x - ux * head, h.y - uy * head};
+  out.left = {out.shaftEnd.x + uy * half, out.shaftEnd.y - ux * half};
+  out.right = {out.shaftEnd.x - uy * half, out.shaftEnd.y + ux * half};
+  return out;
+}
+
+int StepRadius(const Shape& step) { return std::max(step.fontHeight, 1); }
+
+Rect ShapeBounds(const Shape& shape) {
+  if (shape.points.empty()) return {};
+  // Half the stroke and a pixel of anti-aliasing on each side, and a pixel for rounding.
+  const int margin = (shape.width + 1) / 2 + 2;
+  if (shape.tool == Tool::Step) {
+    const Point c = shape.points[0];
+    const int r = StepRadius(shape) + 2;
+    return {c.x - r, c.y - r, c.x + r + 1, c.y + r + 1};
+  }
+  double left = shape.points[0].x, top = shape.points[0].y, right = left, bottom = top;
+  auto add = [&](double x, double y) {
+    left = std::min(left, x), top = std::min(top, y);
+    right = std::max(right, x), bottom = std::max(bottom, y);
+  };
+  for (const Point& p : shape.points) add(p.x, p.y);
+  if (shape.tool == Tool::Arrow) {
+    const ArrowOutline a = ArrowShape(shape);
+    add(a.left.x, a.left.y);
+    add(a.right.x, a.right.y);
+  }
+  const int m = shape.tool == Tool::Cover || shape.tool == Tool::Text ? 1 : margin;
+  return {int(std::floor(left)) - m, int(std::floor(top)) - m, int(std::ceil(right)) + m + 1,
+          int(std::ceil(bottom)) + m + 1};
+}
+
+}  // namespace capzelt::markup

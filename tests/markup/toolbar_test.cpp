@@ -1,0 +1,202 @@
+#include "markup/toolbar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace capzelt::markup {
+namespace {
+
+std::string Str(const Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+         "," + std::to_string(r.bottom);
+}
+
+platform::Monitor MonitorOf(Rect area, int dpi) {
+  platform::Monitor m;
+  m.area = m.workArea = area;
+  m.dpi = dpi;
+  return m;
+}
+
+// A 1920 × 1080 primary at 100 %, a 200 % monitor left of it and higher (negative
+// coordinates), and a narrow 200 × 600 one right of it, too narrow for one row.
+const platform::Monitor kPrimary = MonitorOf({0, 0, 1920, 1080}, 96);
+const platform::Monitor kLeft = MonitorOf({-1280, -200, 0, 824}, 192);
+const platform::Monitor kNarrow = MonitorOf({1920, 0, 2120, 600}, 96);
+const std::vector<platform::Monitor> kMonitors = {kPrimary, kLeft, kNarrow};
+const Rect kWhole{-1280, -200, 2120, 1080};
+
+// What every toolbar must be: wholly on `monitor`, its buttons inside it, square at the scale,
+// none overlapping another, each command once, the colours and widths only with a tool.
+void ExpectWellFormed(const Toolbar& t, const platform::Monitor& monitor, Tool tool,
+                      const std::string& where) {
+  EXPECT_TRUE(monitor.area.Contains(t.area)) << where << ": " << Str(t.area);
+  EXPECT_EQ(t.dpi, monitor.dpi) << where;
+  int commands[int(Command::Count)] = {}, colours = 0, widths = 0;
+  const int side = Scaled(Toolbar::kButton, monitor.dpi);
+  for (size_t i = 0; i < t.buttons.size(); ++i) {
+    const ToolbarButton& b = t.buttons[i];
+    EXPECT_TRUE(t.area.Contains(b.area)) << where << ": button " << i;
+    EXPECT_EQ(b.area.Width(), side) << where;
+    EXPECT_EQ(b.area.Height(), side) << where;
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_TRUE(b.area.Intersect(t.buttons[j].area).Empty()) << where << ": " << i << "/" << j;
+    if (b.kind == ToolbarButton::Kind::Command) ++commands[b.index];
+    colours += b.kind == ToolbarButton::Kind::Colour;
+    widths += b.kind == ToolbarButton::Kind::Width;
+  }
+  for (int c : commands) EXPECT_EQ(c, 1) << where;
+  EXPECT_EQ(colours, tool == Tool::None ? 0 : kColourCount) << where;
+  EXPECT_EQ(widths, tool == Tool::None || tool == Tool::Cover ? 0 : kWidthCount) << where;
+}
+
+TEST(Toolbar, OneRowOfCommandsAndARowOfColoursAndWidthsForATool) {
+  // 100 %: 4 + 8 × 28 + 8 + 5 × 28 + 4 = 380 wide; a row is 28 high between paddings of 4.
+  const Rect selection{500, 300, 900, 600};
+  const struct {
+    Tool tool;
+    int dpi;
+    int width, height;
+  } cases[] = {{Tool::None, 96, 380, 36},      {Tool::Rectangle, 96, 380, 64},
+               {Tool::Cover, 96, 380, 64},     {Tool::None, 192, 760, 72},
+               {Tool::Pen, 192, 760, 128}};
+  for (const auto& c : cases) {
+    const std::vector<platform::Monitor> one = {MonitorOf({0, 0, 1920, 1080}, c.dpi)};
+    const Toolbar t = Toolbar::Layout(one, one[0].area, selection, c.tool);
+    EXPECT_EQ(t.area.Width(), c.width) << int(c.tool) << " at " << c.dpi;
+    EXPECT_EQ(t.area.Height(), c.height) << int(c.tool) << " at " << c.dpi;
+    ExpectWellFormed(t, one[0], c.tool, "tool " + std::to_string(int(c.tool)));
+    // The first row: the tools in order, a gap, then undo ... save.
+    const int pad = Scaled(Toolbar::kPadding, c.dpi), cell = Scaled(Toolbar::kButton, c.dpi);
+    EXPECT_EQ(t.buttons[0].area.left, t.area.left + pad);
+    EXPECT_EQ(t.buttons[8].area.left,
+              t.area.left + pad + 8 * cell + Scaled(Toolbar::kSeparator, c.dpi));
+    EXPECT_EQ(t.buttons[12].area.top, t.buttons[0].area.top);
+  }
+}
+
+TEST(Toolbar, BelowElseAboveElseInsideOnTheMonitorOfTheBottomRightCorner) {
+  // The gap to the selection clears its handles: 7 + 4 at 100 %, 14 + 8 at 200 %. The place is
+  // chosen for the two rows (64 high at 100 %, 128 at 200 %).
+  const struct {
+    Rect selection;
+    Tool tool;
+    const platform::Monitor* monitor;
+    const char* want;
+    bool outside;
+  } cases[] = {
+      {{500, 300, 900, 600}, Tool::None, &kPrimary, "520,611,900,647", true},        // below
+      {{500, 300, 900, 600}, Tool::Rectangle, &kPrimary, "520,611,900,675", true},
+      {{500, 300, 900, 1010}, Tool::None, &kPrimary, "520,225,900,261", true},       // above
+      {{500, 300, 900, 1010}, Tool::Arrow, &kPrimary, "520,225,900,289", true},
+      {{500, 20, 900, 1060}, Tool::Rectangle, &kPrimary, "516,992,896,1056", false},  // inside
+      {{0, 0, 1920, 1080}, Tool::None, &kPrimary, "1536,1012,1916,1048", false},
+      // At each edge of the monitor.
+      {{1700, 100, 1920, 200}, Tool::None, &kPrimary, "1540,211,1920,247", true},
+      {{0, 100, 100, 200}, Tool::None, &kPrimary, "0,211,380,247", true},
+      {{500, 0, 900, 1040}, Tool::Rectangle, &kPrimary, "516,972,896,1036", false},
+      {{500, 1000, 900, 1080}, Tool::None, &kPrimary, "520,925,900,961", true},
+      // Negative coordinates at 200 %: 8 + 8 × 56 + 16 + 5 × 56 + 8 = 760 wide.
+      {{-600, -100, -100, 300}, Tool::None, &kLeft, "-860,322,-100,394", true},
+      {{-1280, -200, -1200, -150}, Tool::Pen, &kLeft, "-1280,-128,-520,0", true},
+      {{-1280, 700, -1000, 824}, Tool::None, &kLeft, "-1280,550,-520,622", true},
+      // Across two monitors: on the one holding the bottom right corner, sized for it.
+      {{-300, 500, 300, 700}, Tool::None, &kPrimary, "0,711,380,747", true},
+      {{-700, 500, 10, 700}, Tool::None, &kPrimary, "0,711,380,747", true},
+      {{-700, 300, -1, 800}, Tool::None, &kLeft, "-761,150,-1,222", true},
+      // Wrapped on a monitor narrower than the row: rows of six buttons.
+      {{1950, 100, 2100, 300}, Tool::None, &kNarrow, "1920,311,2104,403", true},
+      {{1950, 100, 2100, 300}, Tool::Ellipse, &kNarrow, "1920,311,2104,459", true},
+      {{1920, 450, 2120, 580}, Tool::None, &kNarrow, "1936,291,2120,383", true},
+  };
+  for (const auto& c : cases) {
+    const std::string where = Str(c.selection) + " tool " + std::to_string(int(c.tool));
+    const Toolbar t = Toolbar::Layout(kMonitors, kWhole, c.selection, c.tool);
+    EXPECT_EQ(Str(t.area), c.want) << where;
+    ExpectWellFormed(t, *c.monitor, c.tool, where);
+    if (c.outside)
+      EXPECT_TRUE(t.area.Intersect(Handles::Bounds(c.selection, c.monitor->dpi)).Empty()) << where;
+    else
+      EXPECT_TRUE(c.selection.Contains(t.area)) << where;
+  }
+  EXPECT_TRUE(Toolbar::Layout(kMonitors, kWhole, {}, Tool::None).area.Empty());
+}
+
+TEST(Toolbar, AtFindsTheButtonUnderAPointAndNoneBetweenThem) {
+  const Toolbar t = Toolbar::Layout(kMonitors, kWhole, {500, 300, 900, 600}, Tool::Marker);
+  for (const ToolbarButton& b : t.buttons) {
+    for (Point p : {Point{b.area.left, b.area.top}, Point{b.area.right - 1, b.area.bottom - 1}}) {
+      const ToolbarButton* hit = t.At(p);
+      ASSERT_NE(hit, nullptr);
+      EXPECT_EQ(*hit, b);
+    }
+  }
+  EXPECT_EQ(t.At({t.area.left, t.area.top}), nullptr);  // the padding
+  const Rect cover = t.buttons[int(Command::Cover)].area, undo = t.buttons[int(Command::Undo)].area;
+  EXPECT_EQ(t.At({cover.right, cover.top}), nullptr);   // the separator
+  EXPECT_LT(cover.right, undo.left);
+  EXPECT_EQ(t.At({t.area.right + 5, t.area.top + 5}), nullptr);
+  EXPECT_EQ(t.buttons[13].kind, ToolbarButton::Kind::Colour);
+  EXPECT_EQ(t.buttons[13].area.top, t.buttons[0].area.bottom);  // the second row under the first
+}
+
+TEST(Toolbar, CommandsAndToolsMapBothWays) {
+  for (int c = 0; c < int(Command::Count); ++c) {
+    const Command command = Command(c);
+    if (IsTool(command))
+      EXPECT_EQ(CommandOf(ToolOf(command)), command) << c;
+    else
+      EXPECT_EQ(ToolOf(command), Tool::None) << c;
+  }
+  EXPECT_EQ(ToolOf(Command::Rectangle), Tool::Rectangle);
+  EXPECT_EQ(ToolOf(Command::Cover), Tool::Cover);
+  EXPECT_EQ(CommandOf(Tool::None), Command::Count);
+}
+
+Size ReadoutAt(int dpi) { return {Scaled(80, dpi), Scaled(20, dpi)}; }
+
+TEST(PlaceReadout, AboveTheSelectionElseWhereTheToolbarLeavesRoom) {
+  const struct {
+    Rect selection;
+    Tool tool;
+    const char* want;
+  } cases[] = {
+      {{500, 300, 900, 600}, Tool::None, "500,269,580,289"},      // above; the toolbar below
+      {{500, 300, 600, 1010}, Tool::None, "500,269,580,289"},     // toolbar above, clear of it
+      {{500, 300, 600, 1010}, Tool::Rectangle, "500,1021,580,1041"},  // it would meet it: below
+      {{0, 0, 1920, 1080}, Tool::Rectangle, "4,4,84,24"},          // both inside
+  };
+  for (const auto& c : cases) {
+    const Toolbar t = Toolbar::Layout(kMonitors, kWhole, c.selection, c.tool);
+    const platform::Monitor m = ReadoutMonitor(kMonitors, kWhole, c.selection);
+    const Rect r = PlaceReadout(m, c.selection, ReadoutAt(m.dpi), t.area);
+    EXPECT_EQ(Str(r), c.want) << Str(c.selection) << " tool " << int(c.tool);
+  }
+}
+
+TEST(PlaceReadout, NeverMeetsTheToolbarAndStaysOnItsMonitor) {
+  // Selections of many sizes all over the three monitors, with and without the second row.
+  const int widths[] = {1, 60, 300, 700, 2500}, heights[] = {1, 40, 200, 600, 1300};
+  int checked = 0;
+  for (int left = -1280; left < 2120; left += 170)
+    for (int top = -200; top < 1080; top += 110)
+      for (int w : widths)
+        for (int h : heights)
+          for (Tool tool : {Tool::None, Tool::Step}) {
+            const Rect s = Rect{left, top, left + w, top + h}.Intersect(kWhole);
+            if (s.Empty()) continue;
+            const Toolbar t = Toolbar::Layout(kMonitors, kWhole, s, tool);
+            const platform::Monitor m = ReadoutMonitor(kMonitors, kWhole, s);
+            const Rect r = PlaceReadout(m, s, ReadoutAt(m.dpi), t.area);
+            ASSERT_TRUE(r.Intersect(t.area).Empty())
+                << Str(s) << " tool " << int(tool) << ": " << Str(r) << " meets " << Str(t.area);
+            ASSERT_TRUE(m.area.Contains(r)) << Str(s) << ": " << Str(r);
+            ++checked;
+          }
+  EXPECT_GT(checked, 5000);
+}
+
+}  // namespace
+}  // namespace capzelt::markup
