@@ -178,6 +178,7 @@ TEST(Constraints, Keep45GivesTheNearestMultipleOf45Degrees) {
     EXPECT_EQ(got.y, c.want.y) << c.head.x << "," << c.head.y;
   }
   // Everywhere: on an axis or a diagonal, within 22.5° of the pointer's direction.
+  const double kPi = std::acos(-1.0);
   const Point tail{7, -3};
   for (int dy = -40; dy <= 40; dy += 3)
     for (int dx = -40; dx <= 40; dx += 3) {
@@ -186,8 +187,8 @@ TEST(Constraints, Keep45GivesTheNearestMultipleOf45Degrees) {
       EXPECT_TRUE(gx == 0 || gy == 0 || std::abs(gx) == std::abs(gy)) << dx << "," << dy;
       if (dx == 0 && dy == 0) continue;
       double turn = std::fabs(std::atan2(gy, gx) - std::atan2(dy, dx));
-      turn = std::fmin(turn, 2 * M_PI - turn);
-      EXPECT_LE(turn, M_PI / 8 + 1e-9) << dx << "," << dy;
+      turn = std::fmin(turn, 2 * kPi - turn);
+      EXPECT_LE(turn, kPi / 8 + 1e-9) << dx << "," << dy;
     }
 }
 
