@@ -3,7 +3,7 @@
 # large-address-aware when 32-bit, and imports only DLLs that every Windows ships. Prints one
 # line per exe; exits 1 on a failure.
 set -uo pipefail
-allowed='^(kernel32|user32|gdi32|shell32|comctl32|ole32|advapi32|msvcrt|dwmapi|wtsapi32|shcore)\.dll$'
+allowed='^(kernel32|user32|gdi32|shell32|comctl32|ole32|advapi32|msvcrt|dwmapi|wtsapi32|shcore|imm32)\.dll$'
 status=0
 for exe in "$@"; do
   dump=$(x86_64-w64-mingw32-objdump -p "$exe") || { echo "FAIL $exe: unreadable"; status=1; continue; }

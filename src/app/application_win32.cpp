@@ -17,6 +17,12 @@ using win32::WideFromUtf8;
 
 namespace {
 
+std::vector<std::wstring> ToolbarTips() {
+  std::vector<std::wstring> tips;
+  for (const char* tip : texts::kToolbarTips) tips.push_back(WideFromUtf8(tip));
+  return tips;
+}
+
 HWND g_boxOwner = nullptr;  // the owner of the message boxes, while there is one
 
 // The standard error box: the error's text with a full stop added when it lacks one, the
@@ -74,7 +80,7 @@ Application::Application(OwnerWindow& owner)
       hotKeys_(hotKeyService_, *this, system_,
                ReadKeyboardHook(profile_, system_) ? &keyboardHook_ : nullptr),
       delay_(settings_.hwnd(), kDelayTimer),
-      overlayWindow_(settings_.hwnd(), WideFromUtf8(texts::kOverlayCaption)),
+      overlayWindow_(settings_.hwnd(), WideFromUtf8(texts::kOverlayCaption), ToolbarTips()),
       close_(owner, [this] { Quit(); }) {
   FollowMovedProgram(loginEntry_, system_);
   settings_.Hide();
@@ -288,7 +294,7 @@ void Application::CaptureRegion() {
     SetForegroundWindow(open);
     return;
   }
-  capzelt::CaptureRegion(Services(), overlayWindow_, Pointer());
+  capzelt::CaptureRegion(Services(), overlayWindow_, Pointer(), editStyle_);
 }
 
 void Application::HotKeyRefused(platform::CaptureKind capture) {

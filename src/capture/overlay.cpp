@@ -137,11 +137,19 @@ std::vector<RegionOverlay::Layer> RegionOverlay::Layers() const {
   std::vector<Layer> layers;
   if (!magnifierArea_.Empty()) layers.push_back({magnifierArea_, &magnifier_});
   if (!readoutArea_.Empty()) layers.push_back({readoutArea_, &readout_});
+  if (!toolbarArea_.Empty()) layers.push_back({toolbarArea_, &toolbar_});
   return layers;
 }
 
 RegionOverlay::State RegionOverlay::MouseDown(Button button, int x, int y) {
   if (Closed()) return state_;
+  if (editor_) {
+    if (button == Button::Middle) return state_;
+    pointerKnown_ = true, pointerX_ = x, pointerY_ = y;
+    return Apply(editor_->Press(button == Button::Left ? markup::Editor::Button::Left
+                                                       : markup::Editor::Button::Right,
+                                {x, y}, mods_));
+  }
   if (button == Button::Right) return state_ = State::Cancelled;
   ShowBright({});
   if (crossShown_) {
@@ -158,6 +166,10 @@ RegionOverlay::State RegionOverlay::MouseDown(Button button, int x, int y) {
 
 RegionOverlay::State RegionOverlay::MouseMove(int x, int y) {
   if (Closed() || (pointerKnown_ && x == pointerX_ && y == pointerY_)) return state_;
+  if (editor_) {
+    pointerKnown_ = true, pointerX_ = x, pointerY_ = y;
+    return Apply(editor_->Move({x, y}, mods_));
+  }
   if (state_ == State::Dragging) {
     selection_ = Rect::Between(startX_, startY_, x, y);
     ShowBright(selection_.Intersect(PictureRect()));
@@ -194,32 +206,55 @@ bool RegionOverlay::ArrowKey(int key, bool shift, int& x, int& y) {
   return true;
 }
 
-RegionOverlay::State RegionOverlay::MouseUp(Button, int, int) {
+RegionOverlay::State RegionOverlay::MouseUp(Button button, int x, int y) {
   if (Closed()) return state_;
+  if (editor_) {
+    if (button != Button::Left) return state_;
+    return Apply(editor_->Release(markup::Editor::Button::Left, {x, y}, mods_));
+  }
   if (state_ != State::Dragging || selection_.Empty()) return state_ = State::Cancelled;
+  if (renderer_ && (editAlways_ || mods_.ctrl)) {
+    const Rect kept = selection_.Intersect(PictureRect());
+    if (kept.Empty()) return state_ = State::Cancelled;
+    StartEditing(kept);
+    return state_;
+  }
   picture_ = CopyArea(frozen_, selection_);
   return state_ = State::Selected;
 }
 
 RegionOverlay::State RegionOverlay::KeyPress(int key) {
-  if (!Closed() && key == kEsc) state_ = State::Cancelled;
+  // While editing, the keys come as EditKey; Esc among them.
+  if (!Closed() && !editor_ && key == kEsc) state_ = State::Cancelled;
   return state_;
 }
 
-void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, Point pointer) {
+void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, Point pointer,
+                   markup::Style& style) {
   WithinMemory(platform::CaptureKind::Region, sv, [&] {
     Bitmap picture;
+    bool copyOnly = false;
     {
       const Monitors monitors = sv.screen.Monitors();
-      const MonitorChoice choice = ReadMonitorChoice(sv.save.profile, sv.save.system);
-      const Rect area = CaptureArea(choice, monitors, pointer);
+      const Settings settings =
+          ReadSettings(sv.save.profile, sv.save.system, kCaptureKeys | kRegionKeys);
+      const Rect area = CaptureArea(settings.Monitors, monitors, pointer);
       RegionOverlay overlay(GrabArea(sv.screen, area, monitors), MonitorsIn(monitors, area));
-      overlay.ShowMagnifier(ReadMagnifier(sv.save.profile, sv.save.system));
+      overlay.ShowMagnifier(settings.Magnifier);
+      overlay.AllowEditing(settings.Edit, style, window.Lettering());
       window.ShowModal(overlay, area);
-      if (overlay.state() != RegionOverlay::State::Selected) return;
+      style = overlay.EditStyle();
+      if (overlay.state() != RegionOverlay::State::Selected &&
+          overlay.state() != RegionOverlay::State::Copied)
+        return;
+      copyOnly = overlay.state() == RegionOverlay::State::Copied;
       picture = overlay.TakeSelection();
     }
-    Deliver(picture, platform::CaptureKind::Region, sv);
+    // Copied: on the clipboard only, with no file and no notice.
+    if (copyOnly)
+      sv.clipboard.PutPicture(picture);
+    else
+      Deliver(picture, platform::CaptureKind::Region, sv);
   });
 }
 

@@ -2,12 +2,17 @@
 // The region capture: a frozen, darkened picture of the screen on which the user drags
 // the rectangle to save. RegionOverlay is the logic and the pixels of the overlay window; the
 // window itself only feeds it events and paints what it reports as changed.
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "capture/capture.h"
 #include "image/bitmap.h"
+#include "markup/editor.h"
+#include "markup/render.h"
+#include "platform/text_painter.h"
 
 namespace capzelt {
 
@@ -19,8 +24,10 @@ class RegionOverlay {
  public:
   enum class Button { Left, Right, Middle };
   // Tracking: the cross-hair follows the pointer. Dragging: a selection follows the pointer.
-  // Cancelled and Selected: the overlay is closed; later events change nothing.
-  enum class State { Tracking, Dragging, Cancelled, Selected };
+  // Editing: the selection is kept, to be adjusted and drawn on before it is saved or copied.
+  // Cancelled, Selected (to be saved) and Copied (to the clipboard only): the overlay is
+  // closed; later events change nothing.
+  enum class State { Tracking, Dragging, Editing, Cancelled, Selected, Copied };
 
   static constexpr int kEsc = 27;
   // The arrow keys' codes, as the system's virtual keys.
@@ -42,7 +49,9 @@ class RegionOverlay {
   // Tracking: the cross-hair moves to (x, y).
   State MouseMove(int x, int y);
   // Any button, anywhere: close. Selected when the last move left a selection of at least one
-  // pixel (its rectangle, not the release point, decides), else Cancelled.
+  // pixel (its rectangle, not the release point, decides), else Cancelled. When editing is
+  // allowed for every release, or for this one (Ctrl is held), such a selection is kept for
+  // editing instead, cut to the picture.
   State MouseUp(Button button, int x, int y);
   // Esc (character 27) closes without saving; other keys do nothing.
   State KeyPress(int key);
@@ -59,9 +68,32 @@ class RegionOverlay {
   // Whether the magnifier follows the pointer; choose before the first event.
   void ShowMagnifier(bool on) { magnifierOn_ = on; }
 
+  // The modifier keys held at the mouse event that follows: Ctrl at a release keeps the
+  // selection for editing; while editing, Shift keeps squares and 45° arrows.
+  void Modifiers(bool shift, bool ctrl) { mods_ = {shift, ctrl}; }
+
+  // Editing a kept selection; choose before the first event. `always`: every release that
+  // leaves a selection keeps it, else only one with Ctrl held. `style`: the colour and width
+  // chosen last; `text`: the system's lettering for text and step numbers.
+  void AllowEditing(bool always, markup::Style style, platform::TextPainter& text);
+  // While editing (else they do nothing): a key (the system's virtual key, with Shift and
+  // Ctrl), the wheel (notches up positive) and a double click.
+  State EditKey(int key, bool shift, bool ctrl);
+  State Wheel(int notches, bool shift);
+  State DoubleClick(int x, int y);
+  // The place where the user asked to type a text, once per request; the text's control
+  // opens there, and FinishText hands its text (UTF-8) back when it closes.
+  std::optional<Point> TakeTextRequest();
+  State FinishText(const std::string& utf8);
+  // While editing: the editor (its selection, tool, toolbar and pointer shapes), else null.
+  const markup::Editor* Editor() const { return editor_ ? &*editor_ : nullptr; }
+  // The colour and width chosen last, for the next capture.
+  markup::Style EditStyle() const { return editor_ ? editor_->style() : style_; }
+
   // What is painted over Display(), in this order, each a picture and where it goes: the
-  // magnifier at the pointer and, while dragging, the selection's size beside it. Never part
-  // of Display(); their old and new places are among the dirty rectangles.
+  // magnifier at the pointer, while dragging or editing the selection's size beside it, and
+  // while editing the toolbar. Never part of Display(); their old and new places are among the
+  // dirty rectangles.
   struct Layer {
     Rect area;
     const Bitmap* picture;
@@ -74,7 +106,9 @@ class RegionOverlay {
   }
 
   State state() const { return state_; }
-  bool Closed() const { return state_ == State::Cancelled || state_ == State::Selected; }
+  bool Closed() const {
+    return state_ == State::Cancelled || state_ == State::Selected || state_ == State::Copied;
+  }
 
   // What the overlay shows: the screen's size, 32 bits per pixel (blue, green, red, unused),
   // top row first. Darkened, with the selection undarkened and the cross-hair inverted.
@@ -93,8 +127,9 @@ class RegionOverlay {
   // While dragging: the rectangle from the press point to the last move's point (empty before
   // the first move); it may reach beyond the screen.
   Rect SelectionRect() const { return selection_; }
-  // Once Selected: the selection's picture, the screen's pixels undarkened, white where the
-  // rectangle leaves the screen, at the grabbed picture's depth.
+  // Once Selected or Copied: the selection's picture, the screen's pixels undarkened, white
+  // where the rectangle leaves the screen, at the grabbed picture's depth, with the shapes
+  // drawn on it.
   const Bitmap& Selection() const { return picture_; }
   Bitmap TakeSelection() { return std::move(picture_); }
 
@@ -107,6 +142,12 @@ class RegionOverlay {
   void Brighten(const Rect& r);
   void Dirty(const Rect& r);
   void FollowPointer(int x, int y);
+  // Editing (overlay_edit.cpp).
+  void StartEditing(const Rect& selection);
+  State Apply(const markup::Editor::Reply& reply);
+  void Redraw(const Rect& r);
+  void FollowEditor();
+  Bitmap EditedSelection();
 
   Bitmap frozen_;
   Bitmap display_;
@@ -128,6 +169,26 @@ class RegionOverlay {
   Rect readoutArea_;
   std::string readoutText_;
   Bitmap readout_;
+
+  markup::Editor::Modifiers mods_;
+  bool editAlways_ = false;
+  markup::Style style_;
+  std::unique_ptr<ShapeRenderer> renderer_;  // while editing is allowed
+  std::optional<markup::Editor> editor_;
+  std::optional<Point> textRequest_;
+  struct ToolbarLook {
+    Rect area;
+    Tool tool = Tool::None;
+    int colour = -1, width = -1;
+    bool canUndo = false, canRedo = false;
+    bool operator==(const ToolbarLook& o) const {
+      return area == o.area && tool == o.tool && colour == o.colour && width == o.width &&
+             canUndo == o.canUndo && canRedo == o.canRedo;
+    }
+  };
+  ToolbarLook toolbarLook_;
+  Rect toolbarArea_;
+  Bitmap toolbar_;
 };
 
 // The overlay window as the platform shows it.
@@ -141,6 +202,8 @@ class OverlayWindow {
   // when the overlay is closed or the window is closed otherwise. A change of the monitors
   // while it is open cancels the overlay.
   virtual void ShowModal(RegionOverlay& overlay, const Rect& area) = 0;
+  // The system's lettering, for the text typed on a selection.
+  virtual platform::TextPainter& Lettering() = 0;
 };
 
 // Freezes the monitors the settings choose ("[Capture] Monitors", read now; `pointer` is where
@@ -148,6 +211,10 @@ class OverlayWindow {
 // saves the selection. Only a failed save and a picture too big for the memory are reported
 // (the region balloon); a cancel or an empty selection writes nothing and reports nothing. The
 // caller opens one overlay at a time. The magnifier shows unless the settings turn it off.
-void CaptureRegion(const CaptureServices& services, OverlayWindow& window, Point pointer);
+// While the overlay is open, a selection may be kept for editing (always, or with Ctrl held at
+// the release, as "[Region] Edit" says); it is then saved, copied to the clipboard only, or
+// dropped as the user finishes. `style`: the colour and width chosen last, kept for the next.
+void CaptureRegion(const CaptureServices& services, OverlayWindow& window, Point pointer,
+                   markup::Style& style);
 
 }  // namespace capzelt

@@ -1,11 +1,14 @@
 #include "capture/overlay_win32.h"
 
 #include <windowsx.h>
+#include <commctrl.h>
+#include <imm.h>
 
 #include <utility>
 #include <vector>
 
 #include "platform/win32/gdi_win32.h"
+#include "platform/win32/text_win32.h"
 
 namespace capzelt {
 
@@ -17,10 +20,18 @@ void RegionOverlayWindow::ShowModal(RegionOverlay& overlay, const Rect& area) {
   overlay_ = &overlay;
   area_ = area;
   stepTrail_.clear();
+  tipsArea_ = {};
+  const HWND before = GetForegroundWindow();
   if (!hwnd()) {
-    Create({L"TForm2", nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32515))},  // IDC_CROSS
-           WS_EX_TOPMOST | WS_EX_TOOLWINDOW, caption_, WS_POPUP, area.left, area.top,
-           area.Width(), area.Height(), owner_);
+    Create({L"TForm2", nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32515)),  // IDC_CROSS
+            nullptr, CS_DBLCLKS},
+           WS_EX_TOPMOST | WS_EX_TOOLWINDOW, caption_, WS_POPUP | WS_CLIPCHILDREN, area.left,
+           area.top, area.Width(), area.Height(), owner_);
+    // The one-key tools must never start an input method's composition: the overlay has no
+    // input context; the text's control gets one of its own.
+    ImmAssociateContextEx(hwnd(), nullptr, 0);
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                               0, 0, 0, 0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
   } else {
     // Hidden since the last overlay; the monitors may be others now.
     SetWindowPos(hwnd(), HWND_TOPMOST, area.left, area.top, area.Width(), area.Height(),
@@ -41,12 +52,98 @@ void RegionOverlayWindow::ShowModal(RegionOverlay& overlay, const Rect& area) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  CloseText();
   overlay_ = nullptr;
   if (!hwnd()) return;
+  UpdateTips();
   if (GetCapture() == hwnd()) ReleaseCapture();
   // Hidden, not destroyed: the next overlay opens sooner in a window that exists. The pixels it
   // showed belong to the overlay and go with it.
   ShowWindow(hwnd(), SW_HIDE);
+  // The window the user worked in before gets the keys again.
+  if (before && before != hwnd() && IsWindow(before)) SetForegroundWindow(before);
+}
+
+// One tool per toolbar button, made anew when the toolbar moves; none once the overlay closes.
+void RegionOverlayWindow::UpdateTips() {
+  const markup::Editor* editor = overlay_ ? overlay_->Editor() : nullptr;
+  const Rect area = editor ? editor->toolbar().area : Rect{};
+  if (!tooltip_ || area == tipsArea_) return;
+  tipsArea_ = area;
+  TTTOOLINFOW info = {};
+  info.cbSize = sizeof info;
+  info.hwnd = hwnd();
+  while (SendMessageW(tooltip_, TTM_ENUMTOOLSW, 0, LPARAM(&info))) {
+    SendMessageW(tooltip_, TTM_DELTOOLW, 0, LPARAM(&info));
+    info = {};
+    info.cbSize = sizeof info;
+  }
+  if (!editor) return;
+  UINT id = 0;
+  for (const markup::ToolbarButton& b : editor->toolbar().buttons) {
+    if (b.kind != markup::ToolbarButton::Kind::Command || size_t(b.index) >= tips_.size()) continue;
+    info = {};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_SUBCLASS;
+    info.hwnd = hwnd();
+    info.uId = ++id;
+    info.rect = win32::ToRECT(b.area);
+    info.lpszText = const_cast<wchar_t*>(tips_[size_t(b.index)].c_str());
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, LPARAM(&info));
+  }
+}
+
+void RegionOverlayWindow::OpenText(Point at) {
+  CloseText();
+  const markup::Editor* editor = overlay_->Editor();
+  const Rect s = editor->selection();
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  metrics.lfMessageFont.lfHeight = -editor->TextHeight();
+  metrics.lfMessageFont.lfQuality = ANTIALIASED_QUALITY;
+  textFont_.Reset(CreateFontIndirectW(&metrics.lfMessageFont));
+  textBrush_.Reset(CreateSolidBrush(RGB(255, 255, 255)));
+  text_ = CreateWindowExW(0, L"EDIT", L"",
+                          WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL,
+                          at.x, at.y, std::max(s.right - at.x, 1), std::max(s.bottom - at.y, 1),
+                          hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!text_) return;
+  ImmAssociateContextEx(text_, nullptr, IACE_DEFAULT);
+  SendMessageW(text_, WM_SETFONT, WPARAM(textFont_.Get()), FALSE);
+  SendMessageW(text_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+  SetWindowSubclass(text_, TextProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  SetFocus(text_);
+}
+
+// Hands the typed text to the overlay as a shape and takes the control away.
+void RegionOverlayWindow::CloseText() {
+  if (!text_) return;
+  const HWND text = text_;
+  text_ = nullptr;
+  const int length = GetWindowTextLengthW(text);
+  std::wstring typed(size_t(length) + 1, L'\0');
+  typed.resize(size_t(GetWindowTextW(text, typed.data(), length + 1)));
+  // An edit control's lines end in CR LF; a shape's in LF.
+  std::wstring lines;
+  for (wchar_t c : typed)
+    if (c != L'\r') lines += c;
+  DestroyWindow(text);
+  if (hwnd()) SetFocus(hwnd());
+  if (overlay_) overlay_->FinishText(win32::Utf8FromWide(lines));
+}
+
+LRESULT CALLBACK RegionOverlayWindow::TextProc(HWND text, UINT msg, WPARAM wParam, LPARAM lParam,
+                                               UINT_PTR, DWORD_PTR self) {
+  if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+    // Esc ends the text and keeps it; a second Esc, on the overlay, cancels.
+    PostMessageW(GetParent(text), WM_APP, 0, 0);
+    return 0;
+  }
+  if (msg == WM_CHAR && wParam == 27) return 0;  // no beep
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(text, TextProc, 0);
+  (void)self;
+  return DefSubclassProc(text, msg, wParam, lParam);
 }
 
 void RegionOverlayWindow::Repaint() {
@@ -120,14 +217,20 @@ bool RegionOverlayWindow::StepEcho(int x, int y) const {
   return false;
 }
 
-LRESULT RegionOverlayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!overlay_) return Window::OnMessage(msg, wParam, lParam);
-  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+void RegionOverlayWindow::MouseMessage(UINT msg, WPARAM wParam, int x, int y) {
+  overlay_->Modifiers((wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0);
   switch (msg) {
+    case WM_LBUTTONDBLCLK:
+      // While editing, a double click inside the selection saves; anything else it does is a
+      // second press.
+      if (overlay_->state() == RegionOverlay::State::Editing &&
+          overlay_->DoubleClick(x, y) != RegionOverlay::State::Editing)
+        break;
+      [[fallthrough]];
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
       SetCapture(hwnd());  // moves outside the window still count during the drag
-      overlay_->MouseDown(msg == WM_LBUTTONDOWN ? Button::Left : Button::Middle, x, y);
+      overlay_->MouseDown(msg == WM_MBUTTONDOWN ? Button::Middle : Button::Left, x, y);
       break;
     case WM_RBUTTONDOWN:
       overlay_->MouseDown(Button::Right, x, y);
@@ -135,22 +238,79 @@ LRESULT RegionOverlayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
     case WM_MBUTTONUP:
     case WM_RBUTTONUP:
+      if (GetCapture() == hwnd() && msg != WM_RBUTTONUP) ReleaseCapture();
       overlay_->MouseUp(msg == WM_RBUTTONUP   ? Button::Right
-                              : msg == WM_MBUTTONUP ? Button::Middle
-                                                    : Button::Left,
-                              x, y);
+                        : msg == WM_MBUTTONUP ? Button::Middle
+                                              : Button::Left,
+                        x, y);
       break;
     case WM_MOUSEMOVE:
       if (StepEcho(x, y)) break;
       stepTrail_.clear();
       overlay_->MouseMove(x, y);
       break;
+  }
+}
+
+LRESULT RegionOverlayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!overlay_) return Window::OnMessage(msg, wParam, lParam);
+  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  const bool editing = overlay_->state() == RegionOverlay::State::Editing;
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      // A press outside the text ends it, and then counts as itself.
+      if (text_) {
+        CloseText();
+        if (msg == WM_LBUTTONDBLCLK) msg = WM_LBUTTONDOWN;
+      }
+      MouseMessage(msg, wParam, x, y);
+      break;
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MOUSEMOVE:
+      MouseMessage(msg, wParam, x, y);
+      break;
+    case WM_MOUSEWHEEL:
+      overlay_->Wheel(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA,
+                      (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0);
+      break;
+    case WM_CTLCOLOREDIT: {
+      // The text is typed in the colour it will have, on white.
+      const uint32_t rgb = markup::kColours[overlay_->EditStyle().colour];
+      SetTextColor(HDC(wParam), RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
+      SetBkColor(HDC(wParam), RGB(255, 255, 255));
+      return LRESULT(textBrush_.Get());
+    }
+    case WM_APP:  // Esc in the text's control
+      CloseText();
+      break;
     case WM_CHAR:
       overlay_->KeyPress(int(wParam));
       break;
     case WM_KEYDOWN:
-      StepPointer(wParam);
+      // With a button held the arrows step the pointer, as before a selection is kept.
+      if (editing && !(wParam >= VK_LEFT && wParam <= VK_DOWN &&
+                       (GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_MBUTTON) < 0)))
+        overlay_->EditKey(int(wParam), GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0);
+      else
+        StepPointer(wParam);
       break;
+    case WM_SETCURSOR:
+      if (editing && LOWORD(lParam) == HTCLIENT) {
+        POINT at;
+        GetCursorPos(&at);
+        ScreenToClient(hwnd(), &at);
+        static const LPCWSTR kCursors[] = {IDC_ARROW, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE,
+                                           IDC_SIZENS, IDC_SIZEALL,  IDC_CROSS};
+        SetCursor(LoadCursorW(nullptr,
+                              kCursors[int(overlay_->Editor()->CursorAt({at.x, at.y}))]));
+        return TRUE;
+      }
+      return Window::OnMessage(msg, wParam, lParam);
     case WM_ERASEBKGND:
       return 1;
     case WM_DPICHANGED:
@@ -174,6 +334,8 @@ LRESULT RegionOverlayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       return Window::OnMessage(msg, wParam, lParam);
   }
+  if (const std::optional<Point> at = overlay_->TakeTextRequest()) OpenText(*at);
+  UpdateTips();
   Repaint();
   return 0;
 }

@@ -9,16 +9,20 @@
 #include <vector>
 
 #include "capture/overlay.h"
+#include "platform/win32/handles_win32.h"
+#include "platform/win32/text_painter_win32.h"
 #include "platform/win32/window_win32.h"
 
 namespace capzelt {
 
 class RegionOverlayWindow : public OverlayWindow, private win32::Window {
  public:
-  RegionOverlayWindow(HWND owner, std::wstring caption)
-      : owner_(owner), caption_(std::move(caption)) {}
+  // `tips`: the toolbar's tooltips, in the order of its commands.
+  RegionOverlayWindow(HWND owner, std::wstring caption, std::vector<std::wstring> tips)
+      : owner_(owner), caption_(std::move(caption)), tips_(std::move(tips)) {}
   // Shows the window, made at the first call and hidden again at the end of each.
   void ShowModal(RegionOverlay& overlay, const Rect& area) override;
+  platform::TextPainter& Lettering() override { return lettering_; }
   // The window while an overlay is open, else null.
   HWND OpenWindow() const { return overlay_ ? hwnd() : nullptr; }
   // Closes an open overlay as Esc does, without a selection.
@@ -31,9 +35,23 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
   void Paint();
   void Repaint();  // invalidates what the overlay changed
   void StepPointer(WPARAM key);
+  void MouseMessage(UINT msg, WPARAM wParam, int x, int y);
+  // The text typed on a selection: an edit control of its own, with an input context of its
+  // own, at the place the user clicked.
+  void OpenText(Point at);
+  void CloseText();
+  static LRESULT CALLBACK TextProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  void UpdateTips();
 
   HWND owner_;
   std::wstring caption_;
+  std::vector<std::wstring> tips_;
+  platform::Win32TextPainter lettering_;
+  HWND text_ = nullptr;  // the text's edit control while one is open (a child: goes with us)
+  win32::Font textFont_;
+  win32::Brush textBrush_;
+  HWND tooltip_ = nullptr;
+  Rect tipsArea_;  // the toolbar the tooltips were made for
   RegionOverlay* overlay_ = nullptr;
   Rect area_;  // where the window stays while an overlay is open
   // The points the arrow steps have left since the last move of the mouse itself: the system

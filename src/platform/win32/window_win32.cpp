@@ -26,6 +26,7 @@ void Window::Create(const Class& cls, DWORD exStyle, const std::wstring& caption
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
   if (!GetClassInfoExW(instance, cls.name, &wc)) {
+    wc.style = cls.style;
     wc.lpfnWndProc = Proc;
     wc.hInstance = instance;
     wc.hIcon = cls.icon;

@@ -39,6 +39,7 @@ class Window {
     HICON icon = nullptr;  // shared icons (LoadIcon) only
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
+    UINT style = 0;  // CS_DBLCLKS, say
   };
 
   Window() = default;

@@ -1,0 +1,166 @@
+// The region overlay while a kept selection is edited: the editor decides, this draws what it
+// changed into the overlay's picture. Inside the selection the picture is the frozen screen with
+// the shapes drawn by the same renderer that draws them into the saved picture, so what the
+// overlay shows there is what is saved.
+#include <cstring>
+
+#include "capture/magnifier.h"
+#include "capture/overlay.h"
+#include "image/convert.h"
+#include "markup/toolbar_picture.h"
+
+namespace capzelt {
+
+namespace {
+
+// The frame around the selection and its handles: a blue that shows on light and dark, the
+// handles filled white inside it.
+constexpr uint32_t kFrameColour = 0x1E90FF;
+
+void Fill(Bitmap& picture, const Rect& r, uint32_t rgb) {
+  const Rect in = r.Intersect({0, 0, picture.width, picture.height});
+  for (int y = in.top; y < in.bottom; ++y) {
+    uint8_t* p = picture.Row(y) + size_t(in.left) * 4;
+    for (int x = in.left; x < in.right; ++x, p += 4)
+      p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16);
+  }
+}
+
+}  // namespace
+
+void RegionOverlay::AllowEditing(bool always, markup::Style style, platform::TextPainter& text) {
+  editAlways_ = always;
+  style_ = style;
+  renderer_ = std::make_unique<ShapeRenderer>(text);
+}
+
+void RegionOverlay::StartEditing(const Rect& selection) {
+  state_ = State::Editing;
+  Dirty(magnifierArea_);
+  magnifierArea_ = {};
+  Dirty(readoutArea_);
+  readoutArea_ = {};
+  editor_.emplace(selection, PictureRect(), monitors_, style_,
+                  [](const Rect& s, int dpi) {
+                    const Bitmap b = Readout::Draw(Readout::Text(s), dpi);
+                    return markup::Size{b.width, b.height};
+                  });
+  bright_ = {};  // the editor's selection is drawn from now on
+  Redraw(PictureRect());
+  FollowEditor();
+}
+
+std::optional<Point> RegionOverlay::TakeTextRequest() {
+  std::optional<Point> request;
+  request.swap(textRequest_);
+  return request;
+}
+
+RegionOverlay::State RegionOverlay::EditKey(int key, bool shift, bool ctrl) {
+  if (!editor_ || Closed()) return state_;
+  return Apply(editor_->Key(key, {shift, ctrl}));
+}
+
+RegionOverlay::State RegionOverlay::Wheel(int notches, bool shift) {
+  if (!editor_ || Closed()) return state_;
+  return Apply(editor_->Wheel(notches, {shift, false}));
+}
+
+RegionOverlay::State RegionOverlay::DoubleClick(int x, int y) {
+  if (!editor_ || Closed()) return state_;
+  return Apply(editor_->DoubleClick({x, y}));
+}
+
+RegionOverlay::State RegionOverlay::FinishText(const std::string& utf8) {
+  if (!editor_ || Closed()) return state_;
+  return Apply(editor_->FinishText(utf8));
+}
+
+RegionOverlay::State RegionOverlay::Apply(const markup::Editor::Reply& reply) {
+  for (const Rect& r : reply.dirty) Redraw(r);
+  FollowEditor();
+  switch (reply.outcome) {
+    case markup::Editor::Outcome::None: break;
+    case markup::Editor::Outcome::StartText: textRequest_ = reply.textAt; break;
+    case markup::Editor::Outcome::Cancel: state_ = State::Cancelled; break;
+    case markup::Editor::Outcome::Save:
+      picture_ = EditedSelection();
+      state_ = State::Selected;
+      break;
+    case markup::Editor::Outcome::Copy:
+      picture_ = EditedSelection();
+      state_ = State::Copied;
+      break;
+  }
+  return state_;
+}
+
+Bitmap RegionOverlay::EditedSelection() {
+  const Rect s = editor_->selection();
+  Bitmap picture = CopyArea(frozen_, s);
+  for (const Shape& shape : editor_->shapes()) renderer_->Draw(picture, {s.left, s.top}, s, shape);
+  return picture;
+}
+
+// The picture's pixels in `r` anew: darkened outside the selection, the frozen screen with the
+// shapes inside it, the frame and the handles around it.
+void RegionOverlay::Redraw(const Rect& area) {
+  const Rect r = area.Intersect(PictureRect());
+  if (r.Empty()) return;
+  const Rect s = editor_->selection();
+  const Rect inside = r.Intersect(s);
+  for (const Rect& piece : r.Subtract(inside)) Darken(piece);
+  if (!inside.Empty()) {
+    Brighten(inside);
+    for (const Shape& shape : editor_->shapes()) renderer_->Draw(display_, {0, 0}, inside, shape);
+    if (const Shape* drawing = editor_->Drawing())
+      renderer_->Draw(display_, {0, 0}, inside, *drawing);
+  }
+  const int dpi = editor_->toolbar().dpi;
+  const int frame = Scaled(markup::Handles::kFrame, dpi);
+  const Rect outer{s.left - frame, s.top - frame, s.right + frame, s.bottom + frame};
+  for (const Rect& line : outer.Subtract(s)) Fill(display_, line.Intersect(r), kFrameColour);
+  for (const Rect& handle : markup::Handles::Squares(s, dpi)) {
+    Fill(display_, handle.Intersect(r), kFrameColour);
+    const Rect core{handle.left + frame, handle.top + frame, handle.right - frame,
+                    handle.bottom - frame};
+    Fill(display_, core.Intersect(r), 0xFFFFFF);
+  }
+  Dirty(r);
+}
+
+// The layers that follow the editor: the readout beside the selection, the toolbar, and the
+// magnifier while a handle is dragged.
+void RegionOverlay::FollowEditor() {
+  const markup::Editor& e = *editor_;
+  const std::string text = Readout::Text(e.selection());
+  if (e.ReadoutArea() != readoutArea_ || text != readoutText_) {
+    Dirty(readoutArea_);
+    readoutArea_ = e.ReadoutArea();
+    readoutText_ = text;
+    readout_ = readoutArea_.Empty() ? Bitmap() : Readout::Draw(text, e.ReadoutDpi());
+    Dirty(readoutArea_);
+  }
+  // Drawn anew only when it changed: most events are moves of the pointer.
+  const ToolbarLook look{e.toolbar().area, e.tool(), e.style().colour, e.style().width,
+                         e.shapes().CanUndo(), e.shapes().CanRedo()};
+  if (!(look == toolbarLook_)) {
+    Dirty(toolbarArea_);
+    toolbarLook_ = look;
+    toolbarArea_ = look.area;
+    toolbar_ = markup::DrawToolbar(e.toolbar(), e.tool(), e.style(), look.canUndo, look.canRedo,
+                                   *renderer_);
+    Dirty(toolbarArea_);
+  }
+  Dirty(magnifierArea_);
+  magnifierArea_ = {};
+  if (magnifierOn_ && e.DraggingHandle() && pointerKnown_) {
+    const platform::Monitor monitor = MonitorUnder(pointerX_, pointerY_);
+    magnifierArea_ = Magnifier::Place(monitor, pointerX_, pointerY_);
+    magnifier_ = Magnifier::Compose(frozen_, e.selection(), kDarkening, pointerX_, pointerY_,
+                                    monitor.dpi);
+    Dirty(magnifierArea_);
+  }
+}
+
+}  // namespace capzelt

@@ -1,0 +1,116 @@
+#include "markup/toolbar_picture.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "image/geometry.h"
+
+namespace capzelt::markup {
+
+namespace {
+
+constexpr uint32_t kBackground = 0x2B2B2B, kEdge = 0x808080, kChosen = 0x505050,
+                   kAccent = 0x1E90FF, kIcon = 0xE6E6E6, kDimmed = 0x6E6E6E;
+
+Shape Stroke(Tool tool, std::vector<Point> points, uint32_t colour, int width) {
+  Shape s;
+  s.tool = tool;
+  s.points = std::move(points);
+  s.colour = colour;
+  s.width = width;
+  return s;
+}
+
+// The icon of command `c` inside the square `b` (screen coordinates).
+std::vector<Shape> Icon(Command c, const Rect& b, int line, uint32_t colour) {
+  const int m = b.Width() / 4;
+  const int l = b.left + m, t = b.top + m, r = b.right - m - 1, btm = b.bottom - m - 1;
+  const int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+  switch (c) {
+    case Command::Rectangle: return {Stroke(Tool::Rectangle, {{l, t + 2}, {r, btm - 2}}, colour, line)};
+    case Command::Ellipse: return {Stroke(Tool::Ellipse, {{l, t + 2}, {r, btm - 2}}, colour, line)};
+    case Command::Arrow: return {Stroke(Tool::Arrow, {{l, btm}, {r, t}}, colour, line)};
+    case Command::Pen:
+      return {Stroke(Tool::Pen, {{l, btm}, {l + m / 2, t + m}, {cx, btm - m}, {r - m / 2, t}, {r, t + m}},
+                     colour, line)};
+    case Command::Marker: return {Stroke(Tool::Marker, {{l, cy}, {r, cy}}, 0xFFE600, 3 * line)};
+    case Command::Text:
+      return {Stroke(Tool::Pen, {{l, t}, {r, t}}, colour, line),
+              Stroke(Tool::Pen, {{cx, t}, {cx, btm}}, colour, line)};
+    case Command::Step: {
+      Shape s = Stroke(Tool::Step, {{cx, cy}}, colour, line);
+      s.number = 1;
+      s.fontHeight = (r - l) / 2;
+      return {s};
+    }
+    case Command::Cover: return {Stroke(Tool::Cover, {{l, t + 2}, {r, btm - 2}}, colour, line)};
+    case Command::Undo: return {Stroke(Tool::Arrow, {{r, cy}, {l, cy}}, colour, line)};
+    case Command::Redo: return {Stroke(Tool::Arrow, {{l, cy}, {r, cy}}, colour, line)};
+    case Command::Cancel:
+      return {Stroke(Tool::Pen, {{l, t}, {r, btm}}, colour, line),
+              Stroke(Tool::Pen, {{l, btm}, {r, t}}, colour, line)};
+    case Command::Copy:
+      return {Stroke(Tool::Rectangle, {{l, t}, {r - m, btm - m}}, colour, line),
+              Stroke(Tool::Rectangle, {{l + m, t + m}, {r, btm}}, colour, line)};
+    case Command::Save:
+      return {Stroke(Tool::Pen, {{l, cy}, {cx - m / 2, btm}, {r, t}}, colour, line)};
+    default: return {};
+  }
+}
+
+void Fill(Bitmap& picture, const Rect& r, uint32_t rgb) {
+  const Rect in = r.Intersect({0, 0, picture.width, picture.height});
+  for (int y = in.top; y < in.bottom; ++y) {
+    uint8_t* p = picture.Row(y) + size_t(in.left) * 4;
+    for (int x = in.left; x < in.right; ++x, p += 4)
+      p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16), p[3] = 0;
+  }
+}
+
+}  // namespace
+
+Bitmap DrawToolbar(const Toolbar& toolbar, Tool tool, const Style& style, bool canUndo,
+                   bool canRedo, ShapeRenderer& renderer) {
+  const Rect& a = toolbar.area;
+  Bitmap picture(a.Width(), a.Height(), 32);
+  if (picture.Empty()) return picture;
+  const int edge = Scaled(1, toolbar.dpi), line = Scaled(2, toolbar.dpi);
+  Fill(picture, {0, 0, a.Width(), a.Height()}, kEdge);
+  Fill(picture, {edge, edge, a.Width() - edge, a.Height() - edge}, kBackground);
+  const Point origin{a.left, a.top};
+  auto local = [&](const Rect& r) {
+    return Rect{r.left - a.left, r.top - a.top, r.right - a.left, r.bottom - a.top};
+  };
+  for (const ToolbarButton& b : toolbar.buttons) {
+    const Rect in = local(b.area);
+    switch (b.kind) {
+      case ToolbarButton::Kind::Command: {
+        const Command c = Command(b.index);
+        if (IsTool(c) && ToolOf(c) == tool) Fill(picture, in, kChosen);
+        const bool dimmed = (c == Command::Undo && !canUndo) || (c == Command::Redo && !canRedo);
+        for (const Shape& s : Icon(c, b.area, line, dimmed ? kDimmed : kIcon))
+          renderer.Draw(picture, origin, b.area, s);
+        break;
+      }
+      case ToolbarButton::Kind::Colour: {
+        const int m = b.area.Width() / 4;
+        if (b.index == style.colour) Fill(picture, in, kAccent);
+        Fill(picture, {in.left + m - edge, in.top + m - edge, in.right - m + edge, in.bottom - m + edge},
+             kIcon);
+        Fill(picture, {in.left + m, in.top + m, in.right - m, in.bottom - m}, kColours[b.index]);
+        break;
+      }
+      case ToolbarButton::Kind::Width: {
+        if (b.index == style.width) Fill(picture, in, kChosen);
+        const int m = b.area.Width() / 4, cy = (b.area.top + b.area.bottom) / 2;
+        renderer.Draw(picture, origin, b.area,
+                      Stroke(Tool::Pen, {{b.area.left + m, cy}, {b.area.right - m, cy}}, kIcon,
+                             Scaled(kWidths[b.index], toolbar.dpi)));
+        break;
+      }
+    }
+  }
+  return picture;
+}
+
+}  // namespace capzelt::markup
