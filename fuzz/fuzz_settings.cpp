@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* const module = kModulePaths[size % (sizeof kModulePaths / sizeof *kModulePaths)];
   for (bool doubleByte : {false, true}) {
     capzelt::test::FakeSystem sys;
-    sys.modulePath = module;
+    sys.programPath = test::Wide(module);
     sys.doubleByte = doubleByte;
     const std::string folder = ExpectedFolder(module, doubleByte);
     const std::string ini = folder + "Capzelt.ini";

@@ -204,10 +204,11 @@ void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, Point point
     Bitmap picture;
     {
       const Monitors monitors = sv.screen.Monitors();
-      const MonitorChoice choice = ReadMonitorChoice(sv.save.profile, sv.save.system);
-      const Rect area = CaptureArea(choice, monitors, pointer);
+      const Settings settings =
+          ReadSettings(sv.save.profile, sv.save.system, kCaptureKeys | kRegionKeys);
+      const Rect area = CaptureArea(settings.Monitors, monitors, pointer);
       RegionOverlay overlay(GrabArea(sv.screen, area, monitors), MonitorsIn(monitors, area));
-      overlay.ShowMagnifier(ReadMagnifier(sv.save.profile, sv.save.system));
+      overlay.ShowMagnifier(settings.Magnifier);
       window.ShowModal(overlay, area);
       if (overlay.state() != RegionOverlay::State::Selected) return;
       picture = overlay.TakeSelection();
