@@ -170,15 +170,15 @@ TEST_F(SettingsTest, PathOutsideTheCodePageTurnsTheFileUnicode) {
   w.SavePath = L"D:\\Pics\\\xE4";  // "ä" is in the fake code page: the file stays as it is
   WriteSettings(profile, sys, w);
   EXPECT_TRUE(profile.unicodeFiles.empty());
-  EXPECT_EQ(profile.files[kIni].substr(0, 50), "; mine\r\n[Save]\r\nPicFormat=0\r\nSavePath=D:\\Pics\\\xE4\r\n");
+  EXPECT_EQ(profile.files[kIni].find("; mine\r\n[Save]\r\nPicFormat=0\r\nSavePath=D:\\Pics\\\xE4\r\n"), 0u);
   EXPECT_EQ(Read().SavePath, L"D:\\Pics\\\xE4\\");
 
   SetIni(ini);
   w.SavePath = test::Wide("D:\\shots-한글-ä");
   WriteSettings(profile, sys, w);
   EXPECT_EQ(profile.unicodeFiles.count(kIni), 1u);
-  EXPECT_EQ(profile.files[kIni].substr(0, 58),
-            "; mine\r\n[Save]\r\nPicFormat=0\r\nSavePath=D:\\shots-한글-ä\r\n");
+  EXPECT_EQ(profile.files[kIni].find("; mine\r\n[Save]\r\nPicFormat=0\r\nSavePath=D:\\shots-한글-ä\r\n"),
+            0u);
   EXPECT_NE(profile.files[kIni].find("[Other]\r\nKey=ä\r\n"), std::string::npos);
   EXPECT_EQ(Read().SavePath, test::Wide("D:\\shots-한글-ä\\"));
   EXPECT_EQ(Read().PicFormat, 0);
