@@ -9,6 +9,7 @@
 #include "bench/screen_picture.h"
 #include "fakes/fake_profile.h"
 #include "fakes/fake_system.h"
+#include "fakes/fake_text.h"
 #include "fakes/temp_folder.h"
 #include "platform/posix/file_system_posix.h"
 #include "save/save_pic.h"
@@ -30,7 +31,7 @@ void SaveSequence(benchmark::State& state) {
 
   test::FakeProfile profile;
   test::FakeSystem sys;
-  sys.modulePath = folder + "Capzelt.exe";
+  sys.programPath = test::Wide(folder + "Capzelt.exe");
   profile.files[folder + "Capzelt.ini"] =
       "[Save]\nPicFormat=" + std::to_string(format) + "\nNameFormat=1\n";
   platform::PosixFileSystem files;

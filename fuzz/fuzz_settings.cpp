@@ -5,7 +5,9 @@
 // "\" that is a character of its own, PicFormat <= 2, NameFormat 0 or 1.
 // Reading never writes, and what is read, written back by WriteSettings, reads back the same.
 // A SavePath that ends in half a double-byte character (cut short, as when a long value is cut
-// at 2047 bytes) loses that half before the separator is appended.
+// at 2047 bytes) loses that half before the separator is appended. The expected values are
+// worked out on the file's bytes, by the code page's character walk, and then decoded as the
+// profile decodes a path.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,6 +16,7 @@
 
 #include "fakes/fake_profile.h"
 #include "fakes/fake_system.h"
+#include "fakes/fake_text.h"
 #include "fuzz_check.h"
 #include "ini_reference.h"
 #include "settings/settings.h"
@@ -69,30 +72,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // the file's path).
   capzelt::test::FakeProfile store;
   store.files["x"] = content;
-  const std::string rawPath = store.Read("x", "Save", "SavePath", "");
-  const std::string rawPic = store.Read("x", "Save", "PicFormat", "");
-  const std::string rawName = store.Read("x", "Save", "NameFormat", "");
-  const std::string rawHotKey = store.Read("x", "HotKey", "RectHotKey", "Ctrl+Alt+X");
+  const std::string rawPath = store.Read(L"x", "Save", "SavePath", "");
+  const std::string rawPic = store.Read(L"x", "Save", "PicFormat", "");
+  const std::string rawName = store.Read(L"x", "Save", "NameFormat", "");
+  const std::string rawHotKey = store.Read(L"x", "HotKey", "RectHotKey", "Ctrl+Alt+X");
 
   // One executable folder per input, on both kinds of code page.
   const char* const module = kModulePaths[size % (sizeof kModulePaths / sizeof *kModulePaths)];
   for (bool doubleByte : {false, true}) {
-    capzelt::test::FakeSystem sys;
-    sys.modulePath = module;
-    sys.doubleByte = doubleByte;
-    const std::string folder = ExpectedFolder(module, doubleByte);
-    const std::string ini = folder + "Capzelt.ini";
-
     capzelt::test::FakeProfile profile;
+    profile.doubleByte = doubleByte;
+    capzelt::test::FakeSystem sys;
+    sys.programPath = profile.Decode(module);
+    const std::string folder = ExpectedFolder(module, doubleByte);
+    const std::string ini = capzelt::test::Utf8(profile.Decode(folder)) + "Capzelt.ini";
     profile.files[ini] = content;
     const capzelt::Settings s = capzelt::ReadSettings(profile, sys);
+    const std::string shownPath = capzelt::test::Utf8(s.SavePath);
 
     // The invariants.
     FUZZ_CHECK(!s.SavePath.empty(), "empty SavePath (module %s, doubleByte %d)", module,
                doubleByte);
-    FUZZ_CHECK(EndsInOwnBackslash(s.SavePath, doubleByte),
-               "SavePath \"%s\" does not end in a separator of its own (doubleByte %d)",
-               s.SavePath.c_str(), doubleByte);
+    FUZZ_CHECK(s.SavePath.back() == L'\\',
+               "SavePath \"%s\" does not end in a separator (doubleByte %d)", shownPath.c_str(),
+               doubleByte);
     FUZZ_CHECK(s.PicFormat <= 2, "PicFormat %d", s.PicFormat);
     FUZZ_CHECK(s.NameFormat == 0 || s.NameFormat == 1, "NameFormat %d", s.NameFormat);
 
@@ -103,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (EndsInLoneLeadByte(path, doubleByte)) path.pop_back();
       path += '\\';
     }
-    FUZZ_CHECK(s.SavePath == path, "SavePath \"%s\", expected \"%s\" (doubleByte %d)",
-               s.SavePath.c_str(), path.c_str(), doubleByte);
+    FUZZ_CHECK(s.SavePath == profile.Decode(path), "SavePath \"%s\", expected \"%s\" (doubleByte %d)",
+               shownPath.c_str(), path.c_str(), doubleByte);
     const int32_t pic = fuzzref::ReferenceIniInteger(rawPic).value_or(0);
     FUZZ_CHECK(s.PicFormat == (pic > 2 ? 0 : pic), "PicFormat %d from \"%s\"", s.PicFormat,
                rawPic.c_str());
@@ -114,10 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(s.RectHotKey == rawHotKey, "RectHotKey \"%s\", expected \"%s\"",
                s.RectHotKey.c_str(), rawHotKey.c_str());
 
-    // The helpers agree with the independent character walk.
-    FUZZ_CHECK(capzelt::FolderOf(module, sys) == folder, "FolderOf(%s)", module);
-    FUZZ_CHECK(capzelt::EndsWithSeparator(rawPath, sys) == EndsInOwnBackslash(rawPath, doubleByte),
-               "EndsWithSeparator(\"%s\")", rawPath.c_str());
+    // The folder agrees with the independent character walk.
+    FUZZ_CHECK(capzelt::FolderOf(sys.programPath) == profile.Decode(folder), "FolderOf(%s)", module);
 
     // Reading leaves the file alone.
     FUZZ_CHECK(profile.writes == 0, "%d writes while reading", profile.writes);
@@ -128,11 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // store keeps it whole: values are cut at 2047 bytes).
     if (s.SavePath.size() <= 2047) {
       capzelt::test::FakeProfile fresh;
+      fresh.doubleByte = doubleByte;
       capzelt::WriteSettings(fresh, sys, {s.SavePath, s.PicFormat, s.NameFormat, s.CopyToClipboard,
                                           s.RectHotKey, 0, s.NotifySaved});
       const capzelt::Settings again = capzelt::ReadSettings(fresh, sys);
       FUZZ_CHECK(again.SavePath == s.SavePath, "SavePath \"%s\" reads back as \"%s\"",
-                 s.SavePath.c_str(), again.SavePath.c_str());
+                 shownPath.c_str(), capzelt::test::Utf8(again.SavePath).c_str());
       FUZZ_CHECK(again.PicFormat == s.PicFormat, "PicFormat %d reads back as %d", s.PicFormat,
                  again.PicFormat);
       FUZZ_CHECK(again.NameFormat == s.NameFormat, "NameFormat %d reads back as %d",

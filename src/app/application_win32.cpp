@@ -32,7 +32,7 @@ void ShowErrorBox(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const Failure& failure) {
-    message = win32::WideFromAnsi(texts::FailureText(failure));
+    message = texts::FailureText(failure);
   } catch (const std::exception& e) {
     message = win32::WideFromAnsi(e.what());
   } catch (...) {
@@ -78,7 +78,7 @@ Application::Application(OwnerWindow& owner)
       hotKeyService_(settings_.hwnd()),
       keyboardHook_(settings_.hwnd()),
       hotKeys_(hotKeyService_, *this, system_,
-               ReadKeyboardHook(profile_, system_) ? &keyboardHook_ : nullptr),
+               ReadSettings(profile_, system_, kStartKeys).KeyboardHook ? &keyboardHook_ : nullptr),
       delay_(settings_.hwnd(), kDelayTimer),
       overlayWindow_(settings_.hwnd(), WideFromUtf8(texts::kOverlayCaption), ToolbarTips()),
       close_(owner, [this] { Quit(); }) {
@@ -312,9 +312,8 @@ void Application::ShowErrorBalloon(const char* text) {
   trayIcon_.ShowBalloonMessage(texts::kNoticeCaption, text, TrayIcon::kError, 10);
 }
 
-void Application::PictureSaved(const std::string& path) {
-  const std::wstring file = win32::WideFromAnsi(path);
-  const std::wstring name = file.substr(file.find_last_of(L'\\') + 1);
+void Application::PictureSaved(const std::wstring& path) {
+  const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
   trayIcon_.ShowBalloonMessage(texts::kNoticeCaption,
                                texts::kPictureSaved + win32::Utf8FromWide(name), TrayIcon::kInfo,
                                0, false);

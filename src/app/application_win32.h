@@ -73,7 +73,7 @@ class Application : public CaptureActions,
 
   void HotKeyRefused(platform::CaptureKind capture) override;
   void CaptureFailed(platform::CaptureKind capture) override;
-  void PictureSaved(const std::string& path) override;
+  void PictureSaved(const std::wstring& path) override;
 
  private:
   void ShowErrorBalloon(const char* text);
@@ -155,7 +155,7 @@ class Application : public CaptureActions,
   std::optional<Point> hotKeyPointer_;  // while a WM_HOTKEY is handled: the pointer at its key
   Point Pointer() const;                // that, else the pointer now
   // The file the balloon on the screen names; empty when the last balloon was another one.
-  std::string noticePath_;
+  std::wstring noticePath_;
   OwnerWindow::CloseHandler close_;  // last: Quit uses the others
 };
 

@@ -2,11 +2,14 @@
 
 #include <commctrl.h>
 #include <shlobj.h>
+#include <windowsx.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "app/texts.h"
 #include "image/geometry.h"
+#include "platform/win32/shell_win32.h"
 #include "platform/win32/text_win32.h"
 
 namespace capzelt {
@@ -67,6 +70,8 @@ constexpr Items ItemsOf(const char* const (&list)[N]) {
 
 // The group boxes' top left corners; what they hold is placed from there.
 constexpr int kKeysX = 5, kKeysY = 4, kSaveX = 5, kSaveY = 131;
+// The path box and its "..." button share the width of the other boxes.
+constexpr int kFieldWidth = 177, kPathButtonWidth = 21, kPathBoxWidth = kFieldWidth - kPathButtonWidth;
 
 }  // namespace
 
@@ -82,7 +87,10 @@ SettingsWindow::SettingsWindow(HWND owner, Host& host) : host_(host) {
 // --- the controls -----------------------------------------------------------------------------
 
 void SettingsWindow::CreateControls() {
-  // In tab order. A drop-down's height is that of its open list.
+  // Created in this order, which gives the Tab key its order among the controls that take the
+  // focus (labels and group boxes take none): the path box, the two lists, the clipboard box, the
+  // full-screen box, the region shortcut before the window box, the boxes below the groups, OK
+  // and Cancel. A drop-down's height is that of its open list.
   const struct {
     Kind kind;
     const char* text;
@@ -93,7 +101,7 @@ void SettingsWindow::CreateControls() {
   } kControls[] = {
       {Kind::Group, texts::kSaveBox, kSaveX, kSaveY, 289, 153, 0, nullptr, {}},
       {Kind::Label, texts::kPathLabel, kSaveX + 8, kSaveY + 30, 60, 13, 0, nullptr, {}},
-      {Kind::Edit, "", kSaveX + 80, kSaveY + 26, 177 - 21, 21, kSavePathEdit,
+      {Kind::Edit, "", kSaveX + 80, kSaveY + 26, kPathBoxWidth, 21, kSavePathEdit,
        &SettingsWindow::savePath_, {}},
       {Kind::Label, texts::kFormatLabel, kSaveX + 8, kSaveY + 68, 60, 13, 0, nullptr, {}},
       {Kind::DropDown, "", kSaveX + 80, kSaveY + 64, 177, 120, kFormatComboBox,
@@ -153,7 +161,8 @@ void SettingsWindow::CreateControls() {
   SendMessageW(regionKey_, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S,
                MAKELPARAM(HOTKEYF_CONTROL | HOTKEYF_ALT, 0));
   // The path box's button, at the box's right end, out of the tab order (F4 presses it).
-  make({L"BUTTON", 0, 0}, L"...", kSaveX + 80 + 177 - 21, kSaveY + 26, 21, 21, kPathButton);
+  make({L"BUTTON", 0, 0}, L"...", kSaveX + 80 + kPathBoxWidth, kSaveY + 26, kPathButtonWidth, 21,
+       kPathButton);
   SetWindowSubclass(savePath_, PathEditProc, 1, DWORD_PTR(this));
   PlaceControls(dpi);
 }
@@ -181,56 +190,39 @@ LRESULT CALLBACK SettingsWindow::PathEditProc(HWND hwnd, UINT msg, WPARAM wParam
   return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
+namespace {
+bool Checked(HWND box) { return Button_GetCheck(box) == BST_CHECKED; }
+void Check(HWND box, bool on) { Button_SetCheck(box, on ? BST_CHECKED : BST_UNCHECKED); }
+}  // namespace
+
 TShortCut SettingsWindow::RectCaptureHotKey() {
   return ShortCutFromHotKeyValue(uint16_t(SendMessageW(regionKey_, HKM_GETHOTKEY, 0, 0)));
 }
 void SettingsWindow::SetRectCaptureHotKey(TShortCut code) {
   SendMessageW(regionKey_, HKM_SETHOTKEY, HotKeyValueFromShortCut(code), 0);
 }
-std::string SettingsWindow::SavePathText() {
+std::wstring SettingsWindow::SavePathText() {
   std::wstring text(size_t(GetWindowTextLengthW(savePath_)) + 1, L'\0');
   text.resize(size_t(GetWindowTextW(savePath_, text.data(), int(text.size()))));
-  return win32::AnsiFromWide(text);
+  return text;
 }
-void SettingsWindow::SetSavePathText(const std::string& text) {
-  SetWindowTextW(savePath_, win32::WideFromAnsi(text).c_str());
+void SettingsWindow::SetSavePathText(const std::wstring& text) {
+  SetWindowTextW(savePath_, text.c_str());
 }
-int SettingsWindow::FormatIndex() { return int(SendMessageW(format_, CB_GETCURSEL, 0, 0)); }
-void SettingsWindow::SetFormatIndex(int index) {
-  SendMessageW(format_, CB_SETCURSEL, WPARAM(index), 0);
-}
-int SettingsWindow::NameIndex() { return int(SendMessageW(nameStyle_, CB_GETCURSEL, 0, 0)); }
-void SettingsWindow::SetNameIndex(int index) {
-  SendMessageW(nameStyle_, CB_SETCURSEL, WPARAM(index), 0);
-}
-bool SettingsWindow::CopyToClipboardChecked() {
-  return SendMessageW(copyToClipboard_, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-void SettingsWindow::SetCopyToClipboardChecked(bool checked) {
-  SendMessageW(copyToClipboard_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-bool SettingsWindow::StartAtLogin() {
-  return SendMessageW(startAtLogin_, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-void SettingsWindow::SetStartAtLogin(bool on) {
-  SendMessageW(startAtLogin_, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-int SettingsWindow::MonitorsIndex() { return int(SendMessageW(monitors_, CB_GETCURSEL, 0, 0)); }
-void SettingsWindow::SetMonitorsIndex(int index) {
-  SendMessageW(monitors_, CB_SETCURSEL, WPARAM(index), 0);
-}
-bool SettingsWindow::NotifySavedChecked() {
-  return SendMessageW(notifySaved_, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-void SettingsWindow::SetNotifySavedChecked(bool checked) {
-  SendMessageW(notifySaved_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-bool SettingsWindow::MagnifierChecked() {
-  return SendMessageW(magnifier_, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-void SettingsWindow::SetMagnifierChecked(bool checked) {
-  SendMessageW(magnifier_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-}
+int SettingsWindow::FormatIndex() { return ComboBox_GetCurSel(format_); }
+void SettingsWindow::SetFormatIndex(int index) { ComboBox_SetCurSel(format_, index); }
+int SettingsWindow::NameIndex() { return ComboBox_GetCurSel(nameStyle_); }
+void SettingsWindow::SetNameIndex(int index) { ComboBox_SetCurSel(nameStyle_, index); }
+bool SettingsWindow::CopyToClipboardChecked() { return Checked(copyToClipboard_); }
+void SettingsWindow::SetCopyToClipboardChecked(bool on) { Check(copyToClipboard_, on); }
+bool SettingsWindow::StartAtLogin() { return Checked(startAtLogin_); }
+void SettingsWindow::SetStartAtLogin(bool on) { Check(startAtLogin_, on); }
+int SettingsWindow::MonitorsIndex() { return ComboBox_GetCurSel(monitors_); }
+void SettingsWindow::SetMonitorsIndex(int index) { ComboBox_SetCurSel(monitors_, index); }
+bool SettingsWindow::NotifySavedChecked() { return Checked(notifySaved_); }
+void SettingsWindow::SetNotifySavedChecked(bool on) { Check(notifySaved_, on); }
+bool SettingsWindow::MagnifierChecked() { return Checked(magnifier_); }
+void SettingsWindow::SetMagnifierChecked(bool on) { Check(magnifier_, on); }
 void SettingsWindow::Hide() { ShowWindow(hwnd(), SW_HIDE); }
 
 // --- opening, the buttons ---------------------------------------------------------------------
@@ -262,8 +254,9 @@ void SettingsWindow::BrowseForFolder() {
   info.ulFlags = BIF_NEWDIALOGSTYLE;
   const win32::ComApartment com;
   const win32::ItemIdList item(SHBrowseForFolderW(&info));
-  char path[MAX_PATH + 1] = {};
-  if (item && SHGetPathFromIDListA(item.Get(), path)) SetSavePathText(path);
+  if (!item) return;
+  if (const std::optional<std::wstring> path = win32::PathFromItemIdList(item.Get()))
+    SetSavePathText(*path);
 }
 
 LRESULT SettingsWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -36,22 +36,22 @@ class SettingsWindow : public SettingsControls, public win32::Window {
 
   TShortCut RectCaptureHotKey() override;
   void SetRectCaptureHotKey(TShortCut code) override;
-  std::string SavePathText() override;
-  void SetSavePathText(const std::string& text) override;
+  std::wstring SavePathText() override;
+  void SetSavePathText(const std::wstring& text) override;
   int FormatIndex() override;
   void SetFormatIndex(int index) override;
   int NameIndex() override;
   void SetNameIndex(int index) override;
   bool CopyToClipboardChecked() override;
-  void SetCopyToClipboardChecked(bool checked) override;
+  void SetCopyToClipboardChecked(bool on) override;
   bool StartAtLogin() override;
   void SetStartAtLogin(bool on) override;
   int MonitorsIndex() override;
   void SetMonitorsIndex(int index) override;
   bool NotifySavedChecked() override;
-  void SetNotifySavedChecked(bool checked) override;
+  void SetNotifySavedChecked(bool on) override;
   bool MagnifierChecked() override;
-  void SetMagnifierChecked(bool checked) override;
+  void SetMagnifierChecked(bool on) override;
   void Hide() override;
 
  private:

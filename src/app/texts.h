@@ -1,6 +1,6 @@
 #pragma once
-// Every text the program shows, in one place (UTF-8, except where a text carries an ANSI
-// subject such as a file name), and the words for the outcomes the lower layers report.
+// Every text the program shows, in one place (UTF-8, except the error box's text, which
+// carries a file name in UTF-16), and the words for the outcomes the lower layers report.
 #include <iterator>
 #include <string>
 
@@ -38,20 +38,19 @@ inline const char* CaptureFailed(platform::CaptureKind capture) {
   return kTexts[int(capture)];
 }
 
-// The standard error box's text (ANSI: the system's own messages and our file names are; the
-// English texts are the same in every code page).
+// The standard error box's text (UTF-16: it may name a file; the English words are ASCII).
 inline constexpr char kUnexpectedError[] = "Unexpected error";
-inline std::string FailureText(const Failure& failure) {
+inline std::wstring FailureText(const Failure& failure) {
   switch (failure.kind()) {
-    case Failure::kOutOfResources: return "Out of system resources";
-    case Failure::kWindowNotCreated: return "Error creating window";
-    case Failure::kSettingsNotWritten: return "Unable to write to " + failure.subject();
+    case Failure::kOutOfResources: return L"Out of system resources";
+    case Failure::kWindowNotCreated: return L"Error creating window";
+    case Failure::kSettingsNotWritten: return L"Unable to write to " + failure.subject();
     case Failure::kLoginEntryNotWritten:
-      return "Unable to write to HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\"
-             "CurrentVersion\\Run";
+      return L"Unable to write to HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\"
+             L"CurrentVersion\\Run";
     case Failure::kUnknownPicture: break;
   }
-  return "Unsupported screen picture format";
+  return L"Unsupported screen picture format";
 }
 
 // The maker's web page: opened by the tray menu and named in the About text.

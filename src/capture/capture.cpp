@@ -5,8 +5,8 @@
 namespace capzelt {
 
 void Deliver(const Bitmap& picture, platform::CaptureKind capture, const CaptureServices& sv) {
-  const Settings settings = ReadSettings(sv.save.profile, sv.save.system);
-  std::string path;
+  const Settings settings = ReadSettings(sv.save.profile, sv.save.system, kSaveKeys);
+  std::wstring path;
   const bool saved = SavePicture(picture, settings, sv.save, &path);
   // Before the clipboard, whose failure notice is to replace this one.
   if (saved && settings.NotifySaved) sv.notifier.PictureSaved(path);
@@ -17,7 +17,7 @@ void Deliver(const Bitmap& picture, platform::CaptureKind capture, const Capture
 void CaptureFullScreen(const CaptureServices& sv, Point pointer) {
   WithinMemory(platform::CaptureKind::FullScreen, sv, [&] {
     const Monitors monitors = sv.screen.Monitors();
-    const MonitorChoice choice = ReadMonitorChoice(sv.save.profile, sv.save.system);
+    const MonitorChoice choice = ReadSettings(sv.save.profile, sv.save.system, kCaptureKeys).Monitors;
     Deliver(GrabArea(sv.screen, CaptureArea(choice, monitors, pointer), monitors),
             platform::CaptureKind::FullScreen, sv);
   });

@@ -61,9 +61,9 @@ class Notifier {
   virtual void HotKeyRefused(CaptureKind capture) = 0;
   // The capture's picture could not be saved (or there was nothing to capture).
   virtual void CaptureFailed(CaptureKind capture) = 0;
-  // A picture was saved as the file `path` (system code page), complete; only when the
+  // A picture was saved as the file `path`, complete; only when the
   // settings ask for the notice.
-  virtual void PictureSaved(const std::string& path) = 0;
+  virtual void PictureSaved(const std::wstring& path) = 0;
 };
 
 }  // namespace capzelt::platform

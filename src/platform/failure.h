@@ -11,18 +11,18 @@ class Failure : public std::runtime_error {
   enum Kind {
     kOutOfResources,        // the system refused a drawing surface or a screen copy
     kWindowNotCreated,      // a window of ours could not be made
-    kSettingsNotWritten,    // the settings file refused a value; subject: the file (ANSI)
+    kSettingsNotWritten,    // the settings file refused a value; subject: the file
     kUnknownPicture,        // the screen picture is in a pixel format we cannot read
     kLoginEntryNotWritten,  // the registry refused to change the entry that starts us at logon
   };
-  explicit Failure(Kind kind, std::string subject = {})
-      : std::runtime_error(subject), kind_(kind), subject_(std::move(subject)) {}
+  explicit Failure(Kind kind, std::wstring subject = {})
+      : std::runtime_error("capzelt::Failure"), kind_(kind), subject_(std::move(subject)) {}
   Kind kind() const { return kind_; }
-  const std::string& subject() const { return subject_; }
+  const std::wstring& subject() const { return subject_; }  // a path: UTF-16
 
  private:
   Kind kind_;
-  std::string subject_;
+  std::wstring subject_;
 };
 
 }  // namespace capzelt

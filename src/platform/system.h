@@ -11,11 +11,9 @@ struct LocalTime {
 class System {
  public:
   virtual ~System() = default;
-  virtual std::string ModuleFileName() = 0;              // full path of the running executable
-  // The same path in UTF-16, which holds any character whatever the code page.
+  // The full path of the running executable (UTF-16, so any folder name works).
   virtual std::wstring ProgramPath() = 0;
   virtual bool IsFile(const std::wstring& path) = 0;      // a file (not a folder) is there
-  virtual bool IsLeadByte(unsigned char byte) = 0;        // first byte of a double-byte character
   virtual LocalTime Now() = 0;                            // local wall-clock time
   virtual void TrimWorkingSet() = 0;                      // hand resident pages back
 };

@@ -10,5 +10,9 @@ template <class EqualNoCase>
 bool StartsWithNoCase(std::string_view text, std::string_view prefix, EqualNoCase&& equalNoCase) {
   return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
 }
+template <class EqualNoCase>
+bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix, EqualNoCase&& equalNoCase) {
+  return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
+}
 
 }  // namespace capzelt

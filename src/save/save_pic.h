@@ -17,12 +17,12 @@ struct SaveServices {
 
 // True when the whole file was written. Never throws and shows nothing. A taken name is never
 // overwritten, and a failed save leaves no partial file behind.
-// `savedPath`, when given, receives the written file's full path (system code page).
+// `savedPath`, when given, receives the written file's full path.
 bool SavePicture(const Bitmap& bitmap, const Settings& settings, const SaveServices& services,
-                 std::string* savedPath = nullptr);
+                 std::wstring* savedPath = nullptr);
 
 // The smallest n >= 1 for which `names` holds no "Capzelt_<n><ext>" (compared without regard
 // to case; numbers with leading zeros are other names).
-unsigned long NextSequenceNumber(const std::vector<std::string>& names, const std::string& ext);
+unsigned long NextSequenceNumber(const std::vector<std::wstring>& names, const std::wstring& ext);
 
 }  // namespace capzelt

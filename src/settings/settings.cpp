@@ -8,43 +8,18 @@ const char* const kDefaultRectHotKey = "Ctrl+Alt+X";
 
 namespace {
 
-const char kFileName[] = "Capzelt.ini";
+const wchar_t kFileName[] = L"Capzelt.ini";
 const char kSave[] = "Save";
 const char kHotKey[] = "HotKey";
 const char kCapture[] = "Capture";
 const char kNotify[] = "Notify";
 const char kRegion[] = "Region";
 
-// One integer of the settings file, read by the file's integer rules.
-int32_t ReadInteger(platform::Profile& profile, platform::System& sys, const char* section,
-                    const char* key, int32_t def) {
-  const std::string file = SettingsFilePath(sys);
-  const int32_t value = ParseIniInteger(profile.Read(file, section, key, ""), def);
-  profile.Flush(file);
-  return value;
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// Calls f(i) for the index i of each byte that starts a character of its own.
-template <class F>
-void ForEachCharStart(const std::string& s, platform::System& sys, F f) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    f(i);
-    if (sys.IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ++i;
-  }
-}
-
-// The index of the byte that starts the last character of a non-empty s.
-size_t LastCharStart(const std::string& s, platform::System& sys) {
-  size_t last = 0;
-  ForEachCharStart(s, sys, [&](size_t i) { last = i; });
-  return last;
 }
 
 }  // namespace
@@ -87,69 +62,63 @@ int32_t ParseIniInteger(const std::string& text, int32_t def) {
   return static_cast<int32_t>(negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
 }
 
-std::string FolderOf(const std::string& modulePath, platform::System& sys) {
-  size_t cut = 0;
-  ForEachCharStart(modulePath, sys, [&](size_t i) {
-    if (modulePath[i] == '\\' || modulePath[i] == ':') cut = i + 1;
-  });
-  return modulePath.substr(0, cut);
+std::wstring FolderOf(const std::wstring& path) {
+  const size_t last = path.find_last_of(L"\\:");
+  return last == std::wstring::npos ? std::wstring() : path.substr(0, last + 1);
 }
 
-bool EndsWithSeparator(const std::string& path, platform::System& sys) {
-  return !path.empty() && path.back() == '\\' && LastCharStart(path, sys) + 1 == path.size();
+std::wstring SettingsFilePath(platform::System& sys) {
+  return FolderOf(sys.ProgramPath()) + kFileName;
 }
 
-std::string SettingsFilePath(platform::System& sys) {
-  return FolderOf(sys.ModuleFileName(), sys) + kFileName;
-}
-
-Settings ReadSettings(platform::Profile& profile, platform::System& sys) {
-  const std::string file = SettingsFilePath(sys);
+Settings ReadSettings(platform::Profile& profile, platform::System& sys, unsigned keys) {
+  const std::wstring file = SettingsFilePath(sys);
+  auto integer = [&](const char* section, const char* key, int32_t def) {
+    return ParseIniInteger(profile.Read(file, section, key, ""), def);
+  };
   Settings s;
-  s.SavePath = profile.Read(file, kSave, "SavePath", "");
-  s.PicFormat = ParseIniInteger(profile.Read(file, kSave, "PicFormat", ""), 0);
-  s.NameFormat = ParseIniInteger(profile.Read(file, kSave, "NameFormat", ""), 0);
-  s.CopyToClipboard = ParseIniInteger(profile.Read(file, kSave, "CopyToClipboard", ""), 0) != 0;
-  s.NotifySaved = ParseIniInteger(profile.Read(file, kNotify, "Saved", ""), 0) != 0;
-  s.RectHotKey = profile.Read(file, kHotKey, "RectHotKey", kDefaultRectHotKey);
+  if (keys & kSaveKeys) {
+    s.SavePath = profile.ReadPath(file, kSave, "SavePath");
+    s.PicFormat = integer(kSave, "PicFormat", 0);
+    s.NameFormat = integer(kSave, "NameFormat", 0);
+    s.CopyToClipboard = integer(kSave, "CopyToClipboard", 0) != 0;
+    s.NotifySaved = integer(kNotify, "Saved", 0) != 0;
+    s.RectHotKey = profile.Read(file, kHotKey, "RectHotKey", kDefaultRectHotKey);
+  }
+  if (keys & kCaptureKeys) {
+    const int32_t monitors = integer(kCapture, "Monitors", 0);
+    s.Monitors = monitors == 1 || monitors == 2 ? MonitorChoice(monitors) : MonitorChoice::Primary;
+  }
+  if (keys & kRegionKeys) {
+    s.Magnifier = integer(kRegion, "Magnifier", 1) != 0;
+    s.Edit = integer(kRegion, "Edit", 0) != 0;
+    s.PickWindow = integer(kRegion, "PickWindow", 0) != 0;
+  }
+  if (keys & kStartKeys) s.KeyboardHook = integer(kHotKey, "KeyboardHook", 1) != 0;
   profile.Flush(file);
 
-  if (s.SavePath.empty()) {
-    s.SavePath = FolderOf(sys.ModuleFileName(), sys);
-  } else if (!EndsWithSeparator(s.SavePath, sys)) {
-    // A value that ends in half a double-byte character (cut at the length limit, or a stray
-    // byte) would swallow the appended separator as its second byte: drop the half character.
-    if (sys.IsLeadByte(static_cast<unsigned char>(s.SavePath.back())) &&
-        LastCharStart(s.SavePath, sys) + 1 == s.SavePath.size())
-      s.SavePath.pop_back();
-    s.SavePath += '\\';
+  if (keys & kSaveKeys) {
+    // In UTF-16 a "\" is always a character of its own; half a double-byte character left at
+    // the end of the file's value (by the length limit, or a stray byte) never reaches here:
+    // the profile drops it while it decodes the value.
+    if (s.SavePath.empty()) {
+      s.SavePath = FolderOf(sys.ProgramPath());
+    } else if (s.SavePath.back() != L'\\') {
+      s.SavePath += L'\\';
+    }
+    if (s.PicFormat > 2) s.PicFormat = 0;
+    if (s.NameFormat != 0) s.NameFormat = 1;
   }
-  if (s.PicFormat > 2) s.PicFormat = 0;
-  if (s.NameFormat != 0) s.NameFormat = 1;
   return s;
 }
 
-bool ReadKeyboardHook(platform::Profile& profile, platform::System& sys) {
-  return ReadInteger(profile, sys, kHotKey, "KeyboardHook", 1) != 0;
-}
-
-MonitorChoice ReadMonitorChoice(platform::Profile& profile, platform::System& sys) {
-  const int32_t value = ReadInteger(profile, sys, kCapture, "Monitors", 0);
-  return value == 1 || value == 2 ? MonitorChoice(value) : MonitorChoice::Primary;
-}
-
-bool ReadMagnifier(platform::Profile& profile, platform::System& sys) {
-  return ReadInteger(profile, sys, kRegion, "Magnifier", 1) != 0;
-}
-
 void WriteSettings(platform::Profile& profile, platform::System& sys, const WrittenSettings& w) {
-  const std::string file = SettingsFilePath(sys);
+  const std::wstring file = SettingsFilePath(sys);
   const struct {
     const char* section;
     const char* key;
     std::string value;
   } values[] = {
-      {kSave, "SavePath", w.SavePath},
       {kSave, "PicFormat", std::to_string(w.PicFormat)},
       {kSave, "NameFormat", std::to_string(w.NameFormat)},
       {kSave, "CopyToClipboard", w.CopyToClipboard ? "1" : "0"},
@@ -158,12 +127,13 @@ void WriteSettings(platform::Profile& profile, platform::System& sys, const Writ
       {kNotify, "Saved", w.NotifySaved ? "1" : "0"},
       {kRegion, "Magnifier", w.Magnifier ? "1" : "0"},
   };
-  for (const auto& v : values) {
-    if (!profile.Write(file, v.section, v.key, v.value)) {
-      profile.Flush(file);
-      throw Failure(Failure::kSettingsNotWritten, file);
-    }
-  }
+  auto refused = [&] {
+    profile.Flush(file);
+    throw Failure(Failure::kSettingsNotWritten, file);
+  };
+  if (!profile.WritePath(file, kSave, "SavePath", w.SavePath)) refused();
+  for (const auto& v : values)
+    if (!profile.Write(file, v.section, v.key, v.value)) refused();
   profile.Flush(file);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The four user settings, kept in "Capzelt.ini" beside the executable. Nothing is cached: every
-// use reads or writes the file again.
+// The user's settings, kept in "Capzelt.ini" beside the executable. Nothing is cached: each
+// moment that needs some of them reads those keys from the file again.
 #include <cstdint>
 #include <string>
 
@@ -9,13 +9,39 @@
 
 namespace capzelt {
 
+// "[Capture] Monitors": what PrintScreen and the region capture cover. 1 and 2 choose the
+// monitor under the pointer and every monitor; anything else (missing, unreadable, other
+// numbers) is the primary monitor.
+enum class MonitorChoice { Primary = 0, UnderPointer = 1, All = 2 };
+
+// Every key the program reads. Flags below are on for any number but 0; an unreadable or
+// missing value gives the default shown.
 struct Settings {
-  std::string SavePath;    // never empty, always ends in a separator
+  // Read after a capture has chosen its picture (kSaveKeys).
+  std::wstring SavePath;   // never empty, always ends in "\"
   int32_t PicFormat = 0;   // 0 JPEG, 1 BMP, 2 PNG; at most 2, may be negative
   int32_t NameFormat = 0;  // 0 date and time, 1 sequence number
   std::string RectHotKey;  // text form of the region shortcut
   bool CopyToClipboard = false;  // every picture also goes to the clipboard
   bool NotifySaved = false;      // "[Notify] Saved": a balloon names each file saved
+  // Read when a capture starts (kCaptureKeys).
+  MonitorChoice Monitors = MonitorChoice::Primary;
+  // Read when the region overlay opens (kRegionKeys).
+  bool Magnifier = true;    // "[Region] Magnifier": a magnifier at the pointer
+  bool Edit = false;        // "[Region] Edit"
+  bool PickWindow = false;  // "[Region] PickWindow"
+  // Read once at start (kStartKeys); never written. Whether PrintScreen and Alt+PrintScreen
+  // may be taken through a keyboard hook when another program holds them.
+  bool KeyboardHook = true;  // "[HotKey] KeyboardHook"
+};
+
+// Which keys a read takes; the others keep their defaults.
+enum SettingsKeys : unsigned {
+  kSaveKeys = 1,
+  kCaptureKeys = 2,
+  kRegionKeys = 4,
+  kStartKeys = 8,
+  kAllKeys = 15,
 };
 
 extern const char* const kDefaultRectHotKey;  // "Ctrl+Alt+X"
@@ -25,19 +51,17 @@ extern const char* const kDefaultRectHotKey;  // "Ctrl+Alt+X"
 // 8 digits taken as a signed 32-bit pattern; nothing may follow. Anything else gives `def`.
 int32_t ParseIniInteger(const std::string& text, int32_t def);
 
-// The folder of `modulePath` (cut after its last separator, "\" or ":").
-std::string FolderOf(const std::string& modulePath, platform::System& sys);
-// True when `path` ends in a "\" that is a character of its own (not a trail byte).
-bool EndsWithSeparator(const std::string& path, platform::System& sys);
+// The folder of `path`: cut after its last "\" or ":" (in UTF-16 each is a character of its own).
+std::wstring FolderOf(const std::wstring& path);
 
-std::string SettingsFilePath(platform::System& sys);
+std::wstring SettingsFilePath(platform::System& sys);
 
-Settings ReadSettings(platform::Profile& profile, platform::System& sys);
+Settings ReadSettings(platform::Profile& profile, platform::System& sys, unsigned keys = kAllKeys);
 
 // What the settings window's OK writes: each value as the window holds it, unchecked (an
 // index is -1 for a list with nothing selected).
 struct WrittenSettings {
-  std::string SavePath;
+  std::wstring SavePath;
   int32_t PicFormat = 0;
   int32_t NameFormat = 0;
   bool CopyToClipboard = false;
@@ -50,20 +74,5 @@ struct WrittenSettings {
 // Writes the values unchanged, in the order of WrittenSettings; throws a Failure
 // (kSettingsNotWritten, the file) at the first key the system refuses.
 void WriteSettings(platform::Profile& profile, platform::System& sys, const WrittenSettings& values);
-
-// "[HotKey] KeyboardHook": whether PrintScreen and Alt+PrintScreen may be taken through a
-// keyboard hook when another program holds them. Absent or anything but 0: yes. Read once at
-// start; the program never writes it.
-bool ReadKeyboardHook(platform::Profile& profile, platform::System& sys);
-
-// "[Capture] Monitors": what PrintScreen and the region capture cover. 1 and 2 choose the
-// monitor under the pointer and every monitor; anything else (missing, unreadable, other
-// numbers) is the primary monitor. Read when a capture starts.
-enum class MonitorChoice { Primary = 0, UnderPointer = 1, All = 2 };
-MonitorChoice ReadMonitorChoice(platform::Profile& profile, platform::System& sys);
-
-// "[Region] Magnifier": whether the region overlay shows a magnifier at the pointer. Absent,
-// unreadable or anything but 0: yes. Read when the overlay opens.
-bool ReadMagnifier(platform::Profile& profile, platform::System& sys);
 
 }  // namespace capzelt

@@ -14,9 +14,9 @@ void LoadSettings(SettingsControls& controls, const SettingsWindowServices& sv) 
   controls.SetNameIndex(s.NameFormat);
   controls.SetCopyToClipboardChecked(s.CopyToClipboard);
   controls.SetStartAtLogin(StartsAtLogin(sv.loginEntry, sv.system));
-  controls.SetMonitorsIndex(int(ReadMonitorChoice(sv.profile, sv.system)));
+  controls.SetMonitorsIndex(int(s.Monitors));
   controls.SetNotifySavedChecked(s.NotifySaved);
-  controls.SetMagnifierChecked(ReadMagnifier(sv.profile, sv.system));
+  controls.SetMagnifierChecked(s.Magnifier);
 }
 
 void SaveSettings(SettingsControls& controls, const SettingsWindowServices& sv,

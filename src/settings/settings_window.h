@@ -17,8 +17,8 @@ class SettingsControls {
   virtual ~SettingsControls() = default;
   virtual TShortCut RectCaptureHotKey() = 0;
   virtual void SetRectCaptureHotKey(TShortCut code) = 0;
-  virtual std::string SavePathText() = 0;  // ANSI
-  virtual void SetSavePathText(const std::string& text) = 0;
+  virtual std::wstring SavePathText() = 0;
+  virtual void SetSavePathText(const std::wstring& text) = 0;
   virtual int FormatIndex() = 0;  // -1 when nothing is selected
   virtual void SetFormatIndex(int index) = 0;  // an index outside the list selects nothing
   virtual int NameIndex() = 0;
@@ -43,11 +43,11 @@ struct SettingsWindowServices {
   platform::RegistryValue& loginEntry;  // see settings/run_at_login.h
 };
 
-// FormShow (and the creation of the main window): the stored settings and whether the program
-// starts at logon into the controls.
+// Each opening of the window (and the creation of the main window): the stored settings, in
+// one read, and whether the program starts at logon into the controls.
 void LoadSettings(SettingsControls& controls, const SettingsWindowServices& services);
 
-// SaveSettingClick: writes the logon entry first, then the controls' values unchanged, hides the
+// OK: writes the logon entry first, then the controls' values unchanged, hides the
 // window, registers the hot keys anew (with the region shortcut from the controls) and trims. A
 // refused write throws before anything after it happens, so a refused logon entry leaves the
 // settings file as it was too.

@@ -13,6 +13,7 @@
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_profile.h"
 #include "fakes/fake_system.h"
+#include "fakes/fake_text.h"
 #include "fakes/temp_folder.h"
 
 namespace capzelt::test {
@@ -29,7 +30,7 @@ struct CaptureFixture : ::testing::Test {
   CaptureServices services{screen, notifier, {profile, sys, *files}, clipboard};
 
   CaptureFixture() {
-    sys.modulePath = temp.path() + "Capzelt.exe";
+    sys.programPath = test::Wide(temp.path() + "Capzelt.exe");
     profile.files[temp.path() + "Capzelt.ini"] = "[Save]\nPicFormat=1\n";
   }
   // Settings whose save folder cannot be made.

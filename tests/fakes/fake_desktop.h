@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/texts.h"
+#include "fakes/fake_text.h"
 #include "platform/desktop.h"
 #include "platform/failure.h"
 
@@ -55,10 +56,10 @@ class FakeHotKeyService : public platform::HotKeyService {
 class FakeNotifier : public platform::Notifier {
  public:
   std::vector<std::string> warnings, balloons;
-  std::vector<std::string> saved;  // the paths of the saved notices
+  std::vector<std::string> saved;  // the paths of the saved notices (UTF-8)
   void HotKeyRefused(platform::CaptureKind c) override { warnings.push_back(texts::HotKeyRefused(c)); }
   void CaptureFailed(platform::CaptureKind c) override { balloons.push_back(texts::CaptureFailed(c)); }
-  void PictureSaved(const std::string& path) override { saved.push_back(path); }
+  void PictureSaved(const std::wstring& path) override { saved.push_back(Utf8(path)); }
 };
 
 class FakeClipboard : public platform::Clipboard {

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "fakes/fake_text.h"
+
 namespace capzelt::test {
 
 namespace {
@@ -60,10 +62,10 @@ int Find(const std::vector<std::string>& lines, const std::string& section, cons
 
 }  // namespace
 
-std::string FakeProfile::Read(const std::string& file, const std::string& section,
+std::string FakeProfile::Read(const std::wstring& file, const std::string& section,
                               const std::string& key, const std::string& def) {
   ++reads[section + "/" + key];
-  auto it = files.find(file);
+  auto it = files.find(Utf8(file));
   if (it == files.end()) return def;
   const std::vector<std::string> lines = Lines(it->second);
   int keyLine, end;
@@ -73,10 +75,11 @@ std::string FakeProfile::Read(const std::string& file, const std::string& sectio
   return value.substr(0, 2047);
 }
 
-bool FakeProfile::Write(const std::string& file, const std::string& section,
+bool FakeProfile::Write(const std::wstring& wideFile, const std::string& section,
                         const std::string& key, const std::string& value) {
   const int n = writes++;
   if (refuseWrites || (refuseFromWrite >= 0 && n >= refuseFromWrite)) return false;
+  const std::string file = Utf8(wideFile);
   std::vector<std::string> lines = Lines(files[file]);
   int keyLine, end;
   const int sec = Find(lines, section, key, keyLine, end);
@@ -94,6 +97,57 @@ bool FakeProfile::Write(const std::string& file, const std::string& section,
   for (const std::string& l : lines) text += l + "\r\n";
   files[file] = text;
   return true;
+}
+
+bool FakeProfile::Encode(const std::wstring& text, std::string& bytes) const {
+  bytes.clear();
+  for (const wchar_t c : text) {
+    const unsigned lead = unsigned(c) >> 8, trail = unsigned(c) & 0xFF;
+    if (unsigned(c) < 0x100 && !(doubleByte && c >= 0x81 && c <= 0xFE)) {
+      bytes += char(c);
+    } else if (doubleByte && lead >= 0x81 && lead <= 0xFE && trail != 0) {
+      bytes += char(lead);
+      bytes += char(trail);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::wstring FakeProfile::Decode(const std::string& bytes) const {
+  std::wstring text;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (doubleByte && b >= 0x81 && b <= 0xFE) {
+      if (i + 1 == bytes.size()) break;  // half a character
+      text += wchar_t(b * 256 + static_cast<unsigned char>(bytes[++i]));
+    } else {
+      text += wchar_t(b);
+    }
+  }
+  return text;
+}
+
+std::wstring FakeProfile::ReadPath(const std::wstring& file, const std::string& section,
+                                   const std::string& key) {
+  const std::string value = Read(file, section, key, "");
+  return unicodeFiles.count(Utf8(file)) ? Wide(value) : Decode(value);
+}
+
+bool FakeProfile::WritePath(const std::wstring& file, const std::string& section,
+                            const std::string& key, const std::wstring& value) {
+  const std::string name = Utf8(file);
+  std::string bytes;
+  if (unicodeFiles.count(name) == 0 && !Encode(value, bytes)) {
+    // Every line kept, each character now in the Unicode form.
+    std::string converted;
+    if (files.count(name)) converted = Utf8(Decode(files[name]));
+    files[name] = converted;
+    unicodeFiles.insert(name);
+  }
+  if (unicodeFiles.count(name)) bytes = Utf8(value);
+  return Write(file, section, key, bytes);
 }
 
 }  // namespace capzelt::test

@@ -7,8 +7,8 @@
 namespace capzelt::test {
 
 struct PlacedSystem : platform::Win32System {
-  std::string module;
-  std::string ModuleFileName() override { return module; }
+  std::wstring program;
+  std::wstring ProgramPath() override { return program; }
 };
 
 }  // namespace capzelt::test

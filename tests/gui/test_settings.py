@@ -90,6 +90,11 @@ def ini_values(path):
     return values
 
 
+def write_ini(path, text):
+    with open(path, "wb") as f:
+        f.write(text.encode("gbk"))
+
+
 def read_bytes(path):
     with open(path, "rb") as f:
         return f.read()
@@ -641,6 +646,71 @@ class StartAtLogin(SettingsCase):
             self.press("ok")
             self.assertEqual(self.entry(), theirs)
             self.assertTrue(os.path.exists(self.app.ini), "OK did not store the settings")
+
+
+# A folder name that the Chinese code page (936) of these runs cannot hold: Korean letters, and
+# an "ä" that a best-fit conversion would quietly turn into "a".
+FOREIGN = "shots-한글-ä"
+
+
+class FolderNamesOutsideTheCodePage(SettingsCase):
+
+    def ini_text(self):
+        """The settings file as text: UTF-16 after its byte-order mark, GBK without one."""
+        data = read_bytes(self.app.ini)
+        if data.startswith(b"\xff\xfe"):
+            return "utf-16", data[2:].decode("utf-16-le")
+        return "gbk", data.decode("gbk")
+
+    def restart(self, proc):
+        proc.kill()
+        self.s.stop_wine()
+        return self.start_capzelt()
+
+    def test_a_folder_typed_into_the_path_box_gets_captures_and_survives_a_restart(self):
+        write_ini(self.app.ini, "; 设置\r\n[Save]\r\nPicFormat=1\r\n[Other]\r\nKey=值\r\n")
+        foreign = os.path.join(self.app.folder, FOREIGN)
+        proc = self.start_capzelt()
+        self.open_settings()
+        self.wait_focus("path")
+        self.replace_path(h.win_path(foreign))
+        self.s.key("Return", window=self.settings_xwindow())  # OK
+        self.wait_settings(shown=False)
+        encoding, text = self.ini_text()
+        self.assertEqual(encoding, "utf-16")
+        self.assertTrue(text.startswith("; 设置\r\n[Save]\r\n"), text)
+        self.assertIn("SavePath=" + h.win_path(foreign) + "\r\n", text)
+        self.assertIn("[Other]\r\nKey=值\r\n", text)
+        self.assertFalse(os.path.exists(self.app.ini + ".new"))
+        self.s.key("Print")
+        self.wait_picture(h.DATE_NAME + r"\.jpg", folder=foreign)
+        # After a restart the folder is still the one chosen, in the window and for captures.
+        proc = self.restart(proc)
+        self.open_settings()
+        self.wait_text("path", h.win_path(foreign) + "\\")
+        known = set(self.app.pictures(foreign))
+        self.s.key("Print")
+        self.wait_picture(h.DATE_NAME + r"\.jpg", folder=foreign, known=known)
+
+    def test_the_program_in_such_a_folder_keeps_its_settings_there(self):
+        self.s.stop_wine()
+        moved = self.app.folder + "-" + FOREIGN
+        os.rename(self.app.folder, moved)
+        self._folders.append(moved)
+        self.app.folder, self.app.exe = moved, os.path.join(moved, self.app.EXE_NAME)
+        write_ini(self.app.ini, "[Save]\r\nNameFormat=1\r\nPicFormat=2\r\n")
+        self.start_capzelt()
+        self.s.key("Print")
+        path, _ = self.wait_picture(r"Capzelt_\d+\.png", folder=moved)
+        self.assertEqual(os.path.basename(path), "Capzelt_1.png")
+        c = self.open_settings()
+        self.assertEqual(c["path"]["text"], h.win_path(moved) + "\\")
+        self.assertEqual(c["format"]["value"], 2)
+        self.s.key("Return", window=self.settings_xwindow())  # OK writes beside the program
+        self.wait_settings(shown=False)
+        encoding, text = self.ini_text()
+        self.assertEqual(encoding, "utf-16")
+        self.assertIn("SavePath=" + h.win_path(moved) + "\\\r\n", text)
 
 
 if __name__ == "__main__":

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <shlobj.h>
 #include "app/texts.h"
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/text_win32.h"
 #include "fakes/placed_system_win32.h"
+#include "fakes/fake_text.h"
 #include "fakes/temp_folder.h"
+#include "platform/win32/shell_win32.h"
 #include "settings/settings.h"
 
 namespace capzelt {
@@ -22,31 +26,31 @@ struct Win32SettingsTest : ::testing::Test {
   test::PlacedSystem sys;
   std::string ini;
   Win32SettingsTest() {
-    sys.module = temp.path() + "Capzelt.exe";
+    sys.program = test::Wide(temp.path() + "Capzelt.exe");
     ini = temp.path() + "Capzelt.ini";
   }
 };
 
 TEST_F(Win32SettingsTest, ExecutablePathIsReported) {
   platform::Win32System real;
-  const std::string path = real.ModuleFileName();
-  EXPECT_EQ(path.substr(path.size() - 17), "capzelt_tests.exe");
-  EXPECT_NE(FolderOf(path, real).find(':'), std::string::npos);
+  const std::wstring path = real.ProgramPath();
+  EXPECT_EQ(path.substr(path.size() - 17), L"capzelt_tests.exe");
+  EXPECT_NE(FolderOf(path).find(L':'), std::wstring::npos);
 }
 
 TEST_F(Win32SettingsTest, RoundTripThroughTheIniFile) {
   Settings s = ReadSettings(profile, sys);
-  EXPECT_EQ(s.SavePath, temp.path());
+  EXPECT_EQ(s.SavePath, test::Wide(temp.path()));
   EXPECT_EQ(s.RectHotKey, "Ctrl+Alt+X");
   EXPECT_FALSE(std::filesystem::exists(test::Native(ini)));
 
-  WriteSettings(profile, sys, {"D:\\Pics", -1, 1, true, "Shift+F5"});
+  WriteSettings(profile, sys, {L"D:\\Pics", -1, 1, true, "Shift+F5"});
   EXPECT_EQ(test::ReadAll(ini),
             "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n"
             "[HotKey]\r\nRectHotKey=Shift+F5\r\n[Capture]\r\nMonitors=0\r\n[Notify]\r\nSaved=0\r\n"
             "[Region]\r\nMagnifier=1\r\n");
   s = ReadSettings(profile, sys);
-  EXPECT_EQ(s.SavePath, "D:\\Pics\\");
+  EXPECT_EQ(s.SavePath, L"D:\\Pics\\");
   EXPECT_EQ(s.PicFormat, -1);
   EXPECT_EQ(s.NameFormat, 1);
   EXPECT_EQ(s.RectHotKey, "Shift+F5");
@@ -61,7 +65,7 @@ TEST_F(Win32SettingsTest, RoundTripThroughTheIniFile) {
 
 TEST_F(Win32SettingsTest, LongValueIsCut) {
   test::WriteAll(ini, "[Save]\r\nSavePath=" + std::string(3000, 'p') + "\r\n");
-  EXPECT_EQ(ReadSettings(profile, sys).SavePath, std::string(2047, 'p') + "\\");
+  EXPECT_EQ(ReadSettings(profile, sys).SavePath, std::wstring(2047, L'p') + L"\\");
 }
 
 TEST_F(Win32SettingsTest, RefusedWriteIsReported) {
@@ -69,10 +73,10 @@ TEST_F(Win32SettingsTest, RefusedWriteIsReported) {
   // test that runs as root under Wine).
   ASSERT_TRUE(CreateDirectoryA(ini.c_str(), nullptr));
   try {
-    WriteSettings(profile, sys, {"D:\\New", 0, 0, false, "X"});
+    WriteSettings(profile, sys, {L"D:\\New", 0, 0, false, "X"});
     FAIL() << "no error";
   } catch (const Failure& e) {
-    EXPECT_EQ(texts::FailureText(e), "Unable to write to " + ini);
+    EXPECT_EQ(texts::FailureText(e), L"Unable to write to " + test::Wide(ini));
   }
   EXPECT_TRUE(std::filesystem::is_empty(test::Native(ini)));
 }
@@ -80,19 +84,44 @@ TEST_F(Win32SettingsTest, RefusedWriteIsReported) {
 // Run with LC_ALL=zh_CN.UTF-8, where the ANSI code page is GBK.
 TEST_F(Win32SettingsTest, Cp936TrailByteIsNoSeparator) {
   ASSERT_EQ(GetACP(), 936u);
-  EXPECT_TRUE(sys.IsLeadByte(0x95));
-  EXPECT_FALSE(sys.IsLeadByte('\\'));
   test::WriteAll(ini, "[Save]\r\nSavePath=D:\\\x95\x5C\r\n");  // D:\ followed by one character
-  EXPECT_EQ(ReadSettings(profile, sys).SavePath, "D:\\\x95\x5C\\");
+  EXPECT_EQ(win32::AnsiFromWide(ReadSettings(profile, sys).SavePath), "D:\\\x95\x5C\\");
   test::WriteAll(ini, "[Save]\r\nSavePath=D:\\\xB2\xE2\xCA\xD4\\\r\n");
-  EXPECT_EQ(ReadSettings(profile, sys).SavePath, "D:\\\xB2\xE2\xCA\xD4\\");
+  EXPECT_EQ(win32::AnsiFromWide(ReadSettings(profile, sys).SavePath), "D:\\\xB2\xE2\xCA\xD4\\");
+}
+
+// A folder name GBK can hold keeps the file in GBK, byte for byte; one it cannot hold (Korean,
+// and "ä", which must not become "a") turns the file into UTF-16 with every other line kept.
+TEST_F(Win32SettingsTest, Cp936PathOutsideTheCodePageTurnsTheFileUnicode) {
+  ASSERT_EQ(GetACP(), 936u);
+  const std::string before = "; \xB2\xE2\r\n[Save]\r\nPicFormat=2\r\n[Other]\r\nKey=\xCA\xD4\r\n";
+  test::WriteAll(ini, before);
+  WrittenSettings w;
+  w.SavePath = L"D:\\" + win32::WideFromAnsi("\xB2\xE2");
+  WriteSettings(profile, sys, w);
+  EXPECT_EQ(test::ReadAll(ini).find("; \xB2\xE2\r\n[Save]\r\nPicFormat=0\r\nSavePath=D:\\\xB2\xE2\r\n"), 0u);
+
+  test::WriteAll(ini, before);
+  w.SavePath = test::Wide("D:\\shots-한글-ä");
+  WriteSettings(profile, sys, w);
+  const std::string bytes = test::ReadAll(ini);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+  const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+  EXPECT_EQ(text.find(L"; " + win32::WideFromAnsi("\xB2\xE2") + L"\r\n[Save]\r\n"), 0u);
+  EXPECT_NE(text.find(L"SavePath=" + w.SavePath + L"\r\n"), std::wstring::npos);
+  EXPECT_NE(text.find(L"[Other]\r\nKey=" + win32::WideFromAnsi("\xCA\xD4") + L"\r\n"),
+            std::wstring::npos);
+  EXPECT_FALSE(std::filesystem::exists(test::Native(ini + ".new")));
+  const Settings s = ReadSettings(profile, sys);
+  EXPECT_EQ(s.SavePath, w.SavePath + L"\\");
+  EXPECT_EQ(s.PicFormat, 0);
 }
 
 TEST(Win32System, ProgramPathAndFiles) {
   platform::Win32System sys;
   const std::wstring path = sys.ProgramPath();
   EXPECT_EQ(path.substr(path.size() - 17), L"capzelt_tests.exe");
-  EXPECT_EQ(path, win32::WideFromAnsi(sys.ModuleFileName()));  // an ASCII path here
   EXPECT_TRUE(sys.IsFile(path));
   EXPECT_FALSE(sys.IsFile(path.substr(0, path.rfind(L'\\'))));  // its folder
   EXPECT_FALSE(sys.IsFile(path + L".gone"));
@@ -179,34 +208,62 @@ TEST(Win32FileSystem, CreatesOnlyNewFilesAndListsOnlyFiles) {
   test::TempFolder temp;
   platform::Win32FileSystem files;
   const std::string dir = temp.path();
+  auto W = [](const std::string& ascii) { return test::Wide(ascii); };
   platform::CreateResult r;
 
-  auto f = files.CreateNew(dir + "Capzelt_1.png", r);
+  auto f = files.CreateNew(W(dir + "Capzelt_1.png"), r);
   ASSERT_EQ(r, platform::CreateResult::Created);
   EXPECT_TRUE(f->Write("abc", 3));
   EXPECT_TRUE(f->Close());
-  EXPECT_EQ(files.CreateNew(dir + "CAPZELT_1.PNG", r), nullptr);
+  EXPECT_EQ(files.CreateNew(W(dir + "CAPZELT_1.PNG"), r), nullptr);
   EXPECT_EQ(r, platform::CreateResult::Exists);
   EXPECT_EQ(test::ReadAll(dir + "Capzelt_1.png"), "abc");
 
-  ASSERT_TRUE(files.CreateFolder(dir + "Capzelt_2.png"));
-  EXPECT_TRUE(files.IsFolder(dir + "Capzelt_2.png"));
-  EXPECT_FALSE(files.IsFolder(dir + "Capzelt_1.png"));
-  EXPECT_EQ(files.CreateNew(dir + "Capzelt_2.png", r), nullptr);
+  ASSERT_TRUE(files.CreateFolder(W(dir + "Capzelt_2.png")));
+  EXPECT_TRUE(files.IsFolder(W(dir + "Capzelt_2.png")));
+  EXPECT_FALSE(files.IsFolder(W(dir + "Capzelt_1.png")));
+  EXPECT_EQ(files.CreateNew(W(dir + "Capzelt_2.png"), r), nullptr);
   EXPECT_EQ(r, platform::CreateResult::Exists);
 
   test::WriteAll(dir + "capzelt_3.png", "h");
   SetFileAttributesA((dir + "capzelt_3.png").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   test::WriteAll(dir + "Other.png", "o");
-  std::vector<std::string> names = files.ListFiles(dir, "Capzelt_");
+  std::vector<std::wstring> names = files.ListFiles(W(dir), L"Capzelt_");
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Capzelt_1.png", "capzelt_3.png"}));
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"Capzelt_1.png", L"capzelt_3.png"}));
 
-  EXPECT_EQ(files.CreateNew(dir + "missing\\x.png", r), nullptr);
+  EXPECT_EQ(files.CreateNew(W(dir + "missing\\x.png"), r), nullptr);
   EXPECT_EQ(r, platform::CreateResult::Failed);
-  EXPECT_FALSE(files.CreateFolder(dir + "missing\\deeper"));
-  EXPECT_TRUE(files.Remove(dir + "Capzelt_1.png"));
+  EXPECT_FALSE(files.CreateFolder(W(dir + "missing\\deeper")));
+  EXPECT_TRUE(files.Remove(W(dir + "Capzelt_1.png")));
   EXPECT_FALSE(std::filesystem::exists(test::Native(dir + "Capzelt_1.png")));
+}
+
+TEST(Win32FileSystem, FolderNamesOutsideTheCodePage) {
+  test::TempFolder temp;
+  platform::Win32FileSystem files;
+  const std::wstring dir = test::Wide(temp.path() + "shots-한글-ä\\");
+  ASSERT_TRUE(files.CreateFolder(dir));
+  EXPECT_TRUE(files.IsFolder(dir));
+  platform::CreateResult r;
+  auto f = files.CreateNew(dir + L"Capzelt_1.png", r);
+  ASSERT_EQ(r, platform::CreateResult::Created);
+  EXPECT_TRUE(f->Write("abc", 3));
+  EXPECT_TRUE(f->Close());
+  EXPECT_EQ(files.ListFiles(dir, L"capzelt_"), std::vector<std::wstring>{L"Capzelt_1.png"});
+  EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(dir + L"Capzelt_1.png")), 3u);
+}
+
+// The folder browser's answer: the item list of a folder whose name the code page cannot hold
+// comes back as its exact UTF-16 path.
+TEST(Win32Shell, PathFromItemIdListKeepsEveryCharacter) {
+  test::TempFolder temp;
+  const std::wstring dir = test::Wide(temp.path() + "shots-한글-ä-" + std::string(200, 'x'));
+  ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+  const win32::ComApartment com;
+  const win32::ItemIdList item(ILCreateFromPathW(dir.c_str()));
+  ASSERT_TRUE(item);
+  EXPECT_EQ(win32::PathFromItemIdList(item.Get()), std::optional<std::wstring>(dir));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "fakes/fake_profile.h"
 #include "fakes/fake_system.h"
+#include "fakes/fake_text.h"
 #include "fakes/temp_folder.h"
 
 namespace capzelt {
@@ -21,13 +22,13 @@ class FailingFileSystem : public platform::FileSystem {
   explicit FailingFileSystem(platform::FileSystem& real) : real_(real) {}
   size_t failAfter = 100;
 
-  bool IsFolder(const std::string& p) override { return real_.IsFolder(p); }
-  bool CreateFolder(const std::string& p) override { return real_.CreateFolder(p); }
-  std::vector<std::string> ListFiles(const std::string& f, const std::string& p) override {
+  bool IsFolder(const std::wstring& p) override { return real_.IsFolder(p); }
+  bool CreateFolder(const std::wstring& p) override { return real_.CreateFolder(p); }
+  std::vector<std::wstring> ListFiles(const std::wstring& f, const std::wstring& p) override {
     return real_.ListFiles(f, p);
   }
-  bool Remove(const std::string& p) override { return real_.Remove(p); }
-  std::unique_ptr<platform::OutputFile> CreateNew(const std::string& p,
+  bool Remove(const std::wstring& p) override { return real_.Remove(p); }
+  std::unique_ptr<platform::OutputFile> CreateNew(const std::wstring& p,
                                                   platform::CreateResult& r) override {
     struct Partial : platform::OutputFile {
       std::unique_ptr<platform::OutputFile> inner;
@@ -58,7 +59,7 @@ struct SavePicTest : ::testing::Test {
   std::unique_ptr<platform::FileSystem> files = test::RealFileSystem();
   Bitmap picture{37, 11};
 
-  SavePicTest() { sys.modulePath = temp.path() + "Capzelt.exe"; }
+  SavePicTest() { sys.programPath = test::Wide(temp.path() + "Capzelt.exe"); }
 
   void Configure(const std::string& path, const std::string& pic, const std::string& name) {
     profile.files[temp.path() + "Capzelt.ini"] =
@@ -125,15 +126,15 @@ TEST_F(SavePicTest, TellsThePathOfTheFileItWrote) {
                {"1", "Capzelt_1.png"}};
   for (const auto& c : cases) {
     Configure(folder, "2", c.name);
-    std::string path = "unset";
+    std::wstring path = L"unset";
     ASSERT_TRUE(SavePicture(picture, ReadSettings(profile, sys), {profile, sys, *files}, &path));
-    EXPECT_EQ(path, folder + c.want);
-    EXPECT_EQ(Magic(path), "\x89P");
+    EXPECT_EQ(test::Utf8(path), folder + c.want);
+    EXPECT_EQ(Magic(test::Utf8(path)), "\x89P");
   }
   Configure(temp.path() + "a\\b\\", "2", "0");  // a folder that cannot be made
-  std::string path = "unset";
+  std::wstring path = L"unset";
   EXPECT_FALSE(SavePicture(picture, ReadSettings(profile, sys), {profile, sys, *files}, &path));
-  EXPECT_EQ(path, "unset");
+  EXPECT_EQ(path, L"unset");
 }
 
 TEST_F(SavePicTest, DateNameIsZeroFilled) {
@@ -201,13 +202,13 @@ TEST_F(SavePicTest, FailedWriteLeavesNoFile) {
 }
 
 TEST(SequenceNumber, MatchesNamesExactly) {
-  EXPECT_EQ(NextSequenceNumber({}, ".png"), 1u);
-  EXPECT_EQ(NextSequenceNumber({"capzelt_1.PNG", "Capzelt_2.png", "Capzelt_4.png"}, ".png"), 3u);
-  EXPECT_EQ(NextSequenceNumber({"Capzelt_01.png", "Capzelt_0.png", "Capzelt_+1.png"}, ".png"), 1u);
-  EXPECT_EQ(NextSequenceNumber({"Capzelt_1.png", "Capzelt_1.png.bak"}, ".png"), 2u);
-  std::vector<std::string> many;
-  for (int i = 10000; i >= 1; --i) many.push_back("Capzelt_" + std::to_string(i) + ".bmp");
-  EXPECT_EQ(NextSequenceNumber(many, ".bmp"), 10001u);
+  EXPECT_EQ(NextSequenceNumber({}, L".png"), 1u);
+  EXPECT_EQ(NextSequenceNumber({L"capzelt_1.PNG", L"Capzelt_2.png", L"Capzelt_4.png"}, L".png"), 3u);
+  EXPECT_EQ(NextSequenceNumber({L"Capzelt_01.png", L"Capzelt_0.png", L"Capzelt_+1.png"}, L".png"), 1u);
+  EXPECT_EQ(NextSequenceNumber({L"Capzelt_1.png", L"Capzelt_1.png.bak"}, L".png"), 2u);
+  std::vector<std::wstring> many;
+  for (int i = 10000; i >= 1; --i) many.push_back(test::Wide("Capzelt_" + std::to_string(i) + ".bmp"));
+  EXPECT_EQ(NextSequenceNumber(many, L".bmp"), 10001u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "capture/monitors.h"
 #include "fakes/memory_file.h"
+#include "fakes/fake_text.h"
 #include "fakes/placed_system_win32.h"
 #include "fakes/temp_folder.h"
 #include "platform/win32/desktop_win32.h"
@@ -81,7 +82,7 @@ TEST(SaveStress, ThousandCapturesLeakNothing) {
   test::TempFolder temp;
   platform::Win32Profile profile;
   test::PlacedSystem sys;
-  sys.module = temp.path() + "Capzelt.exe";
+  sys.program = test::Wide(temp.path() + "Capzelt.exe");
   platform::Win32FileSystem files;
   platform::Win32Screen screen;
   ASSERT_TRUE(WritePrivateProfileStringA("Save", "PicFormat", "2", (temp.path() + "Capzelt.ini").c_str()));

@@ -5,6 +5,7 @@
 #include "app/texts.h"
 #include "fakes/fake_profile.h"
 #include "fakes/fake_system.h"
+#include "fakes/fake_text.h"
 
 namespace capzelt {
 namespace {
@@ -38,7 +39,7 @@ struct SettingsTest : ::testing::Test {
 
 TEST_F(SettingsTest, MissingFileGivesDefaultsAndCreatesNothing) {
   const Settings s = Read();
-  EXPECT_EQ(s.SavePath, "C:\\Apps\\Capzelt\\");
+  EXPECT_EQ(s.SavePath, L"C:\\Apps\\Capzelt\\");
   EXPECT_EQ(s.PicFormat, 0);
   EXPECT_EQ(s.NameFormat, 0);
   EXPECT_EQ(s.RectHotKey, "Ctrl+Alt+X");
@@ -69,7 +70,7 @@ TEST_F(SettingsTest, NormalisesValues) {
   for (const auto& c : cases) {
     SetIni(c.ini);
     const Settings s = Read();
-    EXPECT_EQ(s.SavePath, c.path) << c.ini;
+    EXPECT_EQ(s.SavePath, test::Wide(c.path)) << c.ini;
     EXPECT_EQ(s.PicFormat, c.pic) << c.ini;
     EXPECT_EQ(s.NameFormat, c.name) << c.ini;
     EXPECT_EQ(s.RectHotKey, c.hotkey) << c.ini;
@@ -91,7 +92,7 @@ TEST_F(SettingsTest, TheTwoSwitchesAndTheirDefaults) {
   for (const auto& c : cases) {
     SetIni(c.ini);
     EXPECT_EQ(Read().CopyToClipboard, c.copyToClipboard) << c.ini;
-    EXPECT_EQ(ReadKeyboardHook(profile, sys), c.keyboardHook) << c.ini;
+    EXPECT_EQ(Read().KeyboardHook, c.keyboardHook) << c.ini;
   }
   EXPECT_EQ(profile.writes, 0);
 }
@@ -116,72 +117,105 @@ TEST_F(SettingsTest, MonitorsSavedNoticeAndMagnifier) {
   };
   for (const auto& c : cases) {
     SetIni(c.ini);
-    EXPECT_EQ(ReadMonitorChoice(profile, sys), c.monitors) << c.ini;
-    EXPECT_EQ(Read().NotifySaved, c.saved) << c.ini;
-    EXPECT_EQ(ReadMagnifier(profile, sys), c.magnifier) << c.ini;
+    const Settings s = Read();
+    EXPECT_EQ(s.Monitors, c.monitors) << c.ini;
+    EXPECT_EQ(s.NotifySaved, c.saved) << c.ini;
+    EXPECT_EQ(s.Magnifier, c.magnifier) << c.ini;
   }
   EXPECT_EQ(profile.writes, 0);
 }
 
 TEST_F(SettingsTest, TrailByteBackslashIsNoSeparator) {
-  // 0x95 0x5C is one GBK character whose second byte is "\".
-  const std::string dbcsEnd = "D:\\\x95\x5C";
-  sys.doubleByte = true;
-  SetIni("[Save]\nSavePath=" + dbcsEnd + "\n");
-  EXPECT_EQ(Read().SavePath, dbcsEnd + "\\");
+  // 0x95 0x5C is one GBK character whose second byte is "\"; the profile hands it over as one
+  // UTF-16 character, so the separator is appended.
+  const std::wstring dbcsEnd = L"D:\\" + std::wstring(1, wchar_t(0x955C));
+  profile.doubleByte = true;
+  SetIni("[Save]\nSavePath=D:\\\x95\x5C\n");
+  EXPECT_EQ(Read().SavePath, dbcsEnd + L"\\");
   SetIni("[Save]\nSavePath=D:\\\x95\x5C\\\n");
-  EXPECT_EQ(Read().SavePath, "D:\\\x95\x5C\\");
+  EXPECT_EQ(Read().SavePath, dbcsEnd + L"\\");
   // Half a character at the end (here left by the 2047-byte cut) is dropped, not completed by
   // the separator.
   SetIni("[Save]\nSavePath=D:\\x\x81\n");
-  EXPECT_EQ(Read().SavePath, "D:\\x\\");
+  EXPECT_EQ(Read().SavePath, L"D:\\x\\");
   SetIni("[Save]\nSavePath=" + std::string(2046, 'a') + "\x81\\\n");
-  EXPECT_EQ(Read().SavePath, std::string(2046, 'a') + "\\");
-  sys.doubleByte = false;  // the same bytes on a single-byte code page end in a separator
-  SetIni("[Save]\nSavePath=" + dbcsEnd + "\n");
-  EXPECT_EQ(Read().SavePath, dbcsEnd);
+  EXPECT_EQ(Read().SavePath, std::wstring(2046, L'a') + L"\\");
+  profile.doubleByte = false;  // the same bytes on a single-byte code page end in a separator
+  SetIni("[Save]\nSavePath=D:\\\x95\x5C\n");
+  EXPECT_EQ(Read().SavePath, std::wstring(L"D:\\") + wchar_t(0x95) + L"\\");
 }
 
-TEST_F(SettingsTest, ExecutableFolderRespectsDoubleByteNames) {
-  sys.doubleByte = true;
-  sys.modulePath = "C:\\\x95\x5C" "Capzelt.exe";  // the folder name ends in a trail byte 0x5C
-  EXPECT_EQ(FolderOf(sys.modulePath, sys), "C:\\");
-  EXPECT_EQ(SettingsFilePath(sys), "C:\\Capzelt.ini");
-  EXPECT_EQ(FolderOf("D:Capzelt.exe", sys), "D:");
+TEST_F(SettingsTest, ExecutableFolder) {
+  const struct {
+    std::wstring program, folder;
+  } cases[] = {
+      {L"C:\\Capzelt.exe", L"C:\\"},
+      {L"D:Capzelt.exe", L"D:"},
+      {test::Wide("C:\\shots-한글-ä\\Capzelt.exe"), test::Wide("C:\\shots-한글-ä\\")},
+      {L"\\\\?\\C:\\" + std::wstring(300, L'x') + L"\\Capzelt.exe",
+       L"\\\\?\\C:\\" + std::wstring(300, L'x') + L"\\"},
+  };
+  for (const auto& c : cases) {
+    sys.programPath = c.program;
+    EXPECT_EQ(FolderOf(c.program), c.folder);
+    EXPECT_EQ(SettingsFilePath(sys), c.folder + L"Capzelt.ini");
+    EXPECT_EQ(Read().SavePath, c.folder);
+  }
+}
+
+TEST_F(SettingsTest, PathOutsideTheCodePageTurnsTheFileUnicode) {
+  const std::string ini = "; mine\r\n[Save]\r\nPicFormat=2\r\n[Other]\r\nKey=\xE4\r\n";
+  SetIni(ini);
+  WrittenSettings w;
+  w.SavePath = L"D:\\Pics\\\xE4";  // "ä" is in the fake code page: the file stays as it is
+  WriteSettings(profile, sys, w);
+  EXPECT_TRUE(profile.unicodeFiles.empty());
+  EXPECT_EQ(profile.files[kIni].find("; mine\r\n[Save]\r\nPicFormat=0\r\nSavePath=D:\\Pics\\\xE4\r\n"), 0u);
+  EXPECT_EQ(Read().SavePath, L"D:\\Pics\\\xE4\\");
+
+  SetIni(ini);
+  w.SavePath = test::Wide("D:\\shots-한글-ä");
+  WriteSettings(profile, sys, w);
+  EXPECT_EQ(profile.unicodeFiles.count(kIni), 1u);
+  EXPECT_EQ(profile.files[kIni].find("; mine\r\n[Save]\r\nPicFormat=0\r\nSavePath=D:\\shots-한글-ä\r\n"),
+            0u);
+  EXPECT_NE(profile.files[kIni].find("[Other]\r\nKey=ä\r\n"), std::string::npos);
+  EXPECT_EQ(Read().SavePath, test::Wide("D:\\shots-한글-ä\\"));
+  EXPECT_EQ(Read().PicFormat, 0);
 }
 
 TEST_F(SettingsTest, WritesUnchangedInOrder) {
-  WriteSettings(profile, sys, {"D:\\Pics", -1, 1, true, "Ctrl+Alt+Q", 2, true, false});
+  WriteSettings(profile, sys, {L"D:\\Pics", -1, 1, true, "Ctrl+Alt+Q", 2, true, false});
   EXPECT_EQ(profile.files[kIni],
             "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n"
             "[HotKey]\r\nRectHotKey=Ctrl+Alt+Q\r\n[Capture]\r\nMonitors=2\r\n[Notify]\r\nSaved=1\r\n"
             "[Region]\r\nMagnifier=0\r\n");
   EXPECT_TRUE(Read().CopyToClipboard);
   EXPECT_TRUE(Read().NotifySaved);
-  EXPECT_EQ(ReadMonitorChoice(profile, sys), MonitorChoice::All);
-  EXPECT_FALSE(ReadMagnifier(profile, sys));
+  EXPECT_EQ(Read().Monitors, MonitorChoice::All);
+  EXPECT_FALSE(Read().Magnifier);
   EXPECT_GE(profile.flushes, 1);
-  EXPECT_EQ(Read().SavePath, "D:\\Pics\\");
+  EXPECT_EQ(Read().SavePath, L"D:\\Pics\\");
 
-  WriteSettings(profile, sys, {"", 2, 0, false, "", 1, false, true});
+  WriteSettings(profile, sys, {L"", 2, 0, false, "", 1, false, true});
   const Settings s = Read();
-  EXPECT_EQ(s.SavePath, "C:\\Apps\\Capzelt\\");
+  EXPECT_EQ(s.SavePath, L"C:\\Apps\\Capzelt\\");
   EXPECT_EQ(s.PicFormat, 2);
   EXPECT_EQ(s.NameFormat, 0);
   EXPECT_EQ(s.RectHotKey, "");
   EXPECT_FALSE(s.CopyToClipboard);
   EXPECT_FALSE(s.NotifySaved);
-  EXPECT_EQ(ReadMonitorChoice(profile, sys), MonitorChoice::UnderPointer);
-  EXPECT_TRUE(ReadMagnifier(profile, sys));
+  EXPECT_EQ(s.Monitors, MonitorChoice::UnderPointer);
+  EXPECT_TRUE(s.Magnifier);
 }
 
 TEST_F(SettingsTest, RefusedWriteStopsAtThatKey) {
   profile.refuseFromWrite = 2;  // NameFormat
   try {
-    WriteSettings(profile, sys, {"D:\\Pics", 1, 1, false, "X"});
+    WriteSettings(profile, sys, {L"D:\\Pics", 1, 1, false, "X"});
     FAIL() << "no error";
   } catch (const Failure& e) {
-    EXPECT_EQ(texts::FailureText(e), "Unable to write to C:\\Apps\\Capzelt\\Capzelt.ini");
+    EXPECT_EQ(texts::FailureText(e), L"Unable to write to C:\\Apps\\Capzelt\\Capzelt.ini");
   }
   EXPECT_EQ(profile.files[kIni], "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=1\r\n");
 }

@@ -10,6 +10,7 @@
 #include "fakes/fake_profile.h"
 #include "fakes/fake_registry_value.h"
 #include "fakes/fake_system.h"
+#include "fakes/fake_text.h"
 #include "hotkeys/hotkeys.h"
 #include "platform/failure.h"
 #include "settings/run_at_login.h"
@@ -22,7 +23,7 @@ const char kIni[] = "C:\\Apps\\Capzelt\\Capzelt.ini";
 // The controls as plain values; a list given an index outside its three items selects nothing.
 struct FakeControls : SettingsControls {
   TShortCut hotKey = 0;
-  std::string path;
+  std::string path;  // UTF-8
   int format = -1, name = -1;
   bool copy = false;
   bool startAtLogin = false;
@@ -31,8 +32,8 @@ struct FakeControls : SettingsControls {
   bool visible = true;
   TShortCut RectCaptureHotKey() override { return hotKey; }
   void SetRectCaptureHotKey(TShortCut c) override { hotKey = c; }
-  std::string SavePathText() override { return path; }
-  void SetSavePathText(const std::string& t) override { path = t; }
+  std::wstring SavePathText() override { return test::Wide(path); }
+  void SetSavePathText(const std::wstring& t) override { path = test::Utf8(t); }
   int FormatIndex() override { return format; }
   void SetFormatIndex(int i) override { format = i >= 0 && i < 3 ? i : -1; }
   int NameIndex() override { return name; }

@@ -2,12 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cwctype>
 
 namespace capzelt::platform {
 
@@ -41,41 +42,87 @@ class PosixFile : public OutputFile {
 
 }  // namespace
 
-std::string PosixFileSystem::Native(const std::string& path) {
-  std::string p = path;
-  std::replace(p.begin(), p.end(), '\\', '/');
-  return p;
+std::string PosixFileSystem::Native(const std::wstring& path) {
+  // wchar_t is 32 bits here, so a UTF-16 path arrives one code unit per wchar_t: pairs are
+  // joined before they are encoded.
+  std::string out;
+  for (size_t i = 0; i < path.size(); ++i) {
+    uint32_t c = uint32_t(path[i]) & 0xFFFF;
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < path.size() && (uint32_t(path[i + 1]) & 0xFC00) == 0xDC00)
+      c = 0x10000 + ((c - 0xD800) << 10) + ((uint32_t(path[++i]) & 0xFFFF) - 0xDC00);
+    if (c == '\\') c = '/';
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
 
-bool PosixFileSystem::IsFolder(const std::string& path) {
+std::wstring PosixFileSystem::Wide(const std::string& native) {
+  std::wstring out;
+  for (size_t i = 0; i < native.size();) {
+    const unsigned char b = static_cast<unsigned char>(native[i]);
+    const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+    uint32_t c = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + size_t(k) < native.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(native[i + size_t(k)]) & 0x3F);
+    i += size_t(extra) + 1;
+    if (c >= 0x10000) {
+      out += wchar_t(0xD800 + ((c - 0x10000) >> 10));
+      out += wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += wchar_t(c);
+    }
+  }
+  return out;
+}
+
+bool PosixFileSystem::IsFolder(const std::wstring& path) {
   struct stat st;
   return ::stat(Native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PosixFileSystem::CreateFolder(const std::string& path) {
+bool PosixFileSystem::CreateFolder(const std::wstring& path) {
   return ::mkdir(Native(path).c_str(), 0777) == 0;
 }
 
-std::vector<std::string> PosixFileSystem::ListFiles(const std::string& folder,
-                                                    const std::string& prefix) {
-  std::vector<std::string> names;
+std::vector<std::wstring> PosixFileSystem::ListFiles(const std::wstring& folder,
+                                                     const std::wstring& prefix) {
+  std::vector<std::wstring> names;
   const std::string dir = Native(folder);
   DIR* d = ::opendir(dir.c_str());
   if (!d) return names;
   while (const dirent* e = ::readdir(d)) {
-    if (::strncasecmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    const std::wstring name = Wide(e->d_name);
+    if (name.size() < prefix.size() ||
+        !std::equal(prefix.begin(), prefix.end(), name.begin(), [](wchar_t a, wchar_t b) {
+          return std::towlower(wint_t(a)) == std::towlower(wint_t(b));
+        }))
+      continue;
     bool folder = e->d_type == DT_DIR;
     if (e->d_type == DT_UNKNOWN) {
       struct stat st;
       folder = ::stat((dir + "/" + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
-    if (!folder) names.emplace_back(e->d_name);
+    if (!folder) names.push_back(name);
   }
   ::closedir(d);
   return names;
 }
 
-std::unique_ptr<OutputFile> PosixFileSystem::CreateNew(const std::string& path,
+std::unique_ptr<OutputFile> PosixFileSystem::CreateNew(const std::wstring& path,
                                                        CreateResult& result) {
   const int fd = ::open(Native(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -86,7 +133,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateNew(const std::string& path,
   return std::make_unique<PosixFile>(fd);
 }
 
-bool PosixFileSystem::Remove(const std::string& path) {
+bool PosixFileSystem::Remove(const std::wstring& path) {
   return ::unlink(Native(path).c_str()) == 0;
 }
 

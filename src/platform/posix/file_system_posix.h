@@ -1,17 +1,19 @@
 #pragma once
-// The file system of the Linux build (tests and benchmarks): "\" in paths stands for "/".
+// The file system of the Linux build (tests and benchmarks): "\" in paths stands for "/", and
+// the UTF-16 paths become UTF-8 file names.
 #include "platform/file_system.h"
 
 namespace capzelt::platform {
 
 class PosixFileSystem : public FileSystem {
  public:
-  static std::string Native(const std::string& path);  // "\" -> "/"
-  bool IsFolder(const std::string& path) override;
-  bool CreateFolder(const std::string& path) override;
-  std::vector<std::string> ListFiles(const std::string& folder, const std::string& prefix) override;
-  std::unique_ptr<OutputFile> CreateNew(const std::string& path, CreateResult& result) override;
-  bool Remove(const std::string& path) override;
+  static std::string Native(const std::wstring& path);  // "\" -> "/", UTF-8
+  static std::wstring Wide(const std::string& native);  // a UTF-8 name as UTF-16
+  bool IsFolder(const std::wstring& path) override;
+  bool CreateFolder(const std::wstring& path) override;
+  std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& prefix) override;
+  std::unique_ptr<OutputFile> CreateNew(const std::wstring& path, CreateResult& result) override;
+  bool Remove(const std::wstring& path) override;
 };
 
 }  // namespace capzelt::platform

@@ -2,42 +2,111 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <utility>
 
 #include "platform/text.h"
 #include "platform/win32/handles_win32.h"
+#include "platform/win32/text_win32.h"
 
 namespace capzelt::platform {
 
 // --- private-profile file ---------------------------------------------------------------------
 
-std::string Win32Profile::Read(const std::string& file, const std::string& section,
+namespace {
+
+// The W functions treat a file that starts with this mark as UTF-16 and keep it so; any other
+// file is read and written in the code page, byte for byte as the A functions would.
+constexpr wchar_t kByteOrderMark = 0xFEFF;
+
+std::wstring Wide(const std::string& ascii) { return win32::WideFromAnsi(ascii); }
+
+std::wstring ReadValue(const std::wstring& file, const std::string& section,
+                       const std::string& key, const std::wstring& def) {
+  wchar_t buf[2048];
+  const DWORD n = GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), def.c_str(),
+                                           buf, DWORD(std::size(buf)), file.c_str());
+  return std::wstring(buf, n);
+}
+
+bool IsUnicodeFile(const std::wstring& file) {
+  const win32::FileHandle h(CreateFileW(file.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  unsigned char mark[2] = {};
+  DWORD n = 0;
+  return h && ReadFile(h.Get(), mark, 2, &n, nullptr) && n == 2 && mark[0] == 0xFF &&
+         mark[1] == 0xFE;
+}
+
+// Rewrites `file` (in the code page, or missing) as UTF-16 with a byte-order mark, every line
+// as it was: written beside it first and moved over it, so a failure leaves the old file.
+bool MakeUnicodeFile(const std::wstring& file) {
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, file.c_str());  // written out first
+  std::string bytes;
+  {
+    const win32::FileHandle in(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!in && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+    char buf[65536];
+    DWORD n = 0;
+    while (in && ReadFile(in.Get(), buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
+  }
+  const std::wstring text = kByteOrderMark + win32::WideFromAnsi(bytes);
+  const std::wstring fresh = file + L".new";
+  {
+    win32::FileHandle out(CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    const DWORD size = DWORD(text.size() * sizeof(wchar_t));
+    if (!out || !WriteFile(out.Get(), text.data(), size, &written, nullptr) || written != size ||
+        !out.Close()) {
+      out.Close();
+      DeleteFileW(fresh.c_str());
+      return false;
+    }
+  }
+  if (MoveFileExW(fresh.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  DeleteFileW(fresh.c_str());
+  return false;
+}
+
+}  // namespace
+
+std::string Win32Profile::Read(const std::wstring& file, const std::string& section,
                                const std::string& key, const std::string& def) {
-  char buf[2048];
-  const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), def.c_str(), buf,
-                                           sizeof buf, file.c_str());
-  return std::string(buf, n);
+  return win32::AnsiFromWide(ReadValue(file, section, key, win32::WideFromAnsi(def)));
 }
 
-bool Win32Profile::Write(const std::string& file, const std::string& section,
+bool Win32Profile::Write(const std::wstring& file, const std::string& section,
                          const std::string& key, const std::string& value) {
-  return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) !=
-         FALSE;
+  return WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(),
+                                    win32::WideFromAnsi(value).c_str(), file.c_str()) != FALSE;
 }
 
-void Win32Profile::Flush(const std::string& file) {
-  WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
+std::wstring Win32Profile::ReadPath(const std::wstring& file, const std::string& section,
+                                    const std::string& key) {
+  return ReadValue(file, section, key, L"");
+}
+
+bool Win32Profile::WritePath(const std::wstring& file, const std::string& section,
+                             const std::string& key, const std::wstring& value) {
+  if (!win32::FitsCodePage(value) && !IsUnicodeFile(file) && !MakeUnicodeFile(file)) return false;
+  return WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), value.c_str(),
+                                    file.c_str()) != FALSE;
+}
+
+void Win32Profile::Flush(const std::wstring& file) {
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, file.c_str());
 }
 
 // --- process facts ----------------------------------------------------------------------------
 
-namespace {
-// The program's own path from GetModuleFileNameA or W, with a buffer grown until it fits.
-template <class String, class Get>
-String ProgramFile(Get get) {
-  String path(MAX_PATH, '\0');
+std::wstring Win32System::ProgramPath() {
+  // Grown until the path fits: a path may be longer than MAX_PATH where the system allows it.
+  std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD n = get(nullptr, path.data(), DWORD(path.size()));
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
     if (n < path.size()) {
       path.resize(n);
       return path;
@@ -45,18 +114,11 @@ String ProgramFile(Get get) {
     path.resize(path.size() * 2);
   }
 }
-}  // namespace
-
-std::string Win32System::ModuleFileName() { return ProgramFile<std::string>(GetModuleFileNameA); }
-
-std::wstring Win32System::ProgramPath() { return ProgramFile<std::wstring>(GetModuleFileNameW); }
 
 bool Win32System::IsFile(const std::wstring& path) {
   const DWORD a = GetFileAttributesW(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-bool Win32System::IsLeadByte(unsigned char byte) { return IsDBCSLeadByteEx(CP_ACP, byte) != FALSE; }
 
 LocalTime Win32System::Now() {
   SYSTEMTIME t;
@@ -126,49 +188,49 @@ class Win32File : public OutputFile {
 };
 
 // File names compare the same in every locale.
-bool EqualNoCaseInvariant(std::string_view a, std::string_view b) {
-  return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), int(a.size()), b.data(),
-                        int(b.size())) == CSTR_EQUAL;
+bool EqualNoCaseInvariant(std::wstring_view a, std::wstring_view b) {
+  return CompareStringEx(LOCALE_NAME_INVARIANT, NORM_IGNORECASE, a.data(), int(a.size()), b.data(),
+                         int(b.size()), nullptr, nullptr, 0) == CSTR_EQUAL;
 }
 
 }  // namespace
 
-bool Win32FileSystem::IsFolder(const std::string& path) {
-  const DWORD a = GetFileAttributesA(path.c_str());
+bool Win32FileSystem::IsFolder(const std::wstring& path) {
+  const DWORD a = GetFileAttributesW(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Win32FileSystem::CreateFolder(const std::string& path) {
-  return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+bool Win32FileSystem::CreateFolder(const std::wstring& path) {
+  return CreateDirectoryW(path.c_str(), nullptr) != FALSE;
 }
 
-std::vector<std::string> Win32FileSystem::ListFiles(const std::string& folder,
-                                                    const std::string& prefix) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA fd;
+std::vector<std::wstring> Win32FileSystem::ListFiles(const std::wstring& folder,
+                                                     const std::wstring& prefix) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW fd;
   // The pattern also matches short (8.3) names, so the long name is checked again below.
-  const std::string pattern = folder + prefix + "*";
-  const win32::FindHandle find(FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &fd,
+  const std::wstring pattern = folder + prefix + L"*";
+  const win32::FindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd,
                                                 FindExSearchNameMatch, nullptr,
                                                 FIND_FIRST_EX_LARGE_FETCH));
   if (!find) return names;
   do {
     if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        StartsWithNoCase(fd.cFileName, prefix, EqualNoCaseInvariant))
+        StartsWithNoCase(std::wstring_view(fd.cFileName), prefix, EqualNoCaseInvariant))
       names.emplace_back(fd.cFileName);
-  } while (FindNextFileA(find.Get(), &fd));
+  } while (FindNextFileW(find.Get(), &fd));
   return names;
 }
 
-std::unique_ptr<OutputFile> Win32FileSystem::CreateNew(const std::string& path,
+std::unique_ptr<OutputFile> Win32FileSystem::CreateNew(const std::wstring& path,
                                                        CreateResult& result) {
-  win32::FileHandle h(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  win32::FileHandle h(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h) {
     const DWORD e = GetLastError();
     const bool taken = e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS ||
                        (e == ERROR_ACCESS_DENIED &&
-                        GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES);
+                        GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES);
     result = taken ? CreateResult::Exists : CreateResult::Failed;
     return nullptr;
   }
@@ -176,6 +238,6 @@ std::unique_ptr<OutputFile> Win32FileSystem::CreateNew(const std::string& path,
   return std::make_unique<Win32File>(std::move(h));
 }
 
-bool Win32FileSystem::Remove(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
+bool Win32FileSystem::Remove(const std::wstring& path) { return DeleteFileW(path.c_str()) != FALSE; }
 
 }  // namespace capzelt::platform

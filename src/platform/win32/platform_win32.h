@@ -13,30 +13,32 @@ namespace capzelt::platform {
 
 class Win32Profile : public Profile {
  public:
-  std::string Read(const std::string& file, const std::string& section, const std::string& key,
+  std::string Read(const std::wstring& file, const std::string& section, const std::string& key,
                    const std::string& def) override;
-  bool Write(const std::string& file, const std::string& section, const std::string& key,
+  bool Write(const std::wstring& file, const std::string& section, const std::string& key,
              const std::string& value) override;
-  void Flush(const std::string& file) override;
+  std::wstring ReadPath(const std::wstring& file, const std::string& section,
+                        const std::string& key) override;
+  bool WritePath(const std::wstring& file, const std::string& section, const std::string& key,
+                 const std::wstring& value) override;
+  void Flush(const std::wstring& file) override;
 };
 
 class Win32System : public System {
  public:
-  std::string ModuleFileName() override;
   std::wstring ProgramPath() override;
   bool IsFile(const std::wstring& path) override;
-  bool IsLeadByte(unsigned char byte) override;
   LocalTime Now() override;
   void TrimWorkingSet() override;
 };
 
 class Win32FileSystem : public FileSystem {
  public:
-  bool IsFolder(const std::string& path) override;
-  bool CreateFolder(const std::string& path) override;
-  std::vector<std::string> ListFiles(const std::string& folder, const std::string& prefix) override;
-  std::unique_ptr<OutputFile> CreateNew(const std::string& path, CreateResult& result) override;
-  bool Remove(const std::string& path) override;
+  bool IsFolder(const std::wstring& path) override;
+  bool CreateFolder(const std::wstring& path) override;
+  std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& prefix) override;
+  std::unique_ptr<OutputFile> CreateNew(const std::wstring& path, CreateResult& result) override;
+  bool Remove(const std::wstring& path) override;
 };
 
 // A string value of a key below `root` (HKEY_CURRENT_USER, ...), through the W calls.

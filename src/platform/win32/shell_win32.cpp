@@ -31,9 +31,17 @@ void Show(const std::wstring& file) {
 
 }  // namespace
 
-void ShowInFolder(const std::string& path) {
-  // Wide before the thread starts: the path is ANSI text of this process's code page.
-  std::wstring file = WideFromAnsi(path);
+std::optional<std::wstring> PathFromItemIdList(PCIDLIST_ABSOLUTE item) {
+  // The longest path the wide file functions take; MAX_PATH would cut a long one.
+  std::wstring path(32768, L'\0');
+  if (!SHGetPathFromIDListEx(item, path.data(), DWORD(path.size()), GPFIDL_DEFAULT))
+    return std::nullopt;
+  path.resize(wcslen(path.c_str()));
+  return path;
+}
+
+void ShowInFolder(const std::wstring& path) {
+  std::wstring file = path;
   try {
     std::thread([file = std::move(file)] { Show(file); }).detach();
   } catch (const std::system_error&) {

@@ -36,4 +36,12 @@ std::string AnsiFromWide(std::wstring_view wide) { return Narrow(wide, CP_ACP); 
 
 std::string Utf8FromWide(std::wstring_view wide) { return Narrow(wide, CP_UTF8); }
 
+bool FitsCodePage(std::wstring_view wide) {
+  if (wide.empty() || GetACP() == CP_UTF8) return true;  // UTF-8 takes neither flag
+  BOOL usedDefault = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), int(wide.size()),
+                                    nullptr, 0, nullptr, &usedDefault);
+  return n > 0 && !usedDefault;
+}
+
 }  // namespace capzelt::win32
