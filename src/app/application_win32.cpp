@@ -294,7 +294,7 @@ void Application::CaptureRegion() {
     SetForegroundWindow(open);
     return;
   }
-  capzelt::CaptureRegion(Services(), overlayWindow_, Pointer(), editStyle_);
+  capzelt::CaptureRegion(Services(), overlayWindow_, Pointer());
 }
 
 void Application::HotKeyRefused(platform::CaptureKind capture) {

@@ -151,7 +151,6 @@ class Application : public CaptureActions,
   win32::Timer delay_;
   Action delayed_ = nullptr;
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
-  markup::Style editStyle_;            // the colour and width chosen last, while we run
   std::optional<Point> hotKeyPointer_;  // while a WM_HOTKEY is handled: the pointer at its key
   Point Pointer() const;                // that, else the pointer now
   // The file the balloon on the screen names; empty when the last balloon was another one.

@@ -229,8 +229,7 @@ RegionOverlay::State RegionOverlay::KeyPress(int key) {
   return state_;
 }
 
-void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, Point pointer,
-                   markup::Style& style) {
+void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, Point pointer) {
   WithinMemory(platform::CaptureKind::Region, sv, [&] {
     Bitmap picture;
     bool copyOnly = false;
@@ -241,9 +240,9 @@ void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, Point point
       const Rect area = CaptureArea(settings.Monitors, monitors, pointer);
       RegionOverlay overlay(GrabArea(sv.screen, area, monitors), MonitorsIn(monitors, area));
       overlay.ShowMagnifier(settings.Magnifier);
-      overlay.AllowEditing(settings.Edit, style, window.Lettering());
+      overlay.AllowEditing(settings.Edit, window.KeptStyle(), window.Lettering());
       window.ShowModal(overlay, area);
-      style = overlay.EditStyle();
+      window.KeptStyle() = overlay.EditStyle();
       if (overlay.state() != RegionOverlay::State::Selected &&
           overlay.state() != RegionOverlay::State::Copied)
         return;

@@ -204,6 +204,8 @@ class OverlayWindow {
   virtual void ShowModal(RegionOverlay& overlay, const Rect& area) = 0;
   // The system's lettering, for the text typed on a selection.
   virtual platform::TextPainter& Lettering() = 0;
+  // The colour and width chosen last while editing, kept for the next overlay.
+  virtual markup::Style& KeptStyle() = 0;
 };
 
 // Freezes the monitors the settings choose ("[Capture] Monitors", read now; `pointer` is where
@@ -211,10 +213,9 @@ class OverlayWindow {
 // saves the selection. Only a failed save and a picture too big for the memory are reported
 // (the region balloon); a cancel or an empty selection writes nothing and reports nothing. The
 // caller opens one overlay at a time. The magnifier shows unless the settings turn it off.
-// While the overlay is open, a selection may be kept for editing (always, or with Ctrl held at
-// the release, as "[Region] Edit" says); it is then saved, copied to the clipboard only, or
-// dropped as the user finishes. `style`: the colour and width chosen last, kept for the next.
-void CaptureRegion(const CaptureServices& services, OverlayWindow& window, Point pointer,
-                   markup::Style& style);
+// A selection may be kept for editing (always, or with Ctrl held at the release, as
+// "[Region] Edit" says); it is then saved, copied to the clipboard only, or dropped as the user
+// finishes.
+void CaptureRegion(const CaptureServices& services, OverlayWindow& window, Point pointer);
 
 }  // namespace capzelt

@@ -23,6 +23,7 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
   // Shows the window, made at the first call and hidden again at the end of each.
   void ShowModal(RegionOverlay& overlay, const Rect& area) override;
   platform::TextPainter& Lettering() override { return lettering_; }
+  markup::Style& KeptStyle() override { return style_; }
   // The window while an overlay is open, else null.
   HWND OpenWindow() const { return overlay_ ? hwnd() : nullptr; }
   // Closes an open overlay as Esc does, without a selection.
@@ -47,6 +48,7 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
   std::wstring caption_;
   std::vector<std::wstring> tips_;
   platform::Win32TextPainter lettering_;
+  markup::Style style_;
   HWND text_ = nullptr;  // the text's edit control while one is open (a child: goes with us)
   win32::Font textFont_;
   win32::Brush textBrush_;

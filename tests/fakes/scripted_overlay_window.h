@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "capture/overlay.h"
+#include "fakes/fake_text_painter.h"
 
 namespace capzelt::test {
 
@@ -12,12 +13,16 @@ class ScriptedOverlayWindow : public OverlayWindow {
   std::function<void(RegionOverlay&)> script;
   int shown = 0;
   Rect area;  // where the last showing was placed
+  FakeTextPainter lettering;
+  markup::Style style;
 
   void ShowModal(RegionOverlay& overlay, const Rect& at) override {
     ++shown;
     area = at;
     if (script) script(overlay);
   }
+  platform::TextPainter& Lettering() override { return lettering; }
+  markup::Style& KeptStyle() override { return style; }
 };
 
 }  // namespace capzelt::test
