@@ -103,17 +103,42 @@ void RegionOverlayWindow::OpenText(Point at) {
   metrics.lfMessageFont.lfHeight = -editor->TextHeight();
   metrics.lfMessageFont.lfQuality = ANTIALIASED_QUALITY;
   textFont_.Reset(CreateFontIndirectW(&metrics.lfMessageFont));
-  textBrush_.Reset(CreateSolidBrush(RGB(255, 255, 255)));
+  // The text is typed in the colour it will have, on white, or on dark grey where that colour
+  // is too light to read on white.
+  const uint32_t rgb = markup::kColours[overlay_->EditStyle().colour];
+  const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+  textColour_ = RGB(r, g, b);
+  textBackground_ = 299 * r + 587 * g + 114 * b > 160000 ? RGB(48, 48, 48) : RGB(255, 255, 255);
+  textBrush_.Reset(CreateSolidBrush(textBackground_));
+  textRoom_ = {at.x, at.y, s.right, s.bottom};
   text_ = CreateWindowExW(0, L"EDIT", L"",
                           WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL,
-                          at.x, at.y, std::max(s.right - at.x, 1), std::max(s.bottom - at.y, 1),
-                          hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+                          at.x, at.y, 1, 1, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!text_) return;
   ImmAssociateContextEx(text_, nullptr, IACE_DEFAULT);
   SendMessageW(text_, WM_SETFONT, WPARAM(textFont_.Get()), FALSE);
   SendMessageW(text_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
   SetWindowSubclass(text_, TextProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  FitText();
   SetFocus(text_);
+}
+
+// The control as large as its text and a character more, within the selection: the picture
+// beneath stays in view around it.
+void RegionOverlayWindow::FitText() {
+  const int length = GetWindowTextLengthW(text_);
+  std::wstring typed(size_t(length) + 1, L'\0');
+  typed.resize(size_t(GetWindowTextW(text_, typed.data(), length + 1)));
+  typed += L"W";  // room for the next character; also gives an empty last line its height
+  RECT need = {0, 0, 0, 0};
+  const win32::MemoryDC dc(CreateCompatibleDC(nullptr));
+  const HGDIOBJ old = SelectObject(dc.Get(), textFont_.Get());
+  DrawTextW(dc.Get(), typed.c_str(), int(typed.size()), &need, DT_CALCRECT | DT_NOPREFIX);
+  SelectObject(dc.Get(), old);
+  const int w = std::min<int>(need.right + 2, textRoom_.Width());
+  const int h = std::min<int>(need.bottom + 2, textRoom_.Height());
+  SetWindowPos(text_, nullptr, 0, 0, std::max(w, 1), std::max(h, 1),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Hands the typed text to the overlay as a shape and takes the control away.
@@ -141,8 +166,13 @@ LRESULT CALLBACK RegionOverlayWindow::TextProc(HWND text, UINT msg, WPARAM wPara
     return 0;
   }
   if (msg == WM_CHAR && wParam == 27) return 0;  // no beep
+  if (msg == WM_CHAR || msg == WM_IME_CHAR || msg == WM_PASTE || msg == WM_CLEAR || msg == WM_CUT ||
+      msg == EM_UNDO || msg == WM_UNDO || msg == EM_REPLACESEL || msg == WM_KEYDOWN) {
+    const LRESULT result = DefSubclassProc(text, msg, wParam, lParam);
+    reinterpret_cast<RegionOverlayWindow*>(self)->FitText();
+    return result;
+  }
   if (msg == WM_NCDESTROY) RemoveWindowSubclass(text, TextProc, 0);
-  (void)self;
   return DefSubclassProc(text, msg, wParam, lParam);
 }
 
@@ -278,13 +308,10 @@ LRESULT RegionOverlayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       overlay_->Wheel(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA,
                       (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0);
       break;
-    case WM_CTLCOLOREDIT: {
-      // The text is typed in the colour it will have, on white.
-      const uint32_t rgb = markup::kColours[overlay_->EditStyle().colour];
-      SetTextColor(HDC(wParam), RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
-      SetBkColor(HDC(wParam), RGB(255, 255, 255));
+    case WM_CTLCOLOREDIT:
+      SetTextColor(HDC(wParam), textColour_);
+      SetBkColor(HDC(wParam), textBackground_);
       return LRESULT(textBrush_.Get());
-    }
     case WM_APP:  // Esc in the text's control
       CloseText();
       break;
@@ -304,10 +331,11 @@ LRESULT RegionOverlayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         POINT at;
         GetCursorPos(&at);
         ScreenToClient(hwnd(), &at);
-        static const LPCWSTR kCursors[] = {IDC_ARROW, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE,
-                                           IDC_SIZENS, IDC_SIZEALL,  IDC_CROSS};
-        SetCursor(LoadCursorW(nullptr,
-                              kCursors[int(overlay_->Editor()->CursorAt({at.x, at.y}))]));
+        // IDC_ARROW, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL, IDC_CROSS:
+        // in the order of markup::Cursor.
+        static const WORD kCursors[] = {32512, 32642, 32643, 32644, 32645, 32646, 32515};
+        const int cursor = int(overlay_->Editor()->CursorAt({at.x, at.y}));
+        SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(kCursors[cursor])));
         return TRUE;
       }
       return Window::OnMessage(msg, wParam, lParam);

@@ -41,6 +41,7 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
   // own, at the place the user clicked.
   void OpenText(Point at);
   void CloseText();
+  void FitText();
   static LRESULT CALLBACK TextProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   void UpdateTips();
 
@@ -51,7 +52,9 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
   markup::Style style_;
   HWND text_ = nullptr;  // the text's edit control while one is open (a child: goes with us)
   win32::Font textFont_;
+  Rect textRoom_;  // where the text's control may grow: from its place to the selection's edges
   win32::Brush textBrush_;
+  COLORREF textColour_ = 0, textBackground_ = 0;
   HWND tooltip_ = nullptr;
   Rect tipsArea_;  // the toolbar the tooltips were made for
   RegionOverlay* overlay_ = nullptr;
