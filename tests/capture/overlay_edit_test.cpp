@@ -1,0 +1,239 @@
+// The region overlay while a kept selection is edited: when editing starts, what the overlay
+// shows against what is saved, and how it ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "capture/overlay.h"
+#include "fakes/capture_fixture.h"
+#include "fakes/fake_text_painter.h"
+#include "fakes/scripted_overlay_window.h"
+
+namespace capzelt {
+namespace {
+
+using Button = RegionOverlay::Button;
+using State = RegionOverlay::State;
+
+constexpr int kReturn = 0x0D, kEscape = 0x1B, kRight = 0x27, kDown = 0x28;
+
+// A frozen screen big enough for the toolbar beside a selection: a pattern that differs from
+// pixel to pixel in every channel.
+Bitmap Pattern(int w = 640, int h = 480) {
+  Bitmap b(w, h, 32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = b.Row(y) + 4 * x;
+      p[0] = uint8_t(x * 7 + y), p[1] = uint8_t(y * 5 + x * 3), p[2] = uint8_t(x ^ y), p[3] = 0;
+    }
+  return b;
+}
+
+uint32_t PixelOf(const Bitmap& b, int x, int y) {
+  const uint8_t* p = b.Row(y) + 4 * x;
+  return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+struct EditTest : ::testing::Test {
+  test::FakeTextPainter text;
+  RegionOverlay overlay{Pattern()};
+
+  // Drags a selection from (x0, y0) to (x1, y1) and releases it, Ctrl held or not.
+  State Select(int x0, int y0, int x1, int y1, bool ctrl = false) {
+    overlay.MouseMove(x0, y0);
+    overlay.MouseDown(Button::Left, x0, y0);
+    overlay.MouseMove(x1, y1);
+    overlay.Modifiers(false, ctrl);
+    return overlay.MouseUp(Button::Left, x1, y1);
+  }
+  void Draw(char tool, int x0, int y0, int x1, int y1) {
+    overlay.EditKey(tool, false, false);
+    overlay.MouseDown(Button::Left, x0, y0);
+    overlay.MouseMove((x0 + x1) / 2, (y0 + y1) / 2);
+    overlay.MouseMove(x1, y1);
+    overlay.MouseUp(Button::Left, x1, y1);
+    overlay.EditKey(tool, false, false);  // back to adjusting
+  }
+  // Inside the selection the overlay shows exactly what is saved; outside it and clear of the
+  // frame and handles, the darkened screen.
+  void ExpectShownAsSaved(const Rect& selection, const Bitmap& saved) {
+    const Bitmap& shown = overlay.Display();
+    ASSERT_EQ(saved.width, selection.Width());
+    ASSERT_EQ(saved.height, selection.Height());
+    for (int y = 0; y < saved.height; ++y)
+      for (int x = 0; x < saved.width; ++x)
+        ASSERT_EQ(PixelOf(shown, selection.left + x, selection.top + y), PixelOf(saved, x, y))
+            << x << "," << y;
+    const Bitmap frozen = Pattern();
+    const Rect clear{selection.left - 20, selection.top - 20, selection.right + 20,
+                     selection.bottom + 20};
+    for (int y = 0; y < shown.height; y += 3)
+      for (int x = 0; x < shown.width; x += 3) {
+        if (clear.Contains(x, y)) continue;
+        const uint8_t* f = frozen.Row(y) + 4 * x;
+        const uint32_t dark = uint32_t(std::max(f[2] - 64, 0)) << 16 |
+                              uint32_t(std::max(f[1] - 64, 0)) << 8 | uint32_t(std::max(f[0] - 64, 0));
+        ASSERT_EQ(PixelOf(shown, x, y), dark) << x << "," << y;
+      }
+  }
+};
+
+TEST_F(EditTest, WhichReleasesKeepTheSelection) {
+  struct Case {
+    bool always, ctrl;
+    int x1;  // the drag's end; 100 is where it started: an empty selection
+    State after;
+  } cases[] = {
+      {false, false, 300, State::Selected},  {false, true, 300, State::Editing},
+      {true, false, 300, State::Editing},    {true, true, 300, State::Editing},
+      {true, false, 100, State::Cancelled},  {false, true, 100, State::Cancelled},
+  };
+  for (const Case& c : cases) {
+    RegionOverlay o(Pattern());
+    o.AllowEditing(c.always, {}, text);
+    o.MouseDown(Button::Left, 100, 100);
+    o.MouseMove(c.x1, c.x1 == 100 ? 100 : 200);
+    o.Modifiers(false, c.ctrl);
+    EXPECT_EQ(o.MouseUp(Button::Left, c.x1, 200), c.after) << c.always << c.ctrl << c.x1;
+  }
+  // Without a renderer (editing never allowed) Ctrl changes nothing.
+  RegionOverlay plain(Pattern());
+  plain.MouseDown(Button::Left, 100, 100);
+  plain.MouseMove(300, 200);
+  plain.Modifiers(false, true);
+  EXPECT_EQ(plain.MouseUp(Button::Left, 300, 200), State::Selected);
+}
+
+TEST_F(EditTest, TheSavedPictureIsWhatTheOverlayShowsWithTheShapes) {
+  overlay.AllowEditing(true, {}, text);
+  ASSERT_EQ(Select(100, 80, 400, 280), State::Editing);
+  EXPECT_FALSE(overlay.CrossHairShown());
+  Draw('R', 120, 100, 250, 200);
+  Draw('A', 380, 260, 300, 150);
+  Draw('B', 150, 220, 200, 270);  // cover: every pixel of the box the colour, red first
+  Draw('P', 390, 90, 300, 120);
+  ASSERT_EQ(overlay.EditKey(kReturn, false, false), State::Selected);
+  const Bitmap saved = overlay.Selection();
+  ExpectShownAsSaved({100, 80, 400, 280}, saved);
+  for (int y = 220 - 80; y <= 270 - 80; ++y)
+    for (int x = 150 - 100; x <= 200 - 100; ++x) ASSERT_EQ(PixelOf(saved, x, y), 0xFF0000u);
+  // The rectangle's stroke is red; its inside is the screen as it was.
+  EXPECT_EQ(PixelOf(saved, 120 - 100, 150 - 80), 0xFF0000u);
+  const Bitmap frozen = Pattern();
+  EXPECT_EQ(PixelOf(saved, 180 - 100, 150 - 80), PixelOf(frozen, 180, 150));
+}
+
+TEST_F(EditTest, AMovedSelectionLeavesTheShapesWhereTheyWereDrawn) {
+  overlay.AllowEditing(true, {}, text);
+  ASSERT_EQ(Select(100, 80, 300, 240), State::Editing);
+  Draw('B', 110, 90, 140, 120);
+  // Ten pixels right, then the bottom edge five down, then one more to the right.
+  overlay.EditKey(kRight, true, false);
+  overlay.EditKey(kDown, false, true);
+  for (int i = 0; i < 5; ++i) overlay.EditKey(kDown, false, true);
+  overlay.EditKey(kRight, false, false);
+  const Rect moved{111, 80, 311, 246};
+  ASSERT_EQ(overlay.Editor()->selection(), moved);
+  ASSERT_EQ(overlay.EditKey('S', false, true), State::Selected);
+  const Bitmap saved = overlay.Selection();
+  ExpectShownAsSaved(moved, saved);
+  EXPECT_EQ(PixelOf(saved, 0, 20), 0xFF0000u) << "the cover stays at x 110..140 of the screen";
+  EXPECT_EQ(PixelOf(saved, 140 - 111, 20), 0xFF0000u);
+  EXPECT_NE(PixelOf(saved, 141 - 111, 20), 0xFF0000u);
+}
+
+TEST_F(EditTest, UndoTakesTheLastShapeOffThePicture) {
+  overlay.AllowEditing(true, {}, text);
+  Select(100, 80, 300, 240);
+  Draw('B', 110, 90, 140, 120);
+  Draw('B', 200, 150, 250, 200);
+  overlay.EditKey('Z', false, true);
+  ASSERT_EQ(overlay.EditKey(kReturn, false, false), State::Selected);
+  const Bitmap saved = overlay.Selection();
+  EXPECT_EQ(PixelOf(saved, 20, 20), 0xFF0000u);
+  EXPECT_EQ(PixelOf(saved, 120, 90), PixelOf(Pattern(), 220, 170));
+  ExpectShownAsSaved({100, 80, 300, 240}, saved);
+}
+
+TEST_F(EditTest, TextIsDrawnWhereTheUserClicked) {
+  overlay.AllowEditing(true, {}, text);
+  Select(100, 80, 300, 240);
+  overlay.EditKey('T', false, false);
+  overlay.MouseDown(Button::Left, 150, 100);
+  overlay.MouseUp(Button::Left, 150, 100);
+  const std::optional<Point> at = overlay.TakeTextRequest();
+  ASSERT_TRUE(at.has_value());
+  EXPECT_EQ(at->x, 150);
+  EXPECT_EQ(at->y, 100);
+  EXPECT_FALSE(overlay.TakeTextRequest().has_value()) << "asked once";
+  overlay.FinishText("ab");
+  ASSERT_EQ(overlay.EditKey(kReturn, false, false), State::Selected);
+  const Bitmap saved = overlay.Selection();
+  EXPECT_EQ(PixelOf(saved, 51, 21), 0xFF0000u) << "the first letter's block";
+  ExpectShownAsSaved({100, 80, 300, 240}, saved);
+}
+
+TEST_F(EditTest, EscAndTheRightButtonCancel) {
+  for (int way = 0; way < 2; ++way) {
+    RegionOverlay o(Pattern());
+    o.AllowEditing(true, {}, text);
+    o.MouseDown(Button::Left, 100, 100);
+    o.MouseMove(200, 200);
+    ASSERT_EQ(o.MouseUp(Button::Left, 200, 200), State::Editing);
+    EXPECT_EQ(o.KeyPress(RegionOverlay::kEsc), State::Editing) << "characters are not the keys";
+    const State s = way == 0 ? o.EditKey(kEscape, false, false) : o.MouseDown(Button::Right, 150, 150);
+    EXPECT_EQ(s, State::Cancelled) << way;
+  }
+}
+
+// The whole capture: copy puts the picture on the clipboard only, and the style chosen stays
+// for the next capture.
+struct EditCaptureTest : test::CaptureFixture<> {
+  test::ScriptedOverlayWindow window;
+  void EditAlways() { profile.files[temp.path() + "Capzelt.ini"] += "[Region]\nEdit=1\n"; }
+};
+
+TEST_F(EditCaptureTest, CopyPutsThePictureOnTheClipboardOnlyAndTheStyleStays) {
+  EditAlways();
+  profile.files[temp.path() + "Capzelt.ini"] += "[Notify]\nSaved=1\n";
+  window.script = [](RegionOverlay& o) {
+    o.MouseDown(Button::Left, 10, 10);
+    o.MouseMove(14, 13);
+    ASSERT_EQ(o.MouseUp(Button::Left, 14, 13), State::Editing);
+    o.Wheel(1, false);   // the widest line
+    o.Wheel(-1, true);   // the last colour
+    ASSERT_EQ(o.EditKey('C', false, true), State::Copied);
+  };
+  CaptureRegion(services, window, {});
+  ASSERT_EQ(clipboard.pictures.size(), 1u);
+  const Bitmap& copy = clipboard.pictures[0];
+  ASSERT_EQ(copy.width, 4);
+  ASSERT_EQ(copy.height, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const uint8_t* p = copy.Row(y) + 4 * x;
+      EXPECT_EQ(uint32_t(p[0] << 16 | p[1] << 8 | p[2]), test::FakeScreenPixel(10 + x, 10 + y));
+    }
+  EXPECT_FALSE(AnyFile());
+  EXPECT_TRUE(notifier.balloons.empty());
+  EXPECT_EQ(window.style.width, 2);
+  EXPECT_EQ(window.style.colour, markup::kColourCount - 1);
+
+  window.script = [](RegionOverlay& o) {
+    o.MouseDown(Button::Left, 10, 10);
+    o.MouseMove(14, 13);
+    o.MouseUp(Button::Left, 14, 13);
+    EXPECT_EQ(o.EditStyle().width, 2);
+    EXPECT_EQ(o.EditStyle().colour, markup::kColourCount - 1);
+    o.EditKey(kReturn, false, false);
+  };
+  CaptureRegion(services, window, {});
+  const test::BmpFile bmp = Saved();
+  ASSERT_TRUE(bmp.valid);
+  EXPECT_EQ(bmp.width, 4);
+  EXPECT_EQ(clipboard.pictures.size(), 1u) << "a saved picture goes to the clipboard only when asked";
+}
+
+}  // namespace
+}  // namespace capzelt
