@@ -31,11 +31,12 @@ enum : UINT {
   kMonitorsComboBox,
   kNotifySavedCheck,
   kMagnifierCheck,
+  kEditCheck,
 };
 
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
-constexpr int kClientWidth = 300, kClientHeight = 430;  // at 96 dpi
+constexpr int kClientWidth = 300, kClientHeight = 478;  // at 96 dpi
 
 enum class Kind { Group, Label, Edit, ReadOnlyEdit, DropDown, CheckBox, HotKey, Button, OkButton };
 
@@ -69,7 +70,7 @@ constexpr Items ItemsOf(const char* const (&list)[N]) {
 }
 
 // The group boxes' top left corners; what they hold is placed from there.
-constexpr int kKeysX = 5, kKeysY = 4, kSaveX = 5, kSaveY = 131;
+constexpr int kKeysX = 5, kKeysY = 4, kSaveX = 5, kSaveY = 131, kRegionX = 5, kRegionY = 370;
 // The path box and its "..." button share the width of the other boxes.
 constexpr int kFieldWidth = 177, kPathButtonWidth = 21, kPathBoxWidth = kFieldWidth - kPathButtonWidth;
 
@@ -89,8 +90,9 @@ SettingsWindow::SettingsWindow(HWND owner, Host& host) : host_(host) {
 void SettingsWindow::CreateControls() {
   // Created in this order, which gives the Tab key its order among the controls that take the
   // focus (labels and group boxes take none): the path box, the two lists, the clipboard box, the
-  // full-screen box, the region shortcut before the window box, the boxes below the groups, OK
-  // and Cancel. A drop-down's height is that of its open list.
+  // full-screen box, the region shortcut before the window box, the boxes below the first two
+  // groups, those of the region group, OK and Cancel. A drop-down's height is that of its open
+  // list.
   const struct {
     Kind kind;
     const char* text;
@@ -129,10 +131,13 @@ void SettingsWindow::CreateControls() {
        &SettingsWindow::monitors_, ItemsOf(texts::kMonitorChoices)},
       {Kind::CheckBox, texts::kNotifySaved, kKeysX + 8, 346, 200, 17, kNotifySavedCheck,
        &SettingsWindow::notifySaved_, {}},
-      {Kind::CheckBox, texts::kMagnifier, kKeysX + 8, 368, 240, 17, kMagnifierCheck,
+      {Kind::Group, texts::kRegionBox, kRegionX, kRegionY, 289, 66, 0, nullptr, {}},
+      {Kind::CheckBox, texts::kMagnifier, kRegionX + 8, kRegionY + 20, 240, 17, kMagnifierCheck,
        &SettingsWindow::magnifier_, {}},
-      {Kind::OkButton, texts::kOk, 16, 396, 75, 25, kOk, nullptr, {}},
-      {Kind::Button, texts::kCancel, 208, 396, 75, 25, kCancel, nullptr, {}},
+      {Kind::CheckBox, texts::kEdit, kRegionX + 8, kRegionY + 42, 240, 17, kEditCheck,
+       &SettingsWindow::edit_, {}},
+      {Kind::OkButton, texts::kOk, 16, 444, 75, 25, kOk, nullptr, {}},
+      {Kind::Button, texts::kCancel, 208, 444, 75, 25, kCancel, nullptr, {}},
   };
 
   const UINT dpi = GetDpiForWindow(hwnd());
@@ -223,6 +228,8 @@ bool SettingsWindow::NotifySavedChecked() { return Checked(notifySaved_); }
 void SettingsWindow::SetNotifySavedChecked(bool on) { Check(notifySaved_, on); }
 bool SettingsWindow::MagnifierChecked() { return Checked(magnifier_); }
 void SettingsWindow::SetMagnifierChecked(bool on) { Check(magnifier_, on); }
+bool SettingsWindow::EditChecked() { return Checked(edit_); }
+void SettingsWindow::SetEditChecked(bool on) { Check(edit_, on); }
 void SettingsWindow::Hide() { ShowWindow(hwnd(), SW_HIDE); }
 
 // --- opening, the buttons ---------------------------------------------------------------------

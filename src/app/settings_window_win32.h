@@ -52,6 +52,8 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   void SetNotifySavedChecked(bool on) override;
   bool MagnifierChecked() override;
   void SetMagnifierChecked(bool on) override;
+  bool EditChecked() override;
+  void SetEditChecked(bool on) override;
   void Hide() override;
 
  private:
@@ -73,7 +75,8 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   bool placed_ = false;  // centred once, then left where the user put it
   HWND savePath_ = nullptr, format_ = nullptr, nameStyle_ = nullptr, fullScreenKey_ = nullptr,
        activeWindowKey_ = nullptr, regionKey_ = nullptr, copyToClipboard_ = nullptr,
-       startAtLogin_ = nullptr, monitors_ = nullptr, notifySaved_ = nullptr, magnifier_ = nullptr;
+       startAtLogin_ = nullptr, monitors_ = nullptr, notifySaved_ = nullptr, magnifier_ = nullptr,
+       edit_ = nullptr;
 };
 
 }  // namespace capzelt

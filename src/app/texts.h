@@ -87,7 +87,9 @@ inline constexpr char kMonitorsLabel[] = "截图范围：";
 // In the order of MonitorChoice.
 inline constexpr const char* kMonitorChoices[] = {"主显示器", "鼠标所在的显示器", "所有显示器"};
 inline constexpr char kNotifySaved[] = "保存后提示";
+inline constexpr char kRegionBox[] = "区域截图";
 inline constexpr char kMagnifier[] = "区域截图时显示放大镜";
+inline constexpr char kEdit[] = "区域截图后编辑";
 
 // The tray menu's items.
 inline constexpr char kMenuFullScreen[] = "全屏截图(&P)";

@@ -69,6 +69,7 @@ struct WrittenSettings {
   int32_t Monitors = 0;  // "[Capture] Monitors", see MonitorChoice
   bool NotifySaved = false;
   bool Magnifier = true;  // "[Region] Magnifier"
+  bool Edit = false;      // "[Region] Edit"
 };
 
 // Writes the values unchanged, in the order of WrittenSettings; throws a Failure

@@ -17,6 +17,7 @@ void LoadSettings(SettingsControls& controls, const SettingsWindowServices& sv) 
   controls.SetMonitorsIndex(int(s.Monitors));
   controls.SetNotifySavedChecked(s.NotifySaved);
   controls.SetMagnifierChecked(s.Magnifier);
+  controls.SetEditChecked(s.Edit);
 }
 
 void SaveSettings(SettingsControls& controls, const SettingsWindowServices& sv,
@@ -28,7 +29,7 @@ void SaveSettings(SettingsControls& controls, const SettingsWindowServices& sv,
                  controls.CopyToClipboardChecked(),
                  FormatShortCut(controls.RectCaptureHotKey(), sv.keyboard),
                  controls.MonitorsIndex(), controls.NotifySavedChecked(),
-                 controls.MagnifierChecked()});
+                 controls.MagnifierChecked(), controls.EditChecked()});
   controls.Hide();
   registerHotKeys(controls.RectCaptureHotKey());
   sv.system.TrimWorkingSet();

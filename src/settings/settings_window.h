@@ -33,6 +33,8 @@ class SettingsControls {
   virtual void SetNotifySavedChecked(bool checked) = 0;
   virtual bool MagnifierChecked() = 0;
   virtual void SetMagnifierChecked(bool checked) = 0;
+  virtual bool EditChecked() = 0;
+  virtual void SetEditChecked(bool checked) = 0;
   virtual void Hide() = 0;
 };
 

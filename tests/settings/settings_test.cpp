@@ -97,23 +97,26 @@ TEST_F(SettingsTest, TheTwoSwitchesAndTheirDefaults) {
   EXPECT_EQ(profile.writes, 0);
 }
 
-TEST_F(SettingsTest, MonitorsSavedNoticeAndMagnifier) {
+TEST_F(SettingsTest, MonitorsSavedNoticeMagnifierAndEdit) {
   using M = MonitorChoice;
   const struct {
     const char* ini;
     M monitors;
-    bool saved, magnifier;
+    bool saved, magnifier, edit;
   } cases[] = {
-      {"", M::Primary, false, true},
-      {"[Capture]\nMonitors=1\n[Notify]\nSaved=1\n[Region]\nMagnifier=0\n", M::UnderPointer, true,
-       false},
-      {"[Capture]\nMonitors=2\n[Notify]\nSaved=-3\n[Region]\nMagnifier=7\n", M::All, true, true},
-      {"[Capture]\nMonitors=$2\n[Notify]\nSaved=0\n[Region]\nMagnifier=0x0\n", M::All, false, false},
-      {"[Capture]\nMonitors=3\n[Notify]\nSaved=yes\n[Region]\nMagnifier=no\n", M::Primary, false,
-       true},
-      {"[Capture]\nMonitors=-1\n[Notify]\nSaved=\n[Region]\nMagnifier=\n", M::Primary, false, true},
-      {"[Capture]\nMonitors= 1\n", M::UnderPointer, false, true},
-      {"[Capture]\nMonitors=1x\n", M::Primary, false, true},
+      {"", M::Primary, false, true, false},
+      {"[Capture]\nMonitors=1\n[Notify]\nSaved=1\n[Region]\nMagnifier=0\nEdit=1\n", M::UnderPointer,
+       true, false, true},
+      {"[Capture]\nMonitors=2\n[Notify]\nSaved=-3\n[Region]\nMagnifier=7\nEdit=-3\n", M::All, true,
+       true, true},
+      {"[Capture]\nMonitors=$2\n[Notify]\nSaved=0\n[Region]\nMagnifier=0x0\nEdit=0x0\n", M::All,
+       false, false, false},
+      {"[Capture]\nMonitors=3\n[Notify]\nSaved=yes\n[Region]\nMagnifier=no\nEdit=yes\n", M::Primary,
+       false, true, false},
+      {"[Capture]\nMonitors=-1\n[Notify]\nSaved=\n[Region]\nMagnifier=\nEdit=\n", M::Primary, false,
+       true, false},
+      {"[Capture]\nMonitors= 1\n", M::UnderPointer, false, true, false},
+      {"[Capture]\nMonitors=1x\n", M::Primary, false, true, false},
   };
   for (const auto& c : cases) {
     SetIni(c.ini);
@@ -121,6 +124,7 @@ TEST_F(SettingsTest, MonitorsSavedNoticeAndMagnifier) {
     EXPECT_EQ(s.Monitors, c.monitors) << c.ini;
     EXPECT_EQ(s.NotifySaved, c.saved) << c.ini;
     EXPECT_EQ(s.Magnifier, c.magnifier) << c.ini;
+    EXPECT_EQ(s.Edit, c.edit) << c.ini;
   }
   EXPECT_EQ(profile.writes, 0);
 }
@@ -185,11 +189,12 @@ TEST_F(SettingsTest, PathOutsideTheCodePageTurnsTheFileUnicode) {
 }
 
 TEST_F(SettingsTest, WritesUnchangedInOrder) {
-  WriteSettings(profile, sys, {L"D:\\Pics", -1, 1, true, "Ctrl+Alt+Q", 2, true, false});
+  WriteSettings(profile, sys, {L"D:\\Pics", -1, 1, true, "Ctrl+Alt+Q", 2, true, false, true});
   EXPECT_EQ(profile.files[kIni],
             "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n"
             "[HotKey]\r\nRectHotKey=Ctrl+Alt+Q\r\n[Capture]\r\nMonitors=2\r\n[Notify]\r\nSaved=1\r\n"
-            "[Region]\r\nMagnifier=0\r\n");
+            "[Region]\r\nMagnifier=0\r\nEdit=1\r\n");
+  EXPECT_TRUE(Read().Edit);
   EXPECT_TRUE(Read().CopyToClipboard);
   EXPECT_TRUE(Read().NotifySaved);
   EXPECT_EQ(Read().Monitors, MonitorChoice::All);
@@ -207,6 +212,7 @@ TEST_F(SettingsTest, WritesUnchangedInOrder) {
   EXPECT_FALSE(s.NotifySaved);
   EXPECT_EQ(s.Monitors, MonitorChoice::UnderPointer);
   EXPECT_TRUE(s.Magnifier);
+  EXPECT_FALSE(s.Edit);
 }
 
 TEST_F(SettingsTest, RefusedWriteStopsAtThatKey) {
