@@ -24,20 +24,18 @@ class KeyboardHook::HookWindow : public win32::Window {
   }
 
   // A new hook first, then the old one goes: no key slips through in between. False when no
-  // hook is in place afterwards. `readKeyState` starts the filter over from the system's key
-  // state: at the first installation, and after an unlock or a resume, when events may really
-  // have been missed. The periodic reinstallation keeps what the filter knows: a press it
-  // swallowed never reached the key state, so reading it would forget a key still held.
-  bool Install(bool readKeyState) {
+  // hook is in place afterwards. Every installation starts the filter over from the system's
+  // key state, since the system may have dropped the old hook a while ago; `afterLongGap` (an
+  // unlock, a resume) also forgets a PrintScreen press the filter swallowed.
+  bool Install(bool afterLongGap) {
     win32::WindowsHook fresh(
         SetWindowsHookExW(WH_KEYBOARD_LL, HookProc, GetModuleHandleW(nullptr), 0));
     if (!fresh) return bool(hook_);
     hook_ = std::move(fresh);
     // Events that arrive from now on wait in this thread's queue and are not yet in the
     // system's key state, so the state read here is exactly what precedes them.
-    if (readKeyState)
-      filter_.Resynchronise(
-          [](unsigned vk) { return (GetAsyncKeyState(int(vk)) & 0x8000) != 0; });
+    filter_.Resynchronise([](unsigned vk) { return (GetAsyncKeyState(int(vk)) & 0x8000) != 0; },
+                          afterLongGap);
     reinstall_->Start(kReinstallMs);
     return true;
   }
