@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/win32/failure_report_win32.h"
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/window_win32.h"
 
@@ -36,11 +37,13 @@ class KeyboardHook::HookWindow : public win32::Window {
     // system's key state, so the state read here is exactly what precedes them.
     filter_.Resynchronise([](unsigned vk) { return (GetAsyncKeyState(int(vk)) & 0x8000) != 0; },
                           afterLongGap);
-    reinstall_->Start(kReinstallMs);
+    if (!reinstall_->Start(kReinstallMs)) REPORT_FAILURE(L"SetTimer", GetLastError());
     return true;
   }
 
-  void SendMenuMaskLater() { PostMessageW(hwnd(), kSendMenuMask, 0, 0); }
+  void SendMenuMaskLater() {
+    if (!PostMessageW(hwnd(), kSendMenuMask, 0, 0)) REPORT_FAILURE(L"PostMessageW", GetLastError());
+  }
 
  private:
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
@@ -61,7 +64,7 @@ class KeyboardHook::HookWindow : public win32::Window {
         return 0;
       case kUnhookMessage:  // back one whole period later
         hook_.Reset();
-        reinstall_->Start(kReinstallMs);
+        if (!reinstall_->Start(kReinstallMs)) REPORT_FAILURE(L"SetTimer", GetLastError());
         return 0;
       case kSendMenuMask: {
         INPUT keys[2] = {};
@@ -70,7 +73,7 @@ class KeyboardHook::HookWindow : public win32::Window {
           k.ki.wVk = WORD(PrintScreenFilter::kMenuMaskKey);
         }
         keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(2, keys, sizeof(INPUT));
+        if (SendInput(2, keys, sizeof(INPUT)) != 2) REPORT_FAILURE(L"SendInput", GetLastError());
         return 0;
       }
       default:
@@ -142,7 +145,8 @@ LRESULT CALLBACK KeyboardHook::HookProc(int code, WPARAM wParam, LPARAM lParam) 
     if (verdict.hotKeyLParam != 0) {
       // The ids the system itself gives these two keys; the program looks only at lParam.
       const WPARAM id = verdict.sendMenuMask ? WPARAM(IDHOT_SNAPWINDOW) : WPARAM(IDHOT_SNAPDESKTOP);
-      PostMessageW(self->target_, WM_HOTKEY, id, LPARAM(verdict.hotKeyLParam));
+      if (!PostMessageW(self->target_, WM_HOTKEY, id, LPARAM(verdict.hotKeyLParam)))
+        REPORT_FAILURE(L"PostMessageW", GetLastError());
     }
     // Sent once this call has returned: input sent from inside the hook would have to pass
     // through the hook while it is still busy with this key.
