@@ -94,6 +94,11 @@ bool KeyboardHook::Take(unsigned keys) {
     return true;
   }
   if (thread_.joinable()) return true;
+  stop_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!stop_) {
+    REPORT_FAILURE(L"CreateEventW", GetLastError());
+    return false;
+  }
   std::promise<bool> report;
   std::future<bool> installed = report.get_future();
   running_ = this;
@@ -104,17 +109,12 @@ bool KeyboardHook::Take(unsigned keys) {
     return false;
   }
   if (installed.get()) return true;
-  // The thread has ended by itself, and its id may already be another thread's: nothing is
-  // posted to it.
-  thread_.join();
+  thread_.join();  // it has ended by itself
   running_ = nullptr;
   return false;
 }
 
 void KeyboardHook::Run(std::promise<bool>& installed) {
-  MSG msg;
-  PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue, before anyone posts to it
-  threadId_ = GetCurrentThreadId();
   std::optional<HookWindow> window;
   try {
     window.emplace(filter_);
@@ -124,14 +124,22 @@ void KeyboardHook::Run(std::promise<bool>& installed) {
   }
   installed.set_value(window_ != nullptr);
   if (!window_) return;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  // The hook's calls come as sent messages, which only a thread that takes its messages gets.
+  const HANDLE stop = stop_.Get();
+  for (MSG msg;;) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    const DWORD woken =
+        MsgWaitForMultipleObjectsEx(1, &stop, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woken == WAIT_OBJECT_0 + 1) continue;
+    if (woken != WAIT_OBJECT_0) REPORT_FAILURE(L"MsgWaitForMultipleObjectsEx", GetLastError());
+    break;
+  }
   window_ = nullptr;
 }
 
 void KeyboardHook::Stop() {
   if (!thread_.joinable()) return;
-  // The thread has made its queue before it reported: the message cannot get lost.
-  PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+  if (!SetEvent(stop_.Get())) REPORT_FAILURE(L"SetEvent", GetLastError());
   thread_.join();
   running_ = nullptr;
 }

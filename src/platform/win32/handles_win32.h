@@ -89,6 +89,7 @@ using GlobalAtom = Owner<ATOM, GlobalDeleteAtom>;
 using GlobalMemory = Owner<HGLOBAL, GlobalFree>;  // for the clipboard, until it takes it
 using WindowsHook = Owner<HHOOK, UnhookWindowsHookEx>;
 using RegistryKey = Owner<HKEY, RegCloseKey>;
+using Event = Owner<HANDLE, CloseHandle>;  // CreateEvent's: null when there is none
 
 // Owners that need more than the handle to give it back.
 
