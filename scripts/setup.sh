@@ -6,7 +6,7 @@ set -euo pipefail
 PKGS=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev
-  libjpeg62-turbo-dev libpng-dev zlib1g-dev python3-pil
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev python3-pil libagg-dev
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev nasm
   wine wine64 xvfb xdotool imagemagick x11-utils fonts-wqy-microhei locales
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
