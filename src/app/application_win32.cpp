@@ -7,6 +7,7 @@
 #include "app/texts.h"
 #include "capture/overlay_win32.h"
 #include "platform/failure.h"
+#include "platform/win32/failure_report_win32.h"
 #include "platform/win32/shell_win32.h"
 #include "platform/win32/text_win32.h"
 #include "settings/run_at_login.h"
@@ -218,25 +219,30 @@ UINT Application::TrackTrayMenu() {
   const win32::Menu menu(CreatePopupMenu());
   for (const MenuCommand& c : kMenu) {
     if (c.id == MenuId::Separator) {
-      AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+      if (!AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr))
+      REPORT_FAILURE(L"AppendMenuW", GetLastError());
       continue;
     }
-    AppendMenuW(menu.Get(), MF_STRING, UINT(c.id), WideFromUtf8(c.text).c_str());
+    if (!AppendMenuW(menu.Get(), MF_STRING, UINT(c.id), WideFromUtf8(c.text).c_str()))
+      REPORT_FAILURE(L"AppendMenuW", GetLastError());
     if (!c.picture) continue;
     MENUITEMINFOW picture = {};
     picture.cbSize = sizeof picture;
     picture.fMask = MIIM_BITMAP;
     picture.hbmpItem = MenuPicture(c.picture);
-    SetMenuItemInfoW(menu.Get(), UINT(c.id), FALSE, &picture);
+    if (!SetMenuItemInfoW(menu.Get(), UINT(c.id), FALSE, &picture))
+      REPORT_FAILURE(L"SetMenuItemInfoW", GetLastError());
   }
-  SetForegroundWindow(settings_.hwnd());
+  if (!SetForegroundWindow(settings_.hwnd()))
+    REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
   return UINT(TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x,
                              at.y, 0, settings_.hwnd(), nullptr));
 }
 
 void Application::ShowTrayMenu() {
   const UINT chosen = TrackTrayMenu();
-  PostMessageW(settings_.hwnd(), WM_NULL, 0, 0);
+  if (!PostMessageW(settings_.hwnd(), WM_NULL, 0, 0))
+    REPORT_FAILURE(L"PostMessageW", GetLastError());
   for (const MenuCommand& c : kMenu)
     if (chosen != 0 && UINT(c.id) == chosen) (this->*c.action)();
 }
@@ -291,7 +297,7 @@ void Application::CaptureActiveWindow() {
 
 void Application::CaptureRegion() {
   if (HWND open = overlayWindow_.OpenWindow()) {  // one overlay at a time: to the front
-    SetForegroundWindow(open);
+    if (!SetForegroundWindow(open)) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
     return;
   }
   capzelt::CaptureRegion(Services(), overlayWindow_, Pointer());

@@ -7,19 +7,21 @@
 
 #include "app/application_win32.h"
 #include "app/texts.h"
+#include "platform/win32/failure_report_win32.h"
 #include "platform/win32/text_win32.h"
 
 using namespace capzelt;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // DLLs come from the system folder only, never from the program's (a downloads folder).
-  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32))
+    REPORT_FAILURE(L"SetDefaultDllDirectories", GetLastError());
   TrayIcon::TaskbarCreatedMessage();
   std::unique_ptr<OwnerWindow> owner;
   win32::Guarded([&] { owner = std::make_unique<OwnerWindow>(); });
   if (!owner) return 0;
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_HOTKEY_CLASS | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);
+  if (!InitCommonControlsEx(&controls)) REPORT_FAILURE(L"InitCommonControlsEx", GetLastError());
 
   // The system frees the mutex with the process; its handle is deliberately never closed.
   CreateMutexA(nullptr, FALSE, "KRVN_Capzelt_Mutex");

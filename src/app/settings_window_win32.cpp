@@ -9,6 +9,7 @@
 
 #include "app/texts.h"
 #include "image/geometry.h"
+#include "platform/win32/failure_report_win32.h"
 #include "platform/win32/shell_win32.h"
 #include "platform/win32/text_win32.h"
 
@@ -143,8 +144,9 @@ void SettingsWindow::CreateControls() {
   const UINT dpi = GetDpiForWindow(hwnd());
   RECT outer = {0, 0, Scaled(kClientWidth, int(dpi)), Scaled(kClientHeight, int(dpi))};
   AdjustWindowRectExForDpi(&outer, kStyle, FALSE, kExStyle, dpi);
-  SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
+    REPORT_FAILURE(L"SetWindowPos", GetLastError());
 
   readOnlyBrush_.Reset(CreateSolidBrush(GetSysColor(COLOR_SCROLLBAR)));
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -168,7 +170,8 @@ void SettingsWindow::CreateControls() {
   // The path box's button, at the box's right end, out of the tab order (F4 presses it).
   make({L"BUTTON", 0, 0}, L"...", kSaveX + 80 + kPathBoxWidth, kSaveY + 26, kPathButtonWidth, 21,
        kPathButton);
-  SetWindowSubclass(savePath_, PathEditProc, 1, DWORD_PTR(this));
+  if (!SetWindowSubclass(savePath_, PathEditProc, 1, DWORD_PTR(this)))
+    REPORT_FAILURE(L"SetWindowSubclass", GetLastError());
   PlaceControls(dpi);
 }
 
@@ -179,8 +182,9 @@ void SettingsWindow::PlaceControls(UINT dpi) {
                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif"));
   for (const Placed& p : layout_) {
-    SetWindowPos(p.control, nullptr, scale(p.x), scale(p.y), scale(p.w), scale(p.h),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!SetWindowPos(p.control, nullptr, scale(p.x), scale(p.y), scale(p.w), scale(p.h),
+                      SWP_NOZORDER | SWP_NOACTIVATE))
+      REPORT_FAILURE(L"SetWindowPos", GetLastError());
     SendMessageW(p.control, WM_SETFONT, WPARAM(font.Get()), TRUE);
   }
   font_ = std::move(font);  // the old font only now, when no control uses it any more
@@ -244,13 +248,15 @@ void SettingsWindow::Open() {
       const int w = window.right - window.left, h = window.bottom - window.top;
       const int left = std::max(0, int(desktop.right - desktop.left - w) / 2);
       const int top = std::max(0, int(desktop.bottom - desktop.top - h) / 2);
-      SetWindowPos(hwnd(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      if (!SetWindowPos(hwnd(), nullptr, left, top, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE))
+        REPORT_FAILURE(L"SetWindowPos", GetLastError());
       placed_ = true;
     }
     ShowWindow(hwnd(), SW_SHOW);
     SetFocus(savePath_);
   }
-  SetForegroundWindow(hwnd());
+  if (!SetForegroundWindow(hwnd())) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
 }
 
 void SettingsWindow::BrowseForFolder() {
@@ -290,8 +296,9 @@ LRESULT SettingsWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED: {
       PlaceControls(HIWORD(wParam));
       const RECT* r = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      if (!SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                        SWP_NOZORDER | SWP_NOACTIVATE))
+        REPORT_FAILURE(L"SetWindowPos", GetLastError());
       LRESULT ignored;
       host_.OnMessage(msg, wParam, lParam, ignored);  // the scale may be the taskbar's too
       return 0;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/failure_report_win32.h"
 #include "platform/win32/gdi_win32.h"
 #include "platform/win32/text_win32.h"
 
@@ -34,11 +35,12 @@ void RegionOverlayWindow::ShowModal(RegionOverlay& overlay, const Rect& area) {
                                0, 0, 0, 0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
   } else {
     // Hidden since the last overlay; the monitors may be others now.
-    SetWindowPos(hwnd(), HWND_TOPMOST, area.left, area.top, area.Width(), area.Height(),
-                 SWP_NOACTIVATE);
+    if (!SetWindowPos(hwnd(), HWND_TOPMOST, area.left, area.top, area.Width(), area.Height(),
+                      SWP_NOACTIVATE))
+      REPORT_FAILURE(L"SetWindowPos", GetLastError());
   }
   ShowWindow(hwnd(), SW_SHOW);
-  SetForegroundWindow(hwnd());
+  if (!SetForegroundWindow(hwnd())) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
   UpdateWindow(hwnd());
 
   // The modal loop: it ends when the overlay closes (a selection or a cancel) or the window goes.
@@ -203,8 +205,10 @@ void RegionOverlayWindow::Paint() {
     if (r.Empty()) return;
     // The rows top..bottom as a top-down picture of their own.
     const BITMAPINFO info = win32::TopDown32(display.width, r.Height());
-    SetDIBitsToDevice(paint.dc(), r.left, r.top, DWORD(r.Width()), DWORD(r.Height()), r.left, 0,
-                      0, UINT(r.Height()), display.Row(r.top), &info, DIB_RGB_COLORS);
+    if (!SetDIBitsToDevice(paint.dc(), r.left, r.top, DWORD(r.Width()), DWORD(r.Height()),
+                           r.left, 0, 0, UINT(r.Height()), display.Row(r.top), &info,
+                           DIB_RGB_COLORS))
+      REPORT_FAILURE(L"SetDIBitsToDevice", GetLastError());
   };
   if (!data.empty()) {
     const auto* region = reinterpret_cast<const RGNDATA*>(data.data());
@@ -218,9 +222,10 @@ void RegionOverlayWindow::Paint() {
   for (const RegionOverlay::Layer& layer : overlay_->Layers()) {
     const Bitmap& picture = *layer.picture;
     const BITMAPINFO info = win32::TopDown32(picture.width, picture.height);
-    SetDIBitsToDevice(paint.dc(), layer.area.left, layer.area.top, DWORD(picture.width),
-                      DWORD(picture.height), 0, 0, 0, UINT(picture.height), picture.pixels.data(),
-                      &info, DIB_RGB_COLORS);
+    if (!SetDIBitsToDevice(paint.dc(), layer.area.left, layer.area.top, DWORD(picture.width),
+                           DWORD(picture.height), 0, 0, 0, UINT(picture.height),
+                           picture.pixels.data(), &info, DIB_RGB_COLORS))
+      REPORT_FAILURE(L"SetDIBitsToDevice", GetLastError());
   }
 }
 

@@ -21,8 +21,6 @@ class CaptureActions {
 
 class HotKeys {
  public:
-  static constexpr unsigned kPrintScreen = 0x2C;  // VK_SNAPSHOT
-
   // `fallback`, when given, takes PrintScreen or Alt+PrintScreen whenever their registration
   // fails (another program holds them).
   HotKeys(platform::HotKeyService& service, platform::Notifier& notifier, platform::System& sys,

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/win32/failure_report_win32.h"
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/window_win32.h"
 
@@ -24,25 +25,25 @@ class KeyboardHook::HookWindow : public win32::Window {
   }
 
   // A new hook first, then the old one goes: no key slips through in between. False when no
-  // hook is in place afterwards. `readKeyState` starts the filter over from the system's key
-  // state: at the first installation, and after an unlock or a resume, when events may really
-  // have been missed. The periodic reinstallation keeps what the filter knows: a press it
-  // swallowed never reached the key state, so reading it would forget a key still held.
-  bool Install(bool readKeyState) {
+  // hook is in place afterwards. Every installation starts the filter over from the system's
+  // key state, since the system may have dropped the old hook a while ago; `afterLongGap` (an
+  // unlock, a resume) also forgets a PrintScreen press the filter swallowed.
+  bool Install(bool afterLongGap) {
     win32::WindowsHook fresh(
         SetWindowsHookExW(WH_KEYBOARD_LL, HookProc, GetModuleHandleW(nullptr), 0));
     if (!fresh) return bool(hook_);
     hook_ = std::move(fresh);
     // Events that arrive from now on wait in this thread's queue and are not yet in the
     // system's key state, so the state read here is exactly what precedes them.
-    if (readKeyState)
-      filter_.Resynchronise(
-          [](unsigned vk) { return (GetAsyncKeyState(int(vk)) & 0x8000) != 0; });
-    reinstall_->Start(kReinstallMs);
+    filter_.Resynchronise([](unsigned vk) { return (GetAsyncKeyState(int(vk)) & 0x8000) != 0; },
+                          afterLongGap);
+    if (!reinstall_->Start(kReinstallMs)) REPORT_FAILURE(L"SetTimer", GetLastError());
     return true;
   }
 
-  void SendMenuMaskLater() { PostMessageW(hwnd(), kSendMenuMask, 0, 0); }
+  void SendMenuMaskLater() {
+    if (!PostMessageW(hwnd(), kSendMenuMask, 0, 0)) REPORT_FAILURE(L"PostMessageW", GetLastError());
+  }
 
  private:
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
@@ -63,7 +64,7 @@ class KeyboardHook::HookWindow : public win32::Window {
         return 0;
       case kUnhookMessage:  // back one whole period later
         hook_.Reset();
-        reinstall_->Start(kReinstallMs);
+        if (!reinstall_->Start(kReinstallMs)) REPORT_FAILURE(L"SetTimer", GetLastError());
         return 0;
       case kSendMenuMask: {
         INPUT keys[2] = {};
@@ -72,7 +73,7 @@ class KeyboardHook::HookWindow : public win32::Window {
           k.ki.wVk = WORD(PrintScreenFilter::kMenuMaskKey);
         }
         keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(2, keys, sizeof(INPUT));
+        if (SendInput(2, keys, sizeof(INPUT)) != 2) REPORT_FAILURE(L"SendInput", GetLastError());
         return 0;
       }
       default:
@@ -93,6 +94,11 @@ bool KeyboardHook::Take(unsigned keys) {
     return true;
   }
   if (thread_.joinable()) return true;
+  stop_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!stop_) {
+    REPORT_FAILURE(L"CreateEventW", GetLastError());
+    return false;
+  }
   std::promise<bool> report;
   std::future<bool> installed = report.get_future();
   running_ = this;
@@ -103,17 +109,12 @@ bool KeyboardHook::Take(unsigned keys) {
     return false;
   }
   if (installed.get()) return true;
-  // The thread has ended by itself, and its id may already be another thread's: nothing is
-  // posted to it.
-  thread_.join();
+  thread_.join();  // it has ended by itself
   running_ = nullptr;
   return false;
 }
 
 void KeyboardHook::Run(std::promise<bool>& installed) {
-  MSG msg;
-  PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue, before anyone posts to it
-  threadId_ = GetCurrentThreadId();
   std::optional<HookWindow> window;
   try {
     window.emplace(filter_);
@@ -123,14 +124,22 @@ void KeyboardHook::Run(std::promise<bool>& installed) {
   }
   installed.set_value(window_ != nullptr);
   if (!window_) return;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  // The hook's calls come as sent messages, which only a thread that takes its messages gets.
+  const HANDLE stop = stop_.Get();
+  for (MSG msg;;) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    const DWORD woken =
+        MsgWaitForMultipleObjectsEx(1, &stop, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woken == WAIT_OBJECT_0 + 1) continue;
+    if (woken != WAIT_OBJECT_0) REPORT_FAILURE(L"MsgWaitForMultipleObjectsEx", GetLastError());
+    break;
+  }
   window_ = nullptr;
 }
 
 void KeyboardHook::Stop() {
   if (!thread_.joinable()) return;
-  // The thread has made its queue before it reported: the message cannot get lost.
-  PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+  if (!SetEvent(stop_.Get())) REPORT_FAILURE(L"SetEvent", GetLastError());
   thread_.join();
   running_ = nullptr;
 }
@@ -144,7 +153,8 @@ LRESULT CALLBACK KeyboardHook::HookProc(int code, WPARAM wParam, LPARAM lParam) 
     if (verdict.hotKeyLParam != 0) {
       // The ids the system itself gives these two keys; the program looks only at lParam.
       const WPARAM id = verdict.sendMenuMask ? WPARAM(IDHOT_SNAPWINDOW) : WPARAM(IDHOT_SNAPDESKTOP);
-      PostMessageW(self->target_, WM_HOTKEY, id, LPARAM(verdict.hotKeyLParam));
+      if (!PostMessageW(self->target_, WM_HOTKEY, id, LPARAM(verdict.hotKeyLParam)))
+        REPORT_FAILURE(L"PostMessageW", GetLastError());
     }
     // Sent once this call has returned: input sent from inside the hook would have to pass
     // through the hook while it is still busy with this key.

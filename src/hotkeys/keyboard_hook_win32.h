@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "hotkeys/print_screen_filter.h"
+#include "platform/win32/handles_win32.h"
 
 namespace capzelt {
 
@@ -36,12 +37,14 @@ class KeyboardHook : public PrintScreenFallback {
   class HookWindow;
   static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
   void Run(std::promise<bool>& installed);  // the hook thread
-  void Stop();  // WM_QUIT to the thread, and wait for its end
+  void Stop();  // tells the thread to end, and waits for its end
 
   HWND target_;
   PrintScreenFilter filter_;
   std::thread thread_;
-  DWORD threadId_ = 0;
+  // Set to end the thread. An event, not a message: a message can be refused (a full queue),
+  // and then the wait for the thread would never end.
+  win32::Event stop_;
   HookWindow* window_ = nullptr;  // the hook thread's, while it runs
 
   static KeyboardHook* running_;  // the low-level hook's callback has no context argument

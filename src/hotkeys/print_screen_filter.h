@@ -34,7 +34,6 @@ struct KeyVerdict {
 
 class PrintScreenFilter {
  public:
-  static constexpr unsigned kPrintScreen = 0x2C;  // VK_SNAPSHOT
   // A key that no keyboard has and nothing is assigned to: a window that sees it between Alt's
   // press and release no longer takes the release for a lone Alt, which opens its menu.
   static constexpr unsigned kMenuMaskKey = 0xE8;
@@ -55,15 +54,21 @@ class PrintScreenFilter {
 
   // Which presses to take; may be called from another thread than OnKey's.
   void SetKeys(unsigned keys) { keys_ = keys; }
-  // Starts over from the keys held right now, as the system reports them, when the hook is
-  // (re)installed: whatever happened while no hook listened is not in the events, and a
-  // release missed then must not leave a key held for good.
+  // Starts over from the keys held right now, as the system reports them, at every
+  // installation of the hook: whatever happened while no hook listened is not in the events,
+  // and a release missed then must not leave a key held for good. The filter never swallows a
+  // modifier, so the system's state is exact for them. A PrintScreen press it swallowed never
+  // reached that state: it stays held, so that the key held across a reinstallation still
+  // gives one picture, unless `forgetSwallowedPress` (after an unlock or a resume, when its
+  // release may well have gone unseen).
   template <class IsDown>
-  void Resynchronise(IsDown isDown) {
+  void Resynchronise(IsDown isDown, bool forgetSwallowedPress = false) {
     held_ = 0;
     for (unsigned i = 0; i < std::size(kModifiers); ++i)
       if (isDown(kModifiers[i].vk)) held_ |= 1u << i;
-    if (!isDown(kPrintScreen)) printScreenDown_ = pressTaken_ = false;
+    if (pressTaken_ && !forgetSwallowedPress) return;
+    printScreenDown_ = isDown(kPrintScreen);
+    pressTaken_ = false;
   }
 
   // One key event (`down`: a press or an automatic repeat of it; else a release).

@@ -52,6 +52,10 @@ constexpr uint16_t kModWin = 0x8;
 // RegisterHotKey only: a key held down sends one hot-key message, not one per repeat.
 constexpr uint16_t kModNoRepeat = 0x4000;
 
+// The PrintScreen key's virtual-key code (VK_SNAPSHOT): registered as a hot key, and taken
+// through the keyboard hook when another program holds it.
+constexpr unsigned kPrintScreen = 0x2C;
+
 // Flags in the high byte of the hot-key box's value (low byte: the virtual-key code).
 constexpr uint8_t kHotKeyShift = 0x01;
 constexpr uint8_t kHotKeyCtrl = 0x02;

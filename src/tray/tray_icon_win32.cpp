@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "image/geometry.h"
+#include "platform/win32/failure_report_win32.h"
 #include "platform/win32/text_win32.h"
 
 namespace capzelt {
@@ -86,13 +87,15 @@ void TrayIcon::ShowBalloonMessage(const std::string& title, const std::string& t
   NOTIFYICONDATAW balloon = icon_->data();
   balloon.uFlags = NIF_INFO;
   balloon.szInfo[0] = balloon.szInfoTitle[0] = L'\0';
-  Shell_NotifyIconW(NIM_MODIFY, &balloon);  // takes down a balloon still on screen
+  if (!Shell_NotifyIconW(NIM_MODIFY, &balloon))  // takes down a balloon still on screen
+    REPORT_FAILURE(L"Shell_NotifyIconW(NIM_MODIFY)", GetLastError());
   CopyCut(balloon.szInfoTitle, title);
   CopyCut(balloon.szInfo, text);
   static const DWORD kFlags[] = {NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR};
   balloon.dwInfoFlags = kFlags[icon] | (sound ? 0 : NIIF_NOSOUND);
   balloon.uTimeout = UINT(seconds) * 1000;
-  Shell_NotifyIconW(NIM_MODIFY, &balloon);
+  if (!Shell_NotifyIconW(NIM_MODIFY, &balloon))
+    REPORT_FAILURE(L"Shell_NotifyIconW(NIM_MODIFY)", GetLastError());
 }
 
 }  // namespace capzelt

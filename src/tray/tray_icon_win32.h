@@ -1,7 +1,8 @@
 #pragma once
-// The program's icon in the notification area, with its tooltip and error balloons. Added when
-// constructed, added again when the shell's taskbar is re-created, removed when destroyed. Its
-// picture is sized for the scale of the taskbar's monitor and follows that scale.
+// The program's icon in the notification area, with its tooltip and its balloons (the error
+// balloons and the notice of a saved picture). Added when constructed, added again when the
+// shell's taskbar is re-created, removed when destroyed. Its picture is sized for the scale of
+// the taskbar's monitor and follows that scale.
 #include <windows.h>
 #include <shellapi.h>
 

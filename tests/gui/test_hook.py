@@ -143,6 +143,22 @@ class HookCase(h.CapzeltTestCase):
         print(f"\nPrintScreen worked again {time.monotonic() - lost:.1f} s after the hook "
               "was lost", file=sys.stderr)
 
+    def test_an_alt_let_go_while_the_hook_was_lost_is_not_held_after(self):
+        self.app.write_settings(save={"PicFormat": 1, "NameFormat": 1})
+        _, log = self.start_with_keys_held()
+        wid, _ = self.key_window("front")  # a window in front, smaller than the screen
+        self.s.xdotool("keydown", "alt")
+        self.addCleanup(self.s.xdotool, "keyup", "alt", check=False)
+        self.helper.post(HOOK_CLASS, UNHOOK, 0, 0)
+        h.wait_until(lambda: self.s.key("Print", window=wid) or lines(log) != [],
+                     REINSTALL_SECONDS - 1, "the holder's hot key", interval=0.3)
+        self.s.xdotool("keyup", "alt")  # while no hook listens
+        # With the hook back, a plain PrintScreen is the whole screen, not the window in front.
+        h.wait_until(lambda: self.s.key("Print", window=wid) or self.app.pictures() != [],
+                     REINSTALL_SECONDS + 5, "a picture", interval=0.5)
+        _, image = self.wait_picture(r"Capzelt_1\.bmp")
+        self.assertEqual(image.size, self.s.screenshot().size)
+
 
 def main(argv):
     return h.run_suite(__name__, __doc__.splitlines()[0], argv)

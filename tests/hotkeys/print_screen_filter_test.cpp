@@ -78,18 +78,52 @@ TEST(PrintScreenFilter, StartsFromTheKeysHeldWhenInstalled) {
   EXPECT_EQ(filter.Modifiers(), kModAlt);
   EXPECT_EQ(Feed(filter, "print+ print- ralt-"), "Ws.");
 
-  // A release missed while no hook listened: the next installation forgets the press.
+  // Releases missed while no hook listened: Alt's is read from the key state at the next
+  // installation. PrintScreen's cannot be, as its press was swallowed: the next press passes
+  // for a repeat of it (no picture), and its release ends it.
   EXPECT_EQ(Feed(filter, "alt+ print+"), ".W");
   down.clear();
   filter.Resynchronise([&](unsigned vk) { return down.count(vk) > 0; });
-  EXPECT_EQ(Feed(filter, "print+ print-"), "Fs");
+  EXPECT_EQ(Feed(filter, "print+ print- print+ print-"), "ssFs");
 
-  // A press the hook swallowed never reaches the system's key state: starting over from it
-  // forgets the press (so it is done only when events may really have been lost), and the
-  // filter alone remembers it otherwise.
+  // A press the hook swallowed never reaches the system's key state: after an unlock or a
+  // resume, when its release may have gone unseen, starting over forgets it.
   EXPECT_EQ(Feed(filter, "print+ print+"), "Fs");
-  filter.Resynchronise([&](unsigned vk) { return down.count(vk) > 0; });
+  filter.Resynchronise([&](unsigned vk) { return down.count(vk) > 0; }, true);
   EXPECT_EQ(Feed(filter, "print+ print-"), "Fs");
+}
+
+// The system drops a slow hook without a word, and the hook is installed afresh every few
+// seconds: the events of the gap are lost. "|" in the events is such a reinstallation, with
+// the keys after it held in the system's key state (which a swallowed press never reaches).
+TEST(PrintScreenFilter, ReinstallationReadsTheModifiersAndKeepsASwallowedPress) {
+  const struct {
+    const char* events;
+    std::set<unsigned> heldThen;
+    const char* verdicts;
+  } cases[] = {
+      // Alt's release missed: the next plain PrintScreen is the full screen again.
+      {"alt+ | print+ print-", {}, ".Fs"},
+      {"ralt+ ctrl+ | print+ print-", {}, "..Fs"},
+      // Alt pressed in the gap: taken as held.
+      {"| print+ print-", {0xA4}, "Ws"},
+      // PrintScreen held across it: still one picture, the repeats and release swallowed.
+      {"print+ | print+ print+ print-", {}, "Fsss"},
+      {"alt+ print+ | print+ alt- print-", {0xA4}, ".Ws.s"},
+      // A press that passed is in the key state: its repeats still pass.
+      {"ctrl+ print+ | print+ print-", {0xA2, 0x2C}, "...."},
+      {"ctrl+ print+ | print+ print-", {0x2C}, "...."},
+  };
+  for (const auto& c : cases) {
+    PrintScreenFilter filter;
+    filter.SetKeys(kHookFullScreen | kHookActiveWindow);
+    const std::string events = c.events;
+    const size_t gap = events.find('|');
+    std::string verdicts = Feed(filter, events.substr(0, gap));
+    filter.Resynchronise([&](unsigned vk) { return c.heldThen.count(vk) > 0; });
+    verdicts += Feed(filter, events.substr(gap + 1));
+    EXPECT_EQ(verdicts, c.verdicts) << c.events;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/win32/failure_report_win32.h"
+
 namespace capzelt::win32 {
 
 // A handle, the system call that gives it back and the value that means "none" (as an integer,
@@ -87,6 +89,7 @@ using GlobalAtom = Owner<ATOM, GlobalDeleteAtom>;
 using GlobalMemory = Owner<HGLOBAL, GlobalFree>;  // for the clipboard, until it takes it
 using WindowsHook = Owner<HHOOK, UnhookWindowsHookEx>;
 using RegistryKey = Owner<HKEY, RegCloseKey>;
+using Event = Owner<HANDLE, CloseHandle>;  // CreateEvent's: null when there is none
 
 // Owners that need more than the handle to give it back.
 
@@ -161,7 +164,8 @@ class HotKeyRegistration {
 
  private:
   void Unregister() {
-    if (window_) UnregisterHotKey(std::exchange(window_, nullptr), id_);
+    if (window_ && !UnregisterHotKey(std::exchange(window_, nullptr), id_))
+      REPORT_FAILURE(L"UnregisterHotKey", GetLastError());
   }
   HWND window_ = nullptr;
   int id_ = 0;
@@ -175,14 +179,16 @@ class AppBarRegistration {
     data_.cbSize = sizeof data_;
     data_.hWnd = window;
     data_.uCallbackMessage = callbackMessage;
-    SHAppBarMessage(ABM_NEW, &data_);
+    // The app bar calls report no error code.
+    if (!SHAppBarMessage(ABM_NEW, &data_)) REPORT_FAILURE(L"SHAppBarMessage(ABM_NEW)", 0);
   }
   AppBarRegistration(AppBarRegistration&& other) noexcept : data_(other.data_) {
     other.data_.hWnd = nullptr;
   }
   AppBarRegistration& operator=(AppBarRegistration&&) = delete;
   ~AppBarRegistration() {
-    if (data_.hWnd) SHAppBarMessage(ABM_REMOVE, &data_);
+    if (data_.hWnd && !SHAppBarMessage(ABM_REMOVE, &data_))
+      REPORT_FAILURE(L"SHAppBarMessage(ABM_REMOVE)", 0);
   }
 
  private:
@@ -198,10 +204,14 @@ class NotifyIconRegistration {
       : data_(other.data_), added_(std::exchange(other.added_, false)) {}
   NotifyIconRegistration& operator=(NotifyIconRegistration&&) = delete;
   ~NotifyIconRegistration() {
-    if (added_) Shell_NotifyIconW(NIM_DELETE, &data_);
+    if (added_ && !Shell_NotifyIconW(NIM_DELETE, &data_))
+      REPORT_FAILURE(L"Shell_NotifyIconW(NIM_DELETE)", GetLastError());
   }
   bool Add() {
-    if (Shell_NotifyIconW(NIM_ADD, &data_)) added_ = true;
+    if (Shell_NotifyIconW(NIM_ADD, &data_))
+      added_ = true;
+    else  // no shell yet: it announces itself when it comes, and the icon is added again
+      REPORT_FAILURE(L"Shell_NotifyIconW(NIM_ADD)", GetLastError());
     return added_;
   }
   bool Added() const { return added_; }
@@ -210,7 +220,8 @@ class NotifyIconRegistration {
     data_.hIcon = icon;
     NOTIFYICONDATAW change = data_;
     change.uFlags = NIF_ICON;
-    if (added_) Shell_NotifyIconW(NIM_MODIFY, &change);
+    if (added_ && !Shell_NotifyIconW(NIM_MODIFY, &change))
+      REPORT_FAILURE(L"Shell_NotifyIconW(NIM_MODIFY)", GetLastError());
   }
   const NOTIFYICONDATAW& data() const { return data_; }
 
@@ -224,7 +235,9 @@ class SessionNotification {
  public:
   explicit SessionNotification(HWND window)
       : window_(WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION) ? window
-                                                                               : nullptr) {}
+                                                                               : nullptr) {
+    if (!window_) REPORT_FAILURE(L"WTSRegisterSessionNotification", GetLastError());
+  }
   SessionNotification(SessionNotification&& other) noexcept
       : window_(std::exchange(other.window_, nullptr)) {}
   SessionNotification& operator=(SessionNotification&&) = delete;

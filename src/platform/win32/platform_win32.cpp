@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/text.h"
+#include "platform/win32/failure_report_win32.h"
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/text_win32.h"
 
@@ -127,7 +128,8 @@ LocalTime Win32System::Now() {
 }
 
 void Win32System::TrimWorkingSet() {
-  SetProcessWorkingSetSize(GetCurrentProcess(), SIZE_T(-1), SIZE_T(-1));
+  if (!SetProcessWorkingSetSize(GetCurrentProcess(), SIZE_T(-1), SIZE_T(-1)))
+    REPORT_FAILURE(L"SetProcessWorkingSetSize", GetLastError());
 }
 
 // --- registry ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/win32/failure_report_win32.h"
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/text_win32.h"
 
@@ -26,7 +27,10 @@ void Show(const std::wstring& file) {
   const std::wstring folder = file.substr(0, cut + 1);
   const DWORD attributes = GetFileAttributesW(folder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-  ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const HINSTANCE opened =
+      ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  if (INT_PTR(opened) <= 32)  // a code below 32 instead of a handle
+    REPORT_FAILURE(L"ShellExecuteW", GetLastError());
 }
 
 }  // namespace
