@@ -44,7 +44,8 @@ void RegionOverlay::StartEditing(const Rect& selection) {
                   [](const Rect& s, int dpi) {
                     const Bitmap b = Readout::Draw(Readout::Text(s), dpi);
                     return markup::Size{b.width, b.height};
-                  });
+                  },
+                  *renderer_);
   bright_ = {};  // the editor's selection is drawn from now on
   Redraw(PictureRect());
   FollowEditor();

@@ -37,9 +37,9 @@ bool Visible(const Shape& s) {
 }  // namespace
 
 Editor::Editor(const Rect& selection, const Rect& area, std::vector<platform::Monitor> monitors,
-               Style style, MeasureReadout measure)
+               Style style, MeasureReadout measure, ShapeRenderer& renderer)
     : selection_(selection), area_(area), monitors_(std::move(monitors)), style_(style),
-      measure_(std::move(measure)) {
+      measure_(std::move(measure)), renderer_(renderer) {
   if (style_.colour < 0 || style_.colour >= kColourCount) style_.colour = 0;
   if (style_.width < 0 || style_.width >= kWidthCount) style_.width = 1;
   Relayout();
@@ -54,15 +54,12 @@ Shape Editor::NewShape(Tool tool, Point p) const {
   Shape s;
   s.tool = tool;
   s.colour = kColours[style_.colour];
-  s.width = StrokeWidth() * (tool == Tool::Marker ? kMarkerFactor : 1);
+  s.width = StrokeWidth();
   s.points = {p};
   if (tool == Tool::Rectangle || tool == Tool::Ellipse || tool == Tool::Arrow || tool == Tool::Cover)
     s.points.push_back(p);
   if (tool == Tool::Text) s.fontHeight = TextHeight();
-  if (tool == Tool::Step) {
-    s.fontHeight = Scaled(kStepRadii[style_.width], toolbar_.dpi);
-    s.number = history_.NextStepNumber();
-  }
+  if (tool == Tool::Step) s.number = history_.NextStepNumber();
   return s;
 }
 
@@ -100,11 +97,11 @@ Editor::Reply Editor::Press(Button button, Point p, Modifiers) {
   }
   Shape shape = NewShape(tool_, p);
   if (tool_ == Tool::Step) {
-    DirtyShape(ShapeBounds(shape));
+    DirtyShape(renderer_.ShapeBounds(shape));
     history_.Add(std::move(shape));
     return Done();
   }
-  DirtyShape(ShapeBounds(shape));
+  DirtyShape(renderer_.ShapeBounds(shape));
   drawing_ = std::move(shape);
   gesture_ = Gesture::Draw;
   return Done();
@@ -130,15 +127,15 @@ Editor::Reply Editor::Move(Point p, Modifiers mods) {
         // Only the new piece of the stroke changes.
         Shape piece = s;
         piece.points = {last, p};
-        DirtyShape(ShapeBounds(piece));
+        DirtyShape(renderer_.ShapeBounds(piece));
         break;
       }
-      DirtyShape(ShapeBounds(s));
+      DirtyShape(renderer_.ShapeBounds(s));
       const Point start = s.points[0];
       s.points[1] = !mods.shift ? p
                     : s.tool == Tool::Arrow ? Keep45(start, p)
                                             : KeepSquare(start, p);
-      DirtyShape(ShapeBounds(s));
+      DirtyShape(renderer_.ShapeBounds(s));
       break;
     }
   }
@@ -149,7 +146,7 @@ Editor::Reply Editor::Release(Button button, Point p, Modifiers mods) {
   if (button != Button::Left || gesture_ == Gesture::None) return Done();
   Reply moved = Move(p, mods);
   if (gesture_ == Gesture::Draw) {
-    DirtyShape(ShapeBounds(*drawing_));
+    DirtyShape(renderer_.ShapeBounds(*drawing_));
     if (Visible(*drawing_)) history_.Add(std::move(*drawing_));
     drawing_.reset();
   }

@@ -11,6 +11,7 @@
 #include "image/bitmap.h"
 #include "markup/geometry.h"
 #include "markup/history.h"
+#include "markup/render.h"
 #include "markup/shape.h"
 #include "markup/toolbar.h"
 #include "platform/desktop.h"
@@ -24,10 +25,8 @@ struct Style {
   int width = 1;   // an index into kWidths
 };
 
-// The text sizes and step radii per width, at 100 %, and how much wider a marker is than a pen.
+// The text sizes per width, at 100 %.
 inline constexpr int kTextHeights[] = {16, 24, 36};
-inline constexpr int kStepRadii[] = {12, 16, 24};
-inline constexpr int kMarkerFactor = 4;
 
 class Editor {
  public:
@@ -55,8 +54,9 @@ class Editor {
   static constexpr int kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
 
   // `selection` lies inside `area` (the overlay's picture); `monitors` are in its coordinates.
+  // `renderer` draws the shapes: what it may touch is what a change of a shape repaints.
   Editor(const Rect& selection, const Rect& area, std::vector<platform::Monitor> monitors,
-         Style style, MeasureReadout measure);
+         Style style, MeasureReadout measure, ShapeRenderer& renderer);
 
   // The mouse. A left press on the toolbar is its button; with no tool, on a handle it starts
   // resizing, inside the selection moving, outside nothing; with a tool, on a handle it
@@ -91,8 +91,9 @@ class Editor {
   bool TypingText() const { return typing_; }
   // The pointer's shape over `p` (the one of the handle held while resizing).
   Cursor CursorAt(Point p) const;
-  // The stroke's width, the lettering's height or the step's radius of the shapes drawn now,
-  // in physical pixels at the selection's monitor's scale.
+  // The stroke's width and the lettering's height of the shapes drawn now, in physical pixels
+  // at the selection's monitor's scale (a marker and a step grow with the width as they are
+  // drawn).
   int StrokeWidth() const;
   int TextHeight() const;
 
@@ -113,6 +114,7 @@ class Editor {
   std::vector<platform::Monitor> monitors_;
   Style style_;
   MeasureReadout measure_;
+  ShapeRenderer& renderer_;
   Tool tool_ = Tool::None;
   History history_;
 

@@ -73,22 +73,4 @@ Rect StepByKey(const Rect& selection, Arrow key, bool shift, bool ctrl, const Re
 Point KeepSquare(Point anchor, Point p);
 Point Keep45(Point tail, Point head);
 
-// The arrow's outline: a straight shaft from the tail to where the head begins, and a filled
-// triangle whose tip is the head point. The head grows with the width and shrinks with a short
-// arrow, so it never reaches behind the tail.
-struct PointF {
-  double x = 0, y = 0;
-};
-struct ArrowOutline {
-  PointF tail, shaftEnd, tip, left, right;
-};
-ArrowOutline ArrowShape(const Shape& arrow);
-
-// The numbered step: a filled circle of this radius around the shape's point, the number in it.
-int StepRadius(const Shape& step);
-
-// A rectangle that holds every pixel the shape may touch (its width and anti-aliasing
-// included); Text has no extent here (its lettering is the system's): only its point.
-Rect ShapeBounds(const Shape& shape);
-
 }  // namespace capzelt::markup

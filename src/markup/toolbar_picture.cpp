@@ -33,14 +33,13 @@ std::vector<Shape> Icon(Command c, const Rect& b, int line, uint32_t colour) {
     case Command::Pen:
       return {Stroke(Tool::Pen, {{l, btm}, {l + m / 2, t + m}, {cx, btm - m}, {r - m / 2, t}, {r, t + m}},
                      colour, line)};
-    case Command::Marker: return {Stroke(Tool::Marker, {{l, cy}, {r, cy}}, 0xFFE600, 3 * line)};
+    case Command::Marker: return {Stroke(Tool::Marker, {{l, cy}, {r, cy}}, 0xFFE600, line)};
     case Command::Text:
       return {Stroke(Tool::Pen, {{l, t}, {r, t}}, colour, line),
               Stroke(Tool::Pen, {{cx, t}, {cx, btm}}, colour, line)};
     case Command::Step: {
       Shape s = Stroke(Tool::Step, {{cx, cy}}, colour, line);
       s.number = 1;
-      s.fontHeight = (r - l) / 2;
       return {s};
     }
     case Command::Cover: return {Stroke(Tool::Cover, {{l, t + 2}, {r, btm - 2}}, colour, line)};

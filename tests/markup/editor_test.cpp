@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_text_painter.h"
+
 namespace capzelt::markup {
 namespace {
 
@@ -20,11 +22,15 @@ constexpr Mods kNone{}, kShift{true, false}, kCtrl{false, true}, kCtrlShift{true
 const Rect kArea{0, 0, 1920, 1080};
 const Rect kSelection{500, 300, 900, 600};
 
+test::FakeTextPainter lettering;
+ShapeRenderer renderer(lettering);
+
 Editor MakeEditor(Style style = {}, Rect selection = kSelection) {
   platform::Monitor m;
   m.area = m.workArea = kArea;
   return Editor(selection, kArea, {m}, style,
-                [](const Rect&, int dpi) { return Size{Scaled(80, dpi), Scaled(20, dpi)}; });
+                [](const Rect&, int dpi) { return Size{Scaled(80, dpi), Scaled(20, dpi)}; },
+                renderer);
 }
 
 void Drag(Editor& e, Point from, Point to, Mods mods = kNone) {
@@ -98,7 +104,7 @@ TEST(Editor, EachToolTakesItsPointsFromTheGesture) {
     EXPECT_EQ(s.points.size(), c.points) << c.key;
     EXPECT_EQ(s.points.back().x, c.last.x) << c.key;
     EXPECT_EQ(s.points.back().y, c.last.y) << c.key;
-    EXPECT_EQ(s.width, kWidths[1] * (c.tool == Tool::Marker ? kMarkerFactor : 1)) << c.key;
+    EXPECT_EQ(s.width, kWidths[1]) << c.key;
   }
 }
 
@@ -156,7 +162,7 @@ TEST(Editor, StepsNumberedInOrderTheUndoneNumberComesBack) {
   for (int x : {550, 600, 650}) Drag(e, {x, 400}, {x, 400});
   ASSERT_EQ(e.shapes().size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(e.shapes()[i].number, i + 1);
-  EXPECT_EQ(e.shapes()[0].fontHeight, kStepRadii[1]);
+  EXPECT_EQ(e.shapes()[0].width, kWidths[1]);
   e.Key('Z', kCtrl);
   Drag(e, {700, 400}, {700, 400});
   EXPECT_EQ(e.shapes()[2].number, 3);
@@ -337,7 +343,7 @@ TEST(Editor, WidthsAndLetteringFollowTheSelectionsMonitor) {
   platform::Monitor m;
   m.area = m.workArea = kArea;
   m.dpi = 192;
-  Editor e(kSelection, kArea, {m}, {0, 2}, nullptr);
+  Editor e(kSelection, kArea, {m}, {0, 2}, nullptr, renderer);
   EXPECT_EQ(e.StrokeWidth(), 16);
   EXPECT_EQ(e.TextHeight(), 72);
   EXPECT_TRUE(e.ReadoutArea().Empty());  // nothing to measure: no readout
