@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/texts.h"
+#include "image/geometry.h"
 #include "platform/win32/failure_report_win32.h"
 #include "platform/win32/text_win32.h"
 
@@ -128,7 +129,7 @@ void SettingsWindow::CreateControls() {
   };
 
   const UINT dpi = GetDpiForWindow(hwnd());
-  RECT outer = {0, 0, MulDiv(kClientWidth, int(dpi), 96), MulDiv(kClientHeight, int(dpi), 96)};
+  RECT outer = {0, 0, Scaled(kClientWidth, int(dpi)), Scaled(kClientHeight, int(dpi))};
   AdjustWindowRectExForDpi(&outer, kStyle, FALSE, kExStyle, dpi);
   if (!SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
@@ -162,7 +163,7 @@ void SettingsWindow::CreateControls() {
 
 // Places the controls and sets their font for a monitor of `dpi`; the layout is made at 96 dpi.
 void SettingsWindow::PlaceControls(UINT dpi) {
-  auto scale = [dpi](int v) { return MulDiv(v, int(dpi), 96); };
+  auto scale = [dpi](int v) { return Scaled(v, int(dpi)); };
   win32::Font font(CreateFontW(-scale(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif"));

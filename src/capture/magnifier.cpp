@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace capzelt {
 
@@ -28,12 +27,6 @@ void Frame(Bitmap& b, const Rect& r, int width, uint32_t rgb) {
 }
 
 int Clamp(int v, int low, int high) { return std::max(low, std::min(v, high)); }
-
-long DistanceSquared(const Rect& r, int x, int y) {
-  const long dx = x < r.left ? r.left - x : x >= r.right ? x - r.right + 1 : 0;
-  const long dy = y < r.top ? r.top - y : y >= r.bottom ? y - r.bottom + 1 : 0;
-  return dx * dx + dy * dy;
-}
 
 int MagnifierSide(int dpi) {
   return Magnifier::kCells * Scaled(Magnifier::kZoom, dpi) + 4 * Scaled(Magnifier::kFrame, dpi);
@@ -84,26 +77,6 @@ struct ReadoutMetrics {
 
 }  // namespace
 
-int Scaled(int length, int dpi) {
-  const int scaled = (length * dpi + 48) / 96;
-  return length > 0 ? std::max(scaled, 1) : scaled;
-}
-
-platform::Monitor MonitorAt(const std::vector<platform::Monitor>& monitors, const Rect& whole,
-                            int x, int y) {
-  const platform::Monitor* best = nullptr;
-  long bestDistance = std::numeric_limits<long>::max();
-  for (const platform::Monitor& m : monitors) {
-    const long d = DistanceSquared(m.area, x, y);
-    if (d < bestDistance) best = &m, bestDistance = d;
-  }
-  if (best) return *best;
-  platform::Monitor one;
-  one.area = one.workArea = whole;
-  one.primary = true;
-  return one;
-}
-
 Rect Magnifier::Place(const platform::Monitor& monitor, int x, int y) {
   const Rect& m = monitor.area;
   const int side = MagnifierSide(monitor.dpi), gap = Scaled(kDistance, monitor.dpi);
@@ -131,11 +104,9 @@ Bitmap Magnifier::Compose(const Bitmap& frozen, const Rect& bright, int darkenin
     for (int col = 0; col < kCells; ++col) {
       const int sx = x + first + col;
       uint32_t rgb = kBlack;
-      if (sx >= 0 && sy >= 0 && sx < frozen.width && sy < frozen.height) {
+      if (Rect{0, 0, frozen.width, frozen.height}.Contains(sx, sy)) {
         const uint8_t* p = frozen.Row(sy) + size_t(sx) * 4;
-        const bool lit = sx >= bright.left && sx < bright.right && sy >= bright.top &&
-                         sy < bright.bottom;
-        const int down = lit ? 0 : darkening;
+        const int down = bright.Contains(sx, sy) ? 0 : darkening;
         rgb = uint32_t(std::max(p[2] - down, 0)) << 16 | uint32_t(std::max(p[1] - down, 0)) << 8 |
               uint32_t(std::max(p[0] - down, 0));
       }

@@ -11,14 +11,6 @@
 
 namespace capzelt {
 
-// The monitor that holds (x, y), else the nearest one; `whole` at 96 dpi when there are none.
-platform::Monitor MonitorAt(const std::vector<platform::Monitor>& monitors, const Rect& whole,
-                            int x, int y);
-
-// A length given at 100 % (96 dpi), at the monitor's scale, rounded; at least 1 when
-// `length` is.
-int Scaled(int length, int dpi);
-
 struct Magnifier {
   static constexpr int kCells = 15;      // source pixels across; odd, so one is in the middle
   static constexpr int kZoom = 8;        // physical pixels per source pixel at 100 %

@@ -12,13 +12,6 @@ using platform::Monitor;
 
 int64_t AreaOf(const Rect& r) { return r.Empty() ? 0 : int64_t(r.Width()) * r.Height(); }
 
-// The square of the distance between two rectangles' pixels; 0 when they meet.
-int64_t DistanceSquared(const Rect& a, const Rect& b) {
-  const int64_t dx = std::max({int64_t(a.left) - b.right + 1, int64_t(b.left) - a.right + 1, int64_t(0)});
-  const int64_t dy = std::max({int64_t(a.top) - b.bottom + 1, int64_t(b.top) - a.bottom + 1, int64_t(0)});
-  return dx * dx + dy * dy;
-}
-
 }  // namespace
 
 const Monitor* MonitorAt(const Monitors& monitors, Point p) {

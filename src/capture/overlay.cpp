@@ -39,9 +39,9 @@ RegionOverlay::RegionOverlay(Bitmap screen, std::vector<platform::Monitor> monit
   CheckPictureAllocation(display_.Stride() * size_t(display_.height));
   display_.pixels.resize(display_.Stride() * size_t(display_.height));
   // Rows of 32 bits have no fill, so the whole picture is one run of bytes.
-  DarkenBytes(frozen_.pixels.data(), display_.pixels.data(),
-                               display_.pixels.size(), uint8_t(kDarkening));
-  Dirty(Screen());
+  DarkenBytes(frozen_.pixels.data(), display_.pixels.data(), display_.pixels.size(),
+              uint8_t(kDarkening));
+  Dirty(PictureRect());
 }
 
 std::vector<Rect> RegionOverlay::TakeDirtyRects() {
@@ -51,7 +51,7 @@ std::vector<Rect> RegionOverlay::TakeDirtyRects() {
 }
 
 void RegionOverlay::Dirty(const Rect& r) {
-  const Rect inside = r.Intersect(Screen());
+  const Rect inside = r.Intersect(PictureRect());
   if (!inside.Empty()) dirty_.push_back(inside);
 }
 
@@ -76,8 +76,7 @@ void RegionOverlay::DrawCrossHair(int x, int y) {
 void RegionOverlay::Darken(const Rect& r) {
   const size_t offset = size_t(r.left) * 4, bytes = size_t(r.Width()) * 4;
   for (int y = r.top; y < r.bottom; ++y)
-    DarkenBytes(frozen_.Row(y) + offset, display_.Row(y) + offset, bytes,
-                                 uint8_t(kDarkening));
+    DarkenBytes(frozen_.Row(y) + offset, display_.Row(y) + offset, bytes, uint8_t(kDarkening));
   Dirty(r);
 }
 
@@ -97,13 +96,23 @@ void RegionOverlay::ShowBright(const Rect& shown) {
   bright_ = next;
 }
 
+// The monitor that shows (x, y), else the nearest one; with no monitors given, the picture
+// as one monitor at 100 %.
+platform::Monitor RegionOverlay::MonitorUnder(int x, int y) const {
+  if (const platform::Monitor* m = MonitorAt(monitors_, {x, y})) return *m;
+  platform::Monitor whole;
+  whole.area = whole.workArea = PictureRect();
+  whole.primary = true;
+  return whole;
+}
+
 // Moves the magnifier and the readout to the pointer at (x, y) and the current selection;
 // both are made anew, as what they show has changed with the pointer or the selection.
 void RegionOverlay::FollowPointer(int x, int y) {
   pointerKnown_ = true;
   pointerX_ = x;
   pointerY_ = y;
-  const platform::Monitor monitor = MonitorAt(monitors_, Screen(), x, y);
+  const platform::Monitor monitor = MonitorUnder(x, y);
   if (magnifierOn_) {
     Dirty(magnifierArea_);
     magnifierArea_ = Magnifier::Place(monitor, x, y);
@@ -116,9 +125,7 @@ void RegionOverlay::FollowPointer(int x, int y) {
     text = Readout::Text(selection_);
     area = Readout::Place(monitor, selection_, text);
   }
-  if (area.left == readoutArea_.left && area.top == readoutArea_.top &&
-      area.right == readoutArea_.right && area.bottom == readoutArea_.bottom && text == readoutText_)
-    return;
+  if (area == readoutArea_ && text == readoutText_) return;
   Dirty(readoutArea_);
   Dirty(area);
   readoutArea_ = area;
@@ -133,7 +140,7 @@ std::vector<RegionOverlay::Layer> RegionOverlay::Layers() const {
   return layers;
 }
 
-RegionOverlay::State RegionOverlay::MouseDown(Button button, int X, int Y) {
+RegionOverlay::State RegionOverlay::MouseDown(Button button, int x, int y) {
   if (Closed()) return state_;
   if (button == Button::Right) return state_ = State::Cancelled;
   ShowBright({});
@@ -141,27 +148,27 @@ RegionOverlay::State RegionOverlay::MouseDown(Button button, int X, int Y) {
     DrawCrossHair(crossX_, crossY_);
     crossShown_ = false;
   }
-  startX_ = X;
-  startY_ = Y;
-  selection_ = {X, Y, X, Y};
+  startX_ = x;
+  startY_ = y;
+  selection_ = {x, y, x, y};
   state_ = State::Dragging;
-  FollowPointer(X, Y);
+  FollowPointer(x, y);
   return state_;
 }
 
-RegionOverlay::State RegionOverlay::MouseMove(int X, int Y) {
-  if (Closed() || (pointerKnown_ && X == pointerX_ && Y == pointerY_)) return state_;
+RegionOverlay::State RegionOverlay::MouseMove(int x, int y) {
+  if (Closed() || (pointerKnown_ && x == pointerX_ && y == pointerY_)) return state_;
   if (state_ == State::Dragging) {
-    selection_ = Rect::Between(startX_, startY_, X, Y);
-    ShowBright(selection_.Intersect(Screen()));
+    selection_ = Rect::Between(startX_, startY_, x, y);
+    ShowBright(selection_.Intersect(PictureRect()));
   } else {
     if (crossShown_) DrawCrossHair(crossX_, crossY_);
-    DrawCrossHair(X, Y);
-    crossX_ = X;
-    crossY_ = Y;
+    DrawCrossHair(x, y);
+    crossX_ = x;
+    crossY_ = y;
     crossShown_ = true;
   }
-  FollowPointer(X, Y);
+  FollowPointer(x, y);
   return state_;
 }
 
@@ -177,7 +184,7 @@ bool RegionOverlay::ArrowKey(int key, bool shift, int& x, int& y) {
     case kDown: toY += step; break;
     default: return false;
   }
-  const Rect screen = Screen();
+  const Rect screen = PictureRect();
   toX = std::max(screen.left, std::min(toX, screen.right - 1));
   toY = std::max(screen.top, std::min(toY, screen.bottom - 1));
   if (toX == x && toY == y) return false;
@@ -194,8 +201,8 @@ RegionOverlay::State RegionOverlay::MouseUp(Button, int, int) {
   return state_ = State::Selected;
 }
 
-RegionOverlay::State RegionOverlay::KeyPress(int Key) {
-  if (!Closed() && Key == kEsc) state_ = State::Cancelled;
+RegionOverlay::State RegionOverlay::KeyPress(int key) {
+  if (!Closed() && key == kEsc) state_ = State::Cancelled;
   return state_;
 }
 

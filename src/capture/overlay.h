@@ -33,19 +33,19 @@ class RegionOverlay {
   // monitors the picture shows, in the picture's coordinates; none: the picture is one monitor.
   explicit RegionOverlay(Bitmap screen, std::vector<platform::Monitor> monitors = {});
 
-  // The handlers, with the screen's coordinates; X and Y may lie outside the screen
+  // The handlers, with the screen's coordinates; x and y may lie outside the screen
   // while the pointer is held. Each returns the state after the event.
-  // Left or middle press: the cross-hair goes and a selection starts at (X, Y); a press during
+  // Left or middle press: the cross-hair goes and a selection starts at (x, y); a press during
   // a drag starts it anew. Right press: close without saving.
-  State MouseDown(Button button, int X, int Y);
-  // Dragging: the selection becomes the rectangle between the press point and (X, Y).
-  // Tracking: the cross-hair moves to (X, Y).
-  State MouseMove(int X, int Y);
+  State MouseDown(Button button, int x, int y);
+  // Dragging: the selection becomes the rectangle between the press point and (x, y).
+  // Tracking: the cross-hair moves to (x, y).
+  State MouseMove(int x, int y);
   // Any button, anywhere: close. Selected when the last move left a selection of at least one
   // pixel (its rectangle, not the release point, decides), else Cancelled.
-  State MouseUp(Button button, int X, int Y);
+  State MouseUp(Button button, int x, int y);
   // Esc (character 27) closes without saving; other keys do nothing.
-  State KeyPress(int Key);
+  State KeyPress(int key);
   // An arrow key (with Shift ten steps) moves the pointer one pixel that way, kept inside the
   // screen, and the overlay follows it as after a move there. The step starts from the last
   // point the overlay was given, else from (x, y), the system's pointer: a pointer the system
@@ -67,7 +67,8 @@ class RegionOverlay {
     const Bitmap* picture;
   };
   std::vector<Layer> Layers() const;
-  // Closes without saving, whatever the state: the monitors changed under the picture.
+  // Closes without saving, whatever the state: the monitors changed under the picture, or the
+  // program is ending.
   void Cancel() {
     if (!Closed()) state_ = State::Cancelled;
   }
@@ -98,7 +99,8 @@ class RegionOverlay {
   Bitmap TakeSelection() { return std::move(picture_); }
 
  private:
-  Rect Screen() const { return {0, 0, frozen_.width, frozen_.height}; }
+  Rect PictureRect() const { return {0, 0, frozen_.width, frozen_.height}; }
+  platform::Monitor MonitorUnder(int x, int y) const;
   void DrawCrossHair(int x, int y);
   void ShowBright(const Rect& shown);
   void Darken(const Rect& r);

@@ -12,14 +12,18 @@ Rect VisibleWindowRect(const Rect& outer, const std::optional<Rect>& visibleFram
 
 bool ActiveWindowRect(platform::WindowInfo& windows, const Monitors& monitors,
                       bool fullScreenAppActive, Rect& rect) {
-  if (fullScreenAppActive) {
-    rect = VirtualScreen(monitors);
-    return true;
-  }
   Rect window;
   std::optional<Rect> frame;
   bool zoomed = false;
-  if (!windows.ForegroundWindow(window, frame, zoomed)) return false;
+  const bool inFront = windows.ForegroundWindow(window, frame, zoomed);
+  if (fullScreenAppActive) {
+    // A full-screen program fills one monitor, whatever the others show; without a window in
+    // front to tell which, the whole desktop.
+    const platform::Monitor* monitor = inFront ? MonitorOf(monitors, window) : nullptr;
+    rect = monitor ? monitor->area : VirtualScreen(monitors);
+    return true;
+  }
+  if (!inFront) return false;
   const platform::Monitor* monitor = zoomed ? MonitorOf(monitors, window) : nullptr;
   rect = monitor ? monitor->workArea : VisibleWindowRect(window, frame);
   return true;

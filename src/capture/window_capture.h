@@ -26,10 +26,11 @@ struct FullScreenAppWatch {
 // against a scaled rectangle).
 Rect VisibleWindowRect(const Rect& outer, const std::optional<Rect>& visibleFrame);
 
-// The rectangle that stands for the window in front: the whole virtual screen while a
-// full-screen application is reported, the work area of its monitor for a maximised window, else
-// the window's visible rectangle. False when no window is in front or its rectangle is unknown
-// (and no full-screen application is reported).
+// The rectangle that stands for the window in front: while a full-screen application is
+// reported, the monitor that shows most of that window (the whole virtual screen when no window
+// is in front); the work area of its monitor for a maximised window; else the window's visible
+// rectangle. False when no window is in front or its rectangle is unknown (and no full-screen
+// application is reported).
 bool ActiveWindowRect(platform::WindowInfo& windows, const std::vector<platform::Monitor>& monitors,
                       bool fullScreenAppActive, Rect& rect);
 

@@ -1,73 +1,13 @@
 #pragma once
 // A captured picture in memory: top-down rows in the layout of a Windows DIB
 // (blue, green, red[, unused] per pixel; palette indexes for 8 bits per pixel or fewer).
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "image/geometry.h"
+
 namespace capzelt {
-
-struct Rect {  // left/top inclusive, right/bottom exclusive
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  bool Empty() const { return right <= left || bottom <= top; }
-
-  bool operator==(const Rect& o) const {
-    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-  }
-  bool operator!=(const Rect& o) const { return !(*this == o); }
-  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-  // By its edges, so an empty rectangle anywhere inside counts too.
-  bool Contains(const Rect& r) const {
-    return r.left >= left && r.top >= top && r.right <= right && r.bottom <= bottom;
-  }
-
-  // The part both rectangles cover; empty (not necessarily all zero) when they do not meet.
-  Rect Intersect(const Rect& other) const {
-    return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
-            std::min(bottom, other.bottom)};
-  }
-
-  // The rectangle with the corners (x1, y1) and (x2, y2), given in either order.
-  static Rect Between(int x1, int y1, int x2, int y2) {
-    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-  }
-
-  // What is left of this rectangle without `cut`: at most four rectangles, none empty — the
-  // bands above and below cut's rows, then the parts left and right of it within its rows.
-  struct Pieces;
-  Pieces Subtract(const Rect& cut) const;
-};
-
-struct Rect::Pieces {
-  Rect piece[4];
-  int count = 0;
-  const Rect* begin() const { return piece; }
-  const Rect* end() const { return piece + count; }
-};
-
-inline Rect::Pieces Rect::Subtract(const Rect& cut) const {
-  Pieces out;
-  if (Empty()) return out;
-  const Rect i = Intersect(cut);
-  if (i.Empty()) {
-    out.piece[out.count++] = *this;
-    return out;
-  }
-  const Rect parts[] = {{left, top, right, i.top},
-                        {left, i.bottom, right, bottom},
-                        {left, i.top, i.left, i.bottom},
-                        {i.right, i.top, right, i.bottom}};
-  for (const Rect& p : parts)
-    if (!p.Empty()) out.piece[out.count++] = p;
-  return out;
-}
-
-struct Point {
-  int x = 0, y = 0;
-};
 
 // Every screen-sized buffer asks here first: throws std::bad_alloc when `bytes` is more than
 // the limit set for a test (none by default), as a refused allocation of that size would. A

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "image/geometry.h"
 #include "platform/win32/failure_report_win32.h"
 #include "platform/win32/text_win32.h"
-#include "tray/tray_icon_size.h"
 
 namespace capzelt {
 
@@ -21,13 +21,16 @@ void CopyCut(wchar_t (&to)[N], const std::string& utf8) {
   to[n] = L'\0';
 }
 
-// GetSystemMetrics answers a per-monitor aware program at the scale it started with; the
-// primary monitor's scale of now is asked of the monitor itself.
+// The side of the tray icon's picture. The notification area sits on the taskbar of the primary
+// monitor and shows small icons at that monitor's scale, which can change while the program
+// runs (the user picks another scale, the primary monitor changes). GetSystemMetrics answers a
+// per-monitor aware program at the scale it started with; the primary monitor's scale of now
+// is asked of the monitor itself.
 int SizeForTaskbar() {
   UINT dpi = 0, dpiY = 0;
   const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
   if (FAILED(GetDpiForMonitor(primary, MDT_EFFECTIVE_DPI, &dpi, &dpiY))) dpi = 0;
-  return TrayIconSize(GetSystemMetricsForDpi(SM_CXSMICON, 96), int(dpi));
+  return Scaled(GetSystemMetricsForDpi(SM_CXSMICON, 96), int(dpi));
 }
 
 }  // namespace

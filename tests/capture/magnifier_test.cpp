@@ -24,31 +24,6 @@ uint32_t PixelOf(const Bitmap& b, int x, int y) {
   return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
-TEST(MonitorAt, TheMonitorUnderThePointElseTheNearestElseTheWholePicture) {
-  const std::vector<platform::Monitor> two = {MonitorOf({0, 0, 100, 80}, 96),
-                                              MonitorOf({100, 20, 300, 140}, 192)};
-  const struct { int x, y, dpi; } cases[] = {
-      {0, 0, 96}, {99, 79, 96}, {100, 20, 192}, {299, 139, 192},
-      {50, 100, 96},   // 21 below the first, 50 left of the second
-      {150, 5, 192},   // above the second
-      {-40, -40, 96}, {500, 500, 192}};
-  for (const auto& c : cases)
-    EXPECT_EQ(MonitorAt(two, {0, 0, 300, 140}, c.x, c.y).dpi, c.dpi) << c.x << "," << c.y;
-  const platform::Monitor whole = MonitorAt({}, {0, 0, 64, 48}, 10, 10);
-  EXPECT_EQ(Str(whole.area), "0,0,64,48");
-  EXPECT_EQ(whole.dpi, 96);
-}
-
-TEST(Scaled, RoundsAndNeverLosesALength) {
-  EXPECT_EQ(Scaled(8, 96), 8);
-  EXPECT_EQ(Scaled(8, 120), 10);
-  EXPECT_EQ(Scaled(8, 144), 12);
-  EXPECT_EQ(Scaled(1, 120), 1);
-  EXPECT_EQ(Scaled(1, 144), 2);  // 1.5 rounds up
-  EXPECT_EQ(Scaled(1, 48), 1);
-  EXPECT_EQ(Scaled(0, 192), 0);
-}
-
 TEST(MagnifierPlace, BesideThePointerInsideItsMonitorAndClearOfIt) {
   // At 100 % the square is 15 cells of 8 and two frames of 2: 124 wide, 24 from the pointer;
   // at 150 % 15 x 12 + 4 x 2 = 188, 36 from it.

@@ -18,6 +18,9 @@ const std::vector<Monitor> kLeft = {kPrimary, {{-1280, 200, 0, 1000}, {-1280, 20
 // above it, apart from it by 40 rows and shifted right: a gap between them
 const std::vector<Monitor> kAboveGap = {{{300, -1240, 2220, -40}, {300, -1240, 2220, -40}, 144, false},
                                         kPrimary};
+// small, side by side, the right one lower and taller
+const std::vector<Monitor> kSmall = {{{0, 0, 100, 80}, {0, 0, 100, 80}, 96, true},
+                                     {{100, 20, 300, 140}, {100, 20, 300, 140}, 192, false}};
 
 TEST(Monitors, PointToMonitorTakesTheOneShowingItElseTheNearest) {
   const struct {
@@ -37,6 +40,14 @@ TEST(Monitors, PointToMonitorTakesTheOneShowingItElseTheNearest) {
       {"in the gap, nearer the monitor above", &kAboveGap, {1000, -60}, 0},
       {"in the gap, nearer the primary", &kAboveGap, {1000, -10}, 1},
       {"far away", &kAboveGap, {-5000, -5000}, 0},
+      {"top left corner", &kSmall, {0, 0}, 0},
+      {"bottom right pixel", &kSmall, {99, 79}, 0},
+      {"top left of the lower one", &kSmall, {100, 20}, 1},
+      {"bottom right of the lower one", &kSmall, {299, 139}, 1},
+      {"21 below the first, 50 left of the second", &kSmall, {50, 100}, 0},
+      {"above the second", &kSmall, {150, 5}, 1},
+      {"far up and left", &kSmall, {-40, -40}, 0},
+      {"far down and right", &kSmall, {500, 500}, 1},
   };
   for (const auto& c : cases) {
     const Monitor* m = MonitorAt(*c.layout, c.p);

@@ -390,6 +390,8 @@ TEST(RegionOverlay, WithoutTheMagnifierOnlyTheDragShowsItsSize) {
 
 TEST(RegionOverlay, ArrowKeysStepThePointerInsideTheScreen) {
   RegionOverlay overlay(LargeScreen());
+  platform::Monitor wholePicture;  // no monitors given: the picture is one at 100 %
+  wholePicture.area = wholePicture.workArea = {0, 0, 320, 240};
   overlay.ShowMagnifier(true);
   int x = 50, y = 60;  // before any move, the step starts from the system's pointer
   ASSERT_TRUE(overlay.ArrowKey(RegionOverlay::kRight, false, x, y));
@@ -406,7 +408,7 @@ TEST(RegionOverlay, ArrowKeysStepThePointerInsideTheScreen) {
     EXPECT_EQ(y, k.y);
     EXPECT_EQ(overlay.CrossX(), k.x) << "the cross-hair follows at once";
     EXPECT_EQ(overlay.CrossY(), k.y);
-    EXPECT_TRUE(overlay.Layers()[0].area == Magnifier::Place(MonitorAt({}, {0, 0, 320, 240}, x, y), x, y));
+    EXPECT_TRUE(overlay.Layers()[0].area == Magnifier::Place(wholePicture, x, y));
   }
   overlay.MouseDown(Button::Left, x, y);
   overlay.MouseMove(100, 100);

@@ -48,7 +48,7 @@ const std::vector<platform::Monitor> kTwoMonitors = {
     {{0, 0, 64, 48}, {0, 0, 64, 44}, 96, true},
     {{-1920, -120, 0, 960}, {-1880, -120, 0, 960}, 144, false}};
 
-TEST(ActiveWindowRect, ChoosesTheDesktopTheWorkAreaOrTheWindow) {
+TEST(ActiveWindowRect, ChoosesTheMonitorTheWorkAreaOrTheWindow) {
   test::FakeWindowInfo windows;
   const RectCase cases[] = {
       {"plain window", false, true, false, {10, 8, 40, 30}, true, {10, 8, 40, 30}},
@@ -58,7 +58,16 @@ TEST(ActiveWindowRect, ChoosesTheDesktopTheWorkAreaOrTheWindow) {
        {-1880, -120, 0, 960}},
       {"minimised", false, true, false, {-32000, -32000, -31840, -31972}, true,
        {-32000, -32000, -31840, -31972}},
-      {"full-screen app", true, true, true, {10, 8, 40, 30}, true, {-1920, -120, 64, 960}},
+      // A full-screen program fills one monitor: the one that shows most of the window in front.
+      {"full-screen app", true, true, true, {10, 8, 40, 30}, true, {0, 0, 64, 48}},
+      {"full-screen app filling the left monitor", true, true, false, {-1920, -120, 0, 960}, true,
+       {-1920, -120, 0, 960}},
+      {"full-screen app mostly on the left monitor", true, true, false, {-40, 0, 30, 48}, true,
+       {-1920, -120, 0, 960}},
+      {"full-screen app mostly on the primary", true, true, false, {-20, 0, 64, 48}, true,
+       {0, 0, 64, 48}},
+      {"full-screen app beside every monitor", true, true, false, {70, 0, 90, 40}, true,
+       {0, 0, 64, 48}},
       {"full-screen app, nothing in front", true, false, false, {}, true, {-1920, -120, 64, 960}},
       {"nothing in front", false, false, false, {}, false, {}},
   };
@@ -150,7 +159,7 @@ struct WindowCaptureTest : test::CaptureFixture<LoggingScreen> {
         const int sx = area.left + x, sy = area.top + y;
         bool onScreen = false;
         for (const platform::Monitor& m : screen.monitors)
-          onScreen |= !m.area.Intersect({sx, sy, sx + 1, sy + 1}).Empty();
+          onScreen |= m.area.Contains(sx, sy);
         ASSERT_EQ(bmp.Pixel(x, y), onScreen ? test::FakeScreenPixel(sx, sy) : test::kWhite)
             << x << "," << y;
       }
@@ -181,9 +190,7 @@ TEST_P(WindowPictureTest, SavesTheChosenAreaWhiteOffTheScreen) {
   ExpectPicture(c.picture);
   EXPECT_TRUE(notifier.balloons.empty());
   EXPECT_EQ(sys.trims, 0);
-  if (!c.fullScreenApp) {
-    EXPECT_EQ(log, (std::vector<std::string>{"foreground", "grab"})) << "grab after the choice";
-  }
+  EXPECT_EQ(log, (std::vector<std::string>{"foreground", "grab"})) << "grab after the choice";
 }
 
 // One monitor with a taskbar at the bottom; with a second one left of it, lower and shorter
@@ -199,8 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // reaches left of and below the primary screen
         PictureCase{"PartlyOffTheScreen", false, false, {-5, 40, 10, 52}, kOne, {-5, 40, 10, 52}},
-        PictureCase{"FullScreenAppOnAllMonitors", true, false, {10, 8, 40, 30}, kLeft,
-                    {-30, 0, 64, 48}},
+        PictureCase{"FullScreenAppOnThePrimaryOfTwo", true, false, {10, 8, 40, 30}, kLeft,
+                    {0, 0, 64, 48}},
+        PictureCase{"FullScreenAppOnTheLeftMonitor", true, false, {-30, 6, 0, 30}, kLeft,
+                    {-30, 6, 0, 30}},
         PictureCase{"FullScreenAppOnOneMonitor", true, false, {10, 8, 40, 30}, kOne,
                     {0, 0, 64, 48}},
         PictureCase{"MaximisedIsTheWorkArea", false, true, {-8, -8, 72, 56}, kOne, {0, 0, 64, 44}},
