@@ -21,6 +21,8 @@ import harness as h  # noqa: E402
 from PIL import Image  # noqa: E402
 
 WM_DISPLAYCHANGE = 0x7E
+APPBAR_MESSAGE = 0x410      # the shell's app-bar notifications to the main window
+ABN_FULLSCREENAPP = 2
 WHITE = (255, 255, 255)
 
 
@@ -109,6 +111,30 @@ class WindowPictures(MonitorCase):
             got = image.crop((inner[0] - area[0], inner[1] - area[1], inner[2] - area[0],
                               inner[3] - area[1]))
             self.assertIsNone(h.exact_mismatch(got, h.pattern_image(inner)), what)
+
+
+class FullScreenProgram(MonitorCase):
+
+    def test_alt_printscreen_takes_the_monitor_the_program_fills(self):
+        windows = self.start()
+        s2 = self.second()
+        self.helper.show_window(s2[0], s2[1], s2[2] - s2[0], s2[3] - s2[1], title="filling")
+        filling = self.s.wait_window(name="^filling$")
+        # The shell's notice that a full-screen program is in front, posted as Windows sends
+        # it, so that the case does not hang on whether Wine's shell sends it; it holds for
+        # every later capture.
+        self.helper.post(h.MAIN_CLASS, APPBAR_MESSAGE, ABN_FULLSCREENAPP, 1)
+        cases = [  # (the window in front, the monitor that shows most of it)
+            ("the window filling the second monitor", filling, s2[:4]),
+            ("a window on the primary monitor", windows[0], self.s.monitors[0][:4]),
+        ]
+        for n, (what, wid, area) in enumerate(cases, 1):
+            with self.subTest(what):
+                self.s.focus(wid)
+                screen = self.s.stable_screenshot()
+                self.s.key("alt+Print", window=wid)
+                image = self.next_picture(n)
+                self.assert_picture(image, self.expected(screen, area), what)
 
 
 class PrintScreen(MonitorCase):
