@@ -10,29 +10,7 @@ namespace {
 
 using platform::Monitor;
 
-int64_t AreaOf(const Rect& r) { return r.Empty() ? 0 : int64_t(r.Width()) * r.Height(); }
-
 }  // namespace
-
-const Monitor* MonitorAt(const Monitors& monitors, Point p) {
-  return MonitorOf(monitors, {p.x, p.y, p.x + 1, p.y + 1});
-}
-
-const Monitor* MonitorOf(const Monitors& monitors, const Rect& r) {
-  const Monitor* best = nullptr;
-  int64_t bestArea = 0;
-  for (const Monitor& m : monitors) {
-    const int64_t a = AreaOf(m.area.Intersect(r));
-    if (a > bestArea) best = &m, bestArea = a;
-  }
-  if (best) return best;
-  int64_t bestDistance = std::numeric_limits<int64_t>::max();
-  for (const Monitor& m : monitors) {
-    const int64_t d = DistanceSquared(m.area, r);
-    if (d < bestDistance) best = &m, bestDistance = d;
-  }
-  return best;
-}
 
 const Monitor* PrimaryMonitor(const Monitors& monitors) {
   for (const Monitor& m : monitors)

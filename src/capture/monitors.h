@@ -13,13 +13,8 @@ namespace capzelt {
 
 using Monitors = std::vector<platform::Monitor>;
 
-// The monitor that shows (x, y), else the nearest one (MONITOR_DEFAULTTONEAREST); null when
-// there is none.
-const platform::Monitor* MonitorAt(const Monitors& monitors, Point p);
-
-// The monitor that shows the largest part of `r`, else the one nearest to it, as Windows
-// chooses the monitor of a window; null when there is none.
-const platform::Monitor* MonitorOf(const Monitors& monitors, const Rect& r);
+using platform::MonitorAt;
+using platform::MonitorOf;
 
 // The primary monitor: the one so flagged, else the one at the origin, else the first; null
 // when there is none.

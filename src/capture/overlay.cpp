@@ -99,11 +99,7 @@ void RegionOverlay::ShowBright(const Rect& shown) {
 // The monitor that shows (x, y), else the nearest one; with no monitors given, the picture
 // as one monitor at 100 %.
 platform::Monitor RegionOverlay::MonitorUnder(int x, int y) const {
-  if (const platform::Monitor* m = MonitorAt(monitors_, {x, y})) return *m;
-  platform::Monitor whole;
-  whole.area = whole.workArea = PictureRect();
-  whole.primary = true;
-  return whole;
+  return MonitorAt(monitors_, {x, y}, PictureRect());
 }
 
 // Moves the magnifier and the readout to the pointer at (x, y) and the current selection;

@@ -1,18 +1,11 @@
 #include "markup/geometry.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
 namespace capzelt::markup {
 namespace {
-
-long DistanceSquared(const Rect& r, Point p) {
-  const long dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - r.right + 1 : 0;
-  const long dy = p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - r.bottom + 1 : 0;
-  return dx * dx + dy * dy;
-}
 
 // -1: before [low, high) within `reach`; 0: inside it; 1: after it within `reach`; 2: further.
 int Zone(int v, int low, int high, int reach) {
@@ -26,26 +19,6 @@ int Sign(int v) { return v < 0 ? -1 : 1; }
 Rect Inflate(const Rect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 
 }  // namespace
-
-int Scaled(int length, int dpi) {
-  const int scaled = (length * dpi + 48) / 96;
-  return length > 0 ? std::max(scaled, 1) : scaled;
-}
-
-platform::Monitor MonitorAt(const std::vector<platform::Monitor>& monitors, const Rect& whole,
-                            Point p) {
-  const platform::Monitor* best = nullptr;
-  long bestDistance = LONG_MAX;
-  for (const platform::Monitor& m : monitors) {
-    const long d = DistanceSquared(m.area, p);
-    if (d < bestDistance) best = &m, bestDistance = d;
-  }
-  if (best) return *best;
-  platform::Monitor one;
-  one.area = one.workArea = whole;
-  one.primary = true;
-  return one;
-}
 
 std::array<Rect, 8> Handles::Squares(const Rect& s, int dpi) {
   const int side = Scaled(kSide, dpi);

@@ -16,13 +16,8 @@ struct Size {
   int width = 0, height = 0;
 };
 
-// A length given at 100 % (96 dpi), at the monitor's scale, rounded; at least 1 when
-// `length` is.
-int Scaled(int length, int dpi);
-
-// The monitor that holds `p`, else the nearest one; `whole` at 96 dpi when there are none.
-platform::Monitor MonitorAt(const std::vector<platform::Monitor>& monitors, const Rect& whole,
-                            Point p);
+using capzelt::Scaled;
+using platform::MonitorAt;
 
 // What a point hits: outside the selection (and clear of its handles), inside it, or one of
 // the eight handles, clockwise from the top left.

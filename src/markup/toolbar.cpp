@@ -61,7 +61,7 @@ Toolbar Toolbar::Layout(const std::vector<platform::Monitor>& monitors, const Re
   Toolbar out;
   if (selection.Empty()) return out;
   const platform::Monitor monitor =
-      MonitorAt(monitors, whole, {selection.right - 1, selection.bottom - 1});
+      MonitorAt(monitors, {selection.right - 1, selection.bottom - 1}, whole);
   const Rect& m = monitor.area;
   out.dpi = monitor.dpi;
   const Size size = Flow(Items(tool), out.dpi, m.Width(), out.buttons);
@@ -95,7 +95,7 @@ const ToolbarButton* Toolbar::At(Point p) const {
 
 platform::Monitor ReadoutMonitor(const std::vector<platform::Monitor>& monitors, const Rect& whole,
                                  const Rect& selection) {
-  return MonitorAt(monitors, whole, {selection.left, selection.top});
+  return MonitorAt(monitors, {selection.left, selection.top}, whole);
 }
 
 Rect PlaceReadout(const platform::Monitor& monitor, const Rect& selection, Size size,

@@ -18,6 +18,15 @@ struct Monitor {
   bool primary = false;
 };
 
+// The monitor that shows the largest part of `r`, else the one nearest to it, as Windows
+// chooses the monitor of a window; null when there is none.
+const Monitor* MonitorOf(const std::vector<Monitor>& monitors, const Rect& r);
+// The monitor that shows `p`, else the nearest one (MONITOR_DEFAULTTONEAREST); null when there
+// is none.
+const Monitor* MonitorAt(const std::vector<Monitor>& monitors, Point p);
+// MonitorAt, with `whole` as one monitor at 100 % when there are none.
+Monitor MonitorAt(const std::vector<Monitor>& monitors, Point p, const Rect& whole);
+
 class HotKeyService {
  public:
   virtual ~HotKeyService() = default;
