@@ -521,7 +521,9 @@ class WineSession:
     def screenshot(self):
         """The whole X screen as an RGB image (what a screen grab inside Wine sees)."""
         # -silent: no bell after the grab, which costs import about two seconds here.
-        data = self._x("import", "-silent", "-window", "root", "ppm:-", timeout=30).stdout
+        # -depth 8: ImageMagick writes 16 bits per channel otherwise, which PIL decodes slowly.
+        data = self._x("import", "-silent", "-window", "root", "-depth", "8", "ppm:-",
+                       timeout=30).stdout
         return Image.open(io.BytesIO(data)).convert("RGB")
 
     def stable_screenshot(self, timeout=10):
