@@ -12,9 +12,9 @@ hook. Processes are ended by their PID and the Wine processes by `wineserver64 -
 session's own prefix; nothing is killed by name.
 
 CapzeltTestCase and run_suite are the frame of the test suites (test_capture.py,
-test_settings.py, test_region.py, test_reliability.py, test_hook.py, test_clipboard.py): the
-command line, one session per run, time limits per case and per run, a fresh Wine server and
-folder per case, and the steps the cases share.
+test_settings.py, test_region.py, test_reliability.py, test_hook.py, test_clipboard.py,
+test_edit.py): the command line, one session per run, time limits per case and per run, a fresh
+Wine server and folder per case, and the steps the cases share.
 
 Only the Python standard library and PIL are used. The test picture of tests/gui/showpic.exe is
 computed here too (pattern_pixel), so captures can be compared with what was on the screen.
@@ -521,7 +521,9 @@ class WineSession:
     def screenshot(self):
         """The whole X screen as an RGB image (what a screen grab inside Wine sees)."""
         # -silent: no bell after the grab, which costs import about two seconds here.
-        data = self._x("import", "-silent", "-window", "root", "ppm:-", timeout=30).stdout
+        # -depth 8: ImageMagick writes 16 bits per channel otherwise, which PIL decodes slowly.
+        data = self._x("import", "-silent", "-window", "root", "-depth", "8", "ppm:-",
+                       timeout=30).stdout
         return Image.open(io.BytesIO(data)).convert("RGB")
 
     def stable_screenshot(self, timeout=10):
@@ -925,7 +927,8 @@ class Helper:
         return window, (int(hr, 16), *map(int, rect))
 
     def post(self, cls, msg, wparam, lparam):
-        """Posts a message to the first top-level window of class cls."""
+        """Posts a message to the first top-level window of class cls; with cls "CLASS/CHILD",
+        to that window's first child window of class CHILD."""
         rc, _ = self.session.run_program(self.exe, "--post", cls, hex(msg), str(wparam),
                                          str(lparam))
         if rc != 0:

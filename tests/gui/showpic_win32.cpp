@@ -46,7 +46,8 @@
 //                       exit 0 done, 1 failed.
 //   --post CLASS MSG WPARAM LPARAM
 //                       posts the message to the first top-level window of that class (numbers
-//                       decimal or 0x hex); exit 0 posted, 1 no such window, 2 posting failed.
+//                       decimal or 0x hex), or with CLASS/CHILD to that window's first child of
+//                       class CHILD; exit 0 posted, 1 no such window, 2 posting failed.
 //   --end-session NAME WPARAM LPARAM
 //                       ends the session for the processes whose executable is NAME as Windows
 //                       does: sends WM_QUERYENDSESSION (0, LPARAM) to every top-level window
@@ -527,7 +528,11 @@ int CountWindows() {
 }
 
 int Post() {
-  HWND wnd = FindWindowW(g_options.target.c_str(), nullptr);
+  // "CLASS/CHILD": the first child window of class CHILD of that window.
+  const size_t slash = g_options.target.find(L'/');
+  HWND wnd = FindWindowW(g_options.target.substr(0, slash).c_str(), nullptr);
+  if (wnd && slash != std::wstring::npos)
+    wnd = FindWindowExW(wnd, nullptr, g_options.target.substr(slash + 1).c_str(), nullptr);
   if (!wnd) return 1;
   return PostMessageW(wnd, static_cast<UINT>(g_options.postMsg),
                       static_cast<WPARAM>(g_options.postWParam),
