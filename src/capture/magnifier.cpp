@@ -10,15 +10,6 @@ namespace {
 constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
 constexpr uint32_t kReadoutBox = 0x202020, kReadoutFrame = 0xC0C0C0;
 
-void Fill(Bitmap& b, const Rect& r, uint32_t rgb) {
-  const Rect in = r.Intersect({0, 0, b.width, b.height});
-  for (int y = in.top; y < in.bottom; ++y) {
-    uint8_t* p = b.Row(y) + size_t(in.left) * 4;
-    for (int x = in.left; x < in.right; ++x, p += 4)
-      p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16), p[3] = 0;
-  }
-}
-
 // The band `width` wide along the inside of `r`.
 void Frame(Bitmap& b, const Rect& r, int width, uint32_t rgb) {
   for (const Rect& piece : r.Subtract({r.left + width, r.top + width, r.right - width,

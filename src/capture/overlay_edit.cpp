@@ -17,15 +17,6 @@ namespace {
 // handles filled white inside it.
 constexpr uint32_t kFrameColour = 0x1E90FF;
 
-void Fill(Bitmap& picture, const Rect& r, uint32_t rgb) {
-  const Rect in = r.Intersect({0, 0, picture.width, picture.height});
-  for (int y = in.top; y < in.bottom; ++y) {
-    uint8_t* p = picture.Row(y) + size_t(in.left) * 4;
-    for (int x = in.left; x < in.right; ++x, p += 4)
-      p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16);
-  }
-}
-
 }  // namespace
 
 void RegionOverlay::AllowEditing(bool always, markup::Style style, platform::TextPainter& text) {

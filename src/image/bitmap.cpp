@@ -30,4 +30,13 @@ Bitmap::Bitmap(int w, int h, int bpp) : width(w), height(h), bitsPerPixel(bpp) {
   }
 }
 
+void Fill(Bitmap& picture, const Rect& r, uint32_t rgb) {
+  const Rect in = r.Intersect({0, 0, picture.width, picture.height});
+  for (int y = in.top; y < in.bottom; ++y) {
+    uint8_t* p = picture.Row(y) + size_t(in.left) * 4;
+    for (int x = in.left; x < in.right; ++x, p += 4)
+      p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16), p[3] = 0;
+  }
+}
+
 }  // namespace capzelt

@@ -38,4 +38,8 @@ struct Bitmap {
   bool Empty() const { return width <= 0 || height <= 0; }
 };
 
+// Sets the pixels of `r` (cut to the picture, 32 bits per pixel) to the colour 0xRRGGBB, the
+// fourth byte to 0.
+void Fill(Bitmap& picture, const Rect& r, uint32_t rgb);
+
 }  // namespace capzelt

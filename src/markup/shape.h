@@ -4,6 +4,7 @@
 // saved picture, so the two cannot differ.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/bitmap.h"
@@ -24,5 +25,14 @@ struct Shape {
   int number = 0;              // Step: 1, 2, 3 ... in the order drawn
   int fontHeight = 0;          // Text and Step: the lettering's height in physical pixels
 };
+
+inline Shape MakeShape(Tool tool, std::vector<Point> points, uint32_t colour, int width) {
+  Shape s;
+  s.tool = tool;
+  s.points = std::move(points);
+  s.colour = colour;
+  s.width = width;
+  return s;
+}
 
 }  // namespace capzelt

@@ -12,57 +12,39 @@ namespace {
 constexpr uint32_t kBackground = 0x2B2B2B, kEdge = 0x808080, kChosen = 0x505050,
                    kAccent = 0x1E90FF, kIcon = 0xE6E6E6, kDimmed = 0x6E6E6E;
 
-Shape Stroke(Tool tool, std::vector<Point> points, uint32_t colour, int width) {
-  Shape s;
-  s.tool = tool;
-  s.points = std::move(points);
-  s.colour = colour;
-  s.width = width;
-  return s;
-}
-
 // The icon of command `c` inside the square `b` (screen coordinates).
 std::vector<Shape> Icon(Command c, const Rect& b, int line, uint32_t colour) {
   const int m = b.Width() / 4;
   const int l = b.left + m, t = b.top + m, r = b.right - m - 1, btm = b.bottom - m - 1;
   const int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
   switch (c) {
-    case Command::Rectangle: return {Stroke(Tool::Rectangle, {{l, t + 2}, {r, btm - 2}}, colour, line)};
-    case Command::Ellipse: return {Stroke(Tool::Ellipse, {{l, t + 2}, {r, btm - 2}}, colour, line)};
-    case Command::Arrow: return {Stroke(Tool::Arrow, {{l, btm}, {r, t}}, colour, line)};
+    case Command::Rectangle: return {MakeShape(Tool::Rectangle, {{l, t + 2}, {r, btm - 2}}, colour, line)};
+    case Command::Ellipse: return {MakeShape(Tool::Ellipse, {{l, t + 2}, {r, btm - 2}}, colour, line)};
+    case Command::Arrow: return {MakeShape(Tool::Arrow, {{l, btm}, {r, t}}, colour, line)};
     case Command::Pen:
-      return {Stroke(Tool::Pen, {{l, btm}, {l + m / 2, t + m}, {cx, btm - m}, {r - m / 2, t}, {r, t + m}},
+      return {MakeShape(Tool::Pen, {{l, btm}, {l + m / 2, t + m}, {cx, btm - m}, {r - m / 2, t}, {r, t + m}},
                      colour, line)};
-    case Command::Marker: return {Stroke(Tool::Marker, {{l, cy}, {r, cy}}, 0xFFE600, line)};
+    case Command::Marker: return {MakeShape(Tool::Marker, {{l, cy}, {r, cy}}, 0xFFE600, line)};
     case Command::Text:
-      return {Stroke(Tool::Pen, {{l, t}, {r, t}}, colour, line),
-              Stroke(Tool::Pen, {{cx, t}, {cx, btm}}, colour, line)};
+      return {MakeShape(Tool::Pen, {{l, t}, {r, t}}, colour, line),
+              MakeShape(Tool::Pen, {{cx, t}, {cx, btm}}, colour, line)};
     case Command::Step: {
-      Shape s = Stroke(Tool::Step, {{cx, cy}}, colour, line);
+      Shape s = MakeShape(Tool::Step, {{cx, cy}}, colour, line);
       s.number = 1;
       return {s};
     }
-    case Command::Cover: return {Stroke(Tool::Cover, {{l, t + 2}, {r, btm - 2}}, colour, line)};
-    case Command::Undo: return {Stroke(Tool::Arrow, {{r, cy}, {l, cy}}, colour, line)};
-    case Command::Redo: return {Stroke(Tool::Arrow, {{l, cy}, {r, cy}}, colour, line)};
+    case Command::Cover: return {MakeShape(Tool::Cover, {{l, t + 2}, {r, btm - 2}}, colour, line)};
+    case Command::Undo: return {MakeShape(Tool::Arrow, {{r, cy}, {l, cy}}, colour, line)};
+    case Command::Redo: return {MakeShape(Tool::Arrow, {{l, cy}, {r, cy}}, colour, line)};
     case Command::Cancel:
-      return {Stroke(Tool::Pen, {{l, t}, {r, btm}}, colour, line),
-              Stroke(Tool::Pen, {{l, btm}, {r, t}}, colour, line)};
+      return {MakeShape(Tool::Pen, {{l, t}, {r, btm}}, colour, line),
+              MakeShape(Tool::Pen, {{l, btm}, {r, t}}, colour, line)};
     case Command::Copy:
-      return {Stroke(Tool::Rectangle, {{l, t}, {r - m, btm - m}}, colour, line),
-              Stroke(Tool::Rectangle, {{l + m, t + m}, {r, btm}}, colour, line)};
+      return {MakeShape(Tool::Rectangle, {{l, t}, {r - m, btm - m}}, colour, line),
+              MakeShape(Tool::Rectangle, {{l + m, t + m}, {r, btm}}, colour, line)};
     case Command::Save:
-      return {Stroke(Tool::Pen, {{l, cy}, {cx - m / 2, btm}, {r, t}}, colour, line)};
+      return {MakeShape(Tool::Pen, {{l, cy}, {cx - m / 2, btm}, {r, t}}, colour, line)};
     default: return {};
-  }
-}
-
-void Fill(Bitmap& picture, const Rect& r, uint32_t rgb) {
-  const Rect in = r.Intersect({0, 0, picture.width, picture.height});
-  for (int y = in.top; y < in.bottom; ++y) {
-    uint8_t* p = picture.Row(y) + size_t(in.left) * 4;
-    for (int x = in.left; x < in.right; ++x, p += 4)
-      p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16), p[3] = 0;
   }
 }
 
@@ -103,7 +85,7 @@ Bitmap DrawToolbar(const Toolbar& toolbar, Tool tool, const Style& style, bool c
         if (b.index == style.width) Fill(picture, in, kChosen);
         const int m = b.area.Width() / 4, cy = (b.area.top + b.area.bottom) / 2;
         renderer.Draw(picture, origin, b.area,
-                      Stroke(Tool::Pen, {{b.area.left + m, cy}, {b.area.right - m, cy}}, kIcon,
+                      MakeShape(Tool::Pen, {{b.area.left + m, cy}, {b.area.right - m, cy}}, kIcon,
                              Scaled(kWidths[b.index], toolbar.dpi)));
         break;
       }

@@ -41,12 +41,7 @@ Bitmap Noise(int width, int height, uint32_t seed = 1) {
 }
 
 Shape Make(Tool tool, std::vector<Point> points, uint32_t colour = 0x102030, int width = 2) {
-  Shape s;
-  s.tool = tool;
-  s.points = std::move(points);
-  s.colour = colour;
-  s.width = width;
-  return s;
+  return MakeShape(tool, std::move(points), colour, width);
 }
 
 // One of every kind, crossing each other, some reaching past a 200 x 150 selection at (40, 30).
