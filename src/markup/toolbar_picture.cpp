@@ -1,6 +1,7 @@
 #include "markup/toolbar_picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "image/geometry.h"
@@ -21,6 +22,25 @@ Shape Stroke(Tool tool, std::vector<Point> points, uint32_t colour, int width) {
   return s;
 }
 
+// Undo's icon (mirrored: redo's) in the square l..r, t..btm: an arrow that points left along the
+// top and turns back round the right side, the U-turn most programs show; a straight arrow this
+// small would be all head.
+std::vector<Shape> TurnArrow(int l, int t, int r, int btm, bool mirrored, uint32_t colour,
+                             int line) {
+  const int s = r - l, top = t + s / 4, head = s / 3;
+  const double cx = l + s * 0.55, rx = r - cx, ry = (btm - top) / 2.0;
+  auto x = [&](double v) { return int(std::lround(mirrored ? l + r - v : v)); };
+  std::vector<Point> shaft{{x(l), top}};
+  for (int i = 0; i <= 8; ++i) {
+    const double a = 3.14159265358979 * i / 8;  // from the top round the side to the bottom
+    shaft.push_back({x(cx + rx * std::sin(a)), int(std::lround(top + ry - ry * std::cos(a)))});
+  }
+  shaft.push_back({x(l + s / 4), btm});
+  return {Stroke(Tool::Pen, shaft, colour, line),
+          Stroke(Tool::Pen, {{x(l + head), top - head}, {x(l), top}, {x(l + head), top + head}},
+                 colour, line)};
+}
+
 // The icon of command `c` inside the square `b` (screen coordinates).
 std::vector<Shape> Icon(Command c, const Rect& b, int line, uint32_t colour) {
   const int m = b.Width() / 4;
@@ -29,7 +49,8 @@ std::vector<Shape> Icon(Command c, const Rect& b, int line, uint32_t colour) {
   switch (c) {
     case Command::Rectangle: return {Stroke(Tool::Rectangle, {{l, t + 2}, {r, btm - 2}}, colour, line)};
     case Command::Ellipse: return {Stroke(Tool::Ellipse, {{l, t + 2}, {r, btm - 2}}, colour, line)};
-    case Command::Arrow: return {Stroke(Tool::Arrow, {{l, btm}, {r, t}}, colour, line)};
+    case Command::Arrow:  // corner to corner: between the margins it would be all head
+      return {Stroke(Tool::Arrow, {{b.left + m / 2, b.bottom - m / 2}, {r + 1, t - 1}}, colour, line)};
     case Command::Pen:
       return {Stroke(Tool::Pen, {{l, btm}, {l + m / 2, t + m}, {cx, btm - m}, {r - m / 2, t}, {r, t + m}},
                      colour, line)};
@@ -43,8 +64,8 @@ std::vector<Shape> Icon(Command c, const Rect& b, int line, uint32_t colour) {
       return {s};
     }
     case Command::Cover: return {Stroke(Tool::Cover, {{l, t + 2}, {r, btm - 2}}, colour, line)};
-    case Command::Undo: return {Stroke(Tool::Arrow, {{r, cy}, {l, cy}}, colour, line)};
-    case Command::Redo: return {Stroke(Tool::Arrow, {{l, cy}, {r, cy}}, colour, line)};
+    case Command::Undo: return TurnArrow(l, t, r, btm, false, colour, line);
+    case Command::Redo: return TurnArrow(l, t, r, btm, true, colour, line);
     case Command::Cancel:
       return {Stroke(Tool::Pen, {{l, t}, {r, btm}}, colour, line),
               Stroke(Tool::Pen, {{l, btm}, {r, t}}, colour, line)};

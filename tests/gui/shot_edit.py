@@ -35,7 +35,7 @@ class Shot(e.EditCase):
         self.draw_rectangle(wid, sel, (path[0] - 5, path[1] - 5), (path[2] + 32, path[3] + 4))
         # Numbered steps beside the region shortcut, the check box's text and the OK button.
         self.choose(wid, "n", sel, "step")
-        for p in ((hotkey[2] + 24, e.centre(hotkey)[1]), (edit[0] + 140, e.centre(edit)[1]),
+        for p in ((hotkey[2] + 24, e.centre(hotkey)[1]), (edit[0] + 148, e.centre(edit)[1]),
                   (ok[2] + 24, e.centre(ok)[1])):
             self.s.click(*p)
             self.wait_pixels({(p[0] - 12, p[1]): e.RED}, f"the step at {p}")
@@ -44,14 +44,14 @@ class Shot(e.EditCase):
         swatch = e.colour_button(sel, YELLOW)
         self.s.click(*e.centre(swatch))
         self.wait_pixels({(swatch[0] + 1, swatch[1] + 1): e.ACCENT}, "the yellow colour chosen")
-        stroke = (edit[0] + 20, e.centre(edit)[1], edit[0] + 124, e.centre(edit)[1])
+        stroke = (edit[0] + 20, e.centre(edit)[1], edit[0] + 110, e.centre(edit)[1])
         self.draw_and_wait(lambda: self.drag(stroke[:2], stroke[2:]), stroke, "the marker")
         # An arrow from a note in the margin to the check box.
         swatch = e.colour_button(sel, 0)
         self.s.click(*e.centre(swatch))
         self.wait_pixels({(swatch[0] + 1, swatch[1] + 1): e.ACCENT}, "the red colour chosen")
         note = (sel[2] - 120, edit[1] - 70)
-        self.draw_arrow(wid, sel, (note[0] + 30, note[1] + 24), (edit[0] + 166, edit[1] - 4))
+        self.draw_arrow(wid, sel, (note[0] + 24, note[1] + 34), (edit[0] + 172, edit[1] - 4))
         self.choose(wid, "t", sel, "text")
         self.s.click(*note)
         self.wait_text("")
