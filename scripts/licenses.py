@@ -70,7 +70,8 @@ def main():
                                    *ijg.group(1).splitlines()])
     out += section(f"zlib, Debian package libz-mingw-w64-dev {deb_version('libz-mingw-w64-dev')}",
                    debian_notice("libz-mingw-w64-dev"))
-    sys.stdout.write("\n".join(out).rstrip("\n") + "\n")
+    # UTF-8 whatever the locale, so the zips come out the same in every one.
+    sys.stdout.buffer.write(("\n".join(out).rstrip("\n") + "\n").encode("utf-8"))
 
 
 if __name__ == "__main__":
