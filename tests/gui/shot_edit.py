@@ -46,7 +46,7 @@ class Shot(e.EditCase):
         self.wait_pixels({(swatch[0] + 1, swatch[1] + 1): e.ACCENT}, "the yellow colour chosen")
         stroke = (edit[0] + 20, e.centre(edit)[1], edit[0] + 110, e.centre(edit)[1])
         self.draw_and_wait(lambda: self.drag(stroke[:2], stroke[2:]), stroke, "the marker")
-        # An arrow from a note in the margin to the check box.
+        # A note in the margin with an arrow to the second step.
         swatch = e.colour_button(sel, 0)
         self.s.click(*e.centre(swatch))
         self.wait_pixels({(swatch[0] + 1, swatch[1] + 1): e.ACCENT}, "the red colour chosen")
