@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the exes when needed and writes the release packages into dist/:
 #   Capzelt-<version>-win32.zip (the release) and Capzelt-<version>-win64.zip, each with
-#   Capzelt.exe, README.txt (the user guide) and BUILD-INFO.txt (the tools it was built with);
+#   Capzelt.exe, README.txt (the user guide), BUILD-INFO.txt (the tools it was built with) and
+#   LICENSES.txt (the notices of AGG, libjpeg-turbo and zlib, which are built into the exe);
 #   SHA256SUMS for both zips and both exes (as Capzelt-<version>-<arch>/Capzelt.exe, the folder
 #   Windows' "Extract All" suggests).
 # The zips are reproducible: sorted names, fixed modes, and the commit's time (UTC) on every file.
@@ -33,6 +34,12 @@ deb() { dpkg-query -W -f='${Package} ${Version}\n' "$@"; }
     mingw-w64-common mingw-w64-i686-dev mingw-w64-x86-64-dev libz-mingw-w64-dev nasm cmake ninja-build
   echo "libjpeg-turbo (source package) $(sed -n 's/^Version: //p' build/deps/src/libjpeg-turbo_*.dsc)"
 } | crlf >"$stage/BUILD-INFO.txt"
+# AGG's, libjpeg-turbo's and zlib's licences ask a binary release to carry their notices;
+# scripts/licenses.py takes them from the installed packages and the libjpeg-turbo source.
+{ printf '\xef\xbb\xbf'
+  jpeg_src=$(ls -d build/deps/src/libjpeg-turbo-*/ | head -n 1)
+  /usr/bin/python3 scripts/licenses.py "$version" "$jpeg_src" | crlf
+} >"$stage/LICENSES.txt"
 
 rm -rf dist && mkdir dist
 for arch in win32 win64; do

@@ -1,6 +1,7 @@
 #include "markup/toolbar_picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "image/geometry.h"
@@ -12,6 +13,25 @@ namespace {
 constexpr uint32_t kBackground = 0x2B2B2B, kEdge = 0x808080, kChosen = 0x505050,
                    kAccent = 0x1E90FF, kIcon = 0xE6E6E6, kDimmed = 0x6E6E6E;
 
+// Undo's icon (mirrored: redo's) in the square l..r, t..btm: an arrow that points left along the
+// top and turns back round the right side, the U-turn most programs show; a straight arrow this
+// small would be all head.
+std::vector<Shape> TurnArrow(int l, int t, int r, int btm, bool mirrored, uint32_t colour,
+                             int line) {
+  const int s = r - l, top = t + s / 4, head = s / 3;
+  const double cx = l + s * 0.55, rx = r - cx, ry = (btm - top) / 2.0;
+  auto x = [&](double v) { return int(std::lround(mirrored ? l + r - v : v)); };
+  std::vector<Point> shaft{{x(l), top}};
+  for (int i = 0; i <= 8; ++i) {
+    const double a = 3.14159265358979 * i / 8;  // from the top round the side to the bottom
+    shaft.push_back({x(cx + rx * std::sin(a)), int(std::lround(top + ry - ry * std::cos(a)))});
+  }
+  shaft.push_back({x(l + s / 4), btm});
+  return {MakeShape(Tool::Pen, shaft, colour, line),
+          MakeShape(Tool::Pen, {{x(l + head), top - head}, {x(l), top}, {x(l + head), top + head}},
+                 colour, line)};
+}
+
 // The icon of command `c` inside the square `b` (screen coordinates).
 std::vector<Shape> Icon(Command c, const Rect& b, int line, uint32_t colour) {
   const int m = b.Width() / 4;
@@ -20,7 +40,8 @@ std::vector<Shape> Icon(Command c, const Rect& b, int line, uint32_t colour) {
   switch (c) {
     case Command::Rectangle: return {MakeShape(Tool::Rectangle, {{l, t + 2}, {r, btm - 2}}, colour, line)};
     case Command::Ellipse: return {MakeShape(Tool::Ellipse, {{l, t + 2}, {r, btm - 2}}, colour, line)};
-    case Command::Arrow: return {MakeShape(Tool::Arrow, {{l, btm}, {r, t}}, colour, line)};
+    case Command::Arrow:  // corner to corner: between the margins it would be all head
+      return {MakeShape(Tool::Arrow, {{b.left + m / 2, b.bottom - m / 2}, {r + 1, t - 1}}, colour, line)};
     case Command::Pen:
       return {MakeShape(Tool::Pen, {{l, btm}, {l + m / 2, t + m}, {cx, btm - m}, {r - m / 2, t}, {r, t + m}},
                      colour, line)};
@@ -34,8 +55,8 @@ std::vector<Shape> Icon(Command c, const Rect& b, int line, uint32_t colour) {
       return {s};
     }
     case Command::Cover: return {MakeShape(Tool::Cover, {{l, t + 2}, {r, btm - 2}}, colour, line)};
-    case Command::Undo: return {MakeShape(Tool::Arrow, {{r, cy}, {l, cy}}, colour, line)};
-    case Command::Redo: return {MakeShape(Tool::Arrow, {{l, cy}, {r, cy}}, colour, line)};
+    case Command::Undo: return TurnArrow(l, t, r, btm, false, colour, line);
+    case Command::Redo: return TurnArrow(l, t, r, btm, true, colour, line);
     case Command::Cancel:
       return {MakeShape(Tool::Pen, {{l, t}, {r, btm}}, colour, line),
               MakeShape(Tool::Pen, {{l, btm}, {r, t}}, colour, line)};

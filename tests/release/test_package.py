@@ -16,7 +16,7 @@ import zipfile
 TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DIST = os.path.join(TOP, "dist")
 ARCHES = {"win32": 0x14C, "win64": 0x8664}  # PE machine types
-ENTRIES = ["BUILD-INFO.txt", "Capzelt.exe", "README.txt"]
+ENTRIES = ["BUILD-INFO.txt", "Capzelt.exe", "LICENSES.txt", "README.txt"]
 
 
 def package(env_extra, umask):
@@ -126,6 +126,25 @@ class ReleasePackages(unittest.TestCase):
                                            stdout=subprocess.PIPE, check=True).stdout.decode()
                 self.assertIn(f"{pkg} {installed}\r\n", info)
         self.assertRegex(info, r"libjpeg-turbo \(source package\) \S+\r\n")
+
+    def test_licences_carry_the_notices_of_the_libraries_in_the_exe(self):
+        data = read(self.unpacked_file("win32", "LICENSES.txt"))
+        self.assertEqual(data, read(self.unpacked_file("win64", "LICENSES.txt")))
+        self.assertTrue(data.startswith(b"\xef\xbb\xbf"))
+        self.assertEqual(data.count(b"\n"), data.count(b"\r\n"))
+        text = data[3:].decode("utf-8").replace("\r\n", "\n")
+        # AGG's licence, word for word as Debian's libagg-dev states it.
+        with open("/usr/share/doc/libagg-dev/copyright", encoding="utf-8") as f:
+            agg = re.findall(r"^License: BSD-3-clause\n((?: .*\n)+)", f.read(), re.M)[-1]
+        agg = "\n".join("" if line.strip() == "." else line[1:].rstrip()
+                        for line in agg.splitlines())
+        self.assertIn("Anti-Grain Geometry", agg)
+        self.assertIn(agg, text)
+        for needed in ("Anti-Grain Geometry (AGG)", "Maxim Shemanarev",
+                       "based in part on the work of the Independent JPEG Group",
+                       "libjpeg-turbo", "D. R. Commander", "Thomas G. Lane",
+                       "zlib", "Jean-loup Gailly and Mark Adler"):
+            self.assertIn(needed, text)
 
     def test_zips_are_reproducible_with_fixed_times_and_modes(self):
         commit_time = subprocess.run(["git", "log", "-1", "--format=%ct"], cwd=TOP,
