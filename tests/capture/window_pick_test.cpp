@@ -60,7 +60,9 @@ TEST(WindowPick, TheTopmostWindowUnderThePointInTheOverlaysArea) {
   for (const auto& c : cases) {
     const std::optional<Rect> got = WindowAt(in, c.p);
     EXPECT_EQ(got.has_value(), c.want.has_value()) << c.p.x << "," << c.p.y;
-    if (got && c.want) EXPECT_EQ(*got, *c.want) << c.p.x << "," << c.p.y;
+    if (got && c.want) {
+      EXPECT_EQ(*got, *c.want) << c.p.x << "," << c.p.y;
+    }
   }
 }
 
