@@ -300,7 +300,7 @@ void Application::CaptureRegion() {
     if (!SetForegroundWindow(open)) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
     return;
   }
-  capzelt::CaptureRegion(Services(), overlayWindow_, Pointer());
+  capzelt::CaptureRegion(Services(), overlayWindow_, windowList_, Pointer());
 }
 
 void Application::HotKeyRefused(platform::CaptureKind capture) {

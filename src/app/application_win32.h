@@ -135,6 +135,7 @@ class Application : public CaptureActions,
   platform::Win32Keyboard keyboard_;
   platform::Win32RegistryValue loginEntry_;
   platform::Win32WindowInfo windowInfo_;
+  platform::Win32WindowList windowList_;
   FullScreenAppWatch fullScreenApp_;
   bool quitting_ = false;
 

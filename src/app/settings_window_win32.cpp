@@ -33,11 +33,12 @@ enum : UINT {
   kNotifySavedCheck,
   kMagnifierCheck,
   kEditCheck,
+  kPickWindowCheck,
 };
 
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
-constexpr int kClientWidth = 300, kClientHeight = 478;  // at 96 dpi
+constexpr int kClientWidth = 300, kClientHeight = 500;  // at 96 dpi
 
 enum class Kind { Group, Label, Edit, ReadOnlyEdit, DropDown, CheckBox, HotKey, Button, OkButton };
 
@@ -132,13 +133,15 @@ void SettingsWindow::CreateControls() {
        &SettingsWindow::monitors_, ItemsOf(texts::kMonitorChoices)},
       {Kind::CheckBox, texts::kNotifySaved, kKeysX + 8, 346, 200, 17, kNotifySavedCheck,
        &SettingsWindow::notifySaved_, {}},
-      {Kind::Group, texts::kRegionBox, kRegionX, kRegionY, 289, 66, 0, nullptr, {}},
+      {Kind::Group, texts::kRegionBox, kRegionX, kRegionY, 289, 88, 0, nullptr, {}},
       {Kind::CheckBox, texts::kMagnifier, kRegionX + 8, kRegionY + 20, 240, 17, kMagnifierCheck,
        &SettingsWindow::magnifier_, {}},
       {Kind::CheckBox, texts::kEdit, kRegionX + 8, kRegionY + 42, 240, 17, kEditCheck,
        &SettingsWindow::edit_, {}},
-      {Kind::OkButton, texts::kOk, 16, 444, 75, 25, kOk, nullptr, {}},
-      {Kind::Button, texts::kCancel, 208, 444, 75, 25, kCancel, nullptr, {}},
+      {Kind::CheckBox, texts::kPickWindow, kRegionX + 8, kRegionY + 64, 240, 17, kPickWindowCheck,
+       &SettingsWindow::pickWindow_, {}},
+      {Kind::OkButton, texts::kOk, 16, 466, 75, 25, kOk, nullptr, {}},
+      {Kind::Button, texts::kCancel, 208, 466, 75, 25, kCancel, nullptr, {}},
   };
 
   const UINT dpi = GetDpiForWindow(hwnd());
@@ -234,6 +237,8 @@ bool SettingsWindow::MagnifierChecked() { return Checked(magnifier_); }
 void SettingsWindow::SetMagnifierChecked(bool on) { Check(magnifier_, on); }
 bool SettingsWindow::EditChecked() { return Checked(edit_); }
 void SettingsWindow::SetEditChecked(bool on) { Check(edit_, on); }
+bool SettingsWindow::PickWindowChecked() { return Checked(pickWindow_); }
+void SettingsWindow::SetPickWindowChecked(bool on) { Check(pickWindow_, on); }
 void SettingsWindow::Hide() { ShowWindow(hwnd(), SW_HIDE); }
 
 // --- opening, the buttons ---------------------------------------------------------------------

@@ -54,6 +54,8 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   void SetMagnifierChecked(bool on) override;
   bool EditChecked() override;
   void SetEditChecked(bool on) override;
+  bool PickWindowChecked() override;
+  void SetPickWindowChecked(bool on) override;
   void Hide() override;
 
  private:
@@ -76,7 +78,7 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   HWND savePath_ = nullptr, format_ = nullptr, nameStyle_ = nullptr, fullScreenKey_ = nullptr,
        activeWindowKey_ = nullptr, regionKey_ = nullptr, copyToClipboard_ = nullptr,
        startAtLogin_ = nullptr, monitors_ = nullptr, notifySaved_ = nullptr, magnifier_ = nullptr,
-       edit_ = nullptr;
+       edit_ = nullptr, pickWindow_ = nullptr;
 };
 
 }  // namespace capzelt

@@ -90,6 +90,7 @@ inline constexpr char kNotifySaved[] = "保存后提示";
 inline constexpr char kRegionBox[] = "区域截图";
 inline constexpr char kMagnifier[] = "区域截图时显示放大镜";
 inline constexpr char kEdit[] = "区域截图后编辑";
+inline constexpr char kPickWindow[] = "区域截图时识别窗口";
 
 // The tray menu's items.
 inline constexpr char kMenuFullScreen[] = "全屏截图(&P)";

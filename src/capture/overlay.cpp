@@ -1,16 +1,22 @@
 #include "capture/overlay.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
 #include "capture/magnifier.h"
 #include "capture/monitors.h"
+#include "capture/window_pick.h"
 #include "image/convert.h"
 #include "platform/failure.h"
 
 namespace capzelt {
+
+namespace {
+constexpr uint32_t kOutlineColour = 0x1E90FF;  // the editing frame's blue
+}  // namespace
 
 Bitmap CopyArea(const Bitmap& source, const Rect& area) {
   if (source.bitsPerPixel % 8 != 0) throw std::invalid_argument("CopyArea: depth below a byte");
@@ -117,7 +123,10 @@ void RegionOverlay::FollowPointer(int x, int y) {
   }
   Rect area;
   std::string text;
-  if (state_ == State::Dragging) {
+  if (outlineShown_) {
+    text = Readout::Text(outlined_);
+    area = Readout::Place(monitor, outlined_, text);
+  } else if (state_ == State::Dragging) {
     text = Readout::Text(selection_);
     area = Readout::Place(monitor, selection_, text);
   }
@@ -129,8 +138,58 @@ void RegionOverlay::FollowPointer(int x, int y) {
   readout_ = text.empty() ? Bitmap() : Readout::Draw(text, monitor.dpi);
 }
 
+void RegionOverlay::PickWindows(std::vector<Rect> windows) {
+  picking_ = true;
+  windows_ = std::move(windows);
+}
+
+// The outline of `target` (none: no outline): a frame just outside it, a line of the editing
+// frame's blue outside a white one, so that it shows on light and dark alike. Where the
+// frame would leave the picture (a maximised window, a monitor) it goes just inside instead.
+// Four thin layers, not pixels of the display: the cross-hair inverts those, and the outline
+// must never reach a file.
+void RegionOverlay::Outline(const std::optional<Rect>& target, int dpi) {
+  if (target.has_value() == outlineShown_ &&
+      (!target || (*target == outlined_ && dpi == outlineDpi_)))
+    return;
+  for (const Layer& l : outlineLayers_) Dirty(l.area);
+  outlineLayers_.clear();
+  outlineSides_.clear();
+  outlineShown_ = target.has_value();
+  if (!target) return;
+  outlined_ = *target;
+  outlineDpi_ = dpi;
+  const int t = Scaled(2, dpi);
+  const Rect picture = PictureRect();
+  const Rect outer = {std::max(outlined_.left - t, picture.left),
+                      std::max(outlined_.top - t, picture.top),
+                      std::min(outlined_.right + t, picture.right),
+                      std::min(outlined_.bottom + t, picture.bottom)};
+  const Rect sides[] = {{outer.left, outer.top, outer.right, outer.top + t},
+                        {outer.left, outer.bottom - t, outer.right, outer.bottom},
+                        {outer.left, outer.top + t, outer.left + t, outer.bottom - t},
+                        {outer.right - t, outer.top + t, outer.right, outer.bottom - t}};
+  outlineSides_.reserve(4);  // the layers point into it
+  for (const Rect& side : sides) {
+    const Rect r = side.Intersect(outer);
+    if (r.Empty()) continue;
+    Bitmap b(r.Width(), r.Height(), 32);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const int depth = std::min({x - outer.left, outer.right - 1 - x, y - outer.top,
+                                    outer.bottom - 1 - y});
+        const uint32_t rgb = depth < (t + 1) / 2 ? kOutlineColour : 0xFFFFFF;
+        uint8_t* p = b.Row(y - r.top) + size_t(x - r.left) * 4;
+        p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16), p[3] = 0;
+      }
+    outlineSides_.push_back(std::move(b));
+    outlineLayers_.push_back({r, &outlineSides_.back()});
+    Dirty(r);
+  }
+}
+
 std::vector<RegionOverlay::Layer> RegionOverlay::Layers() const {
-  std::vector<Layer> layers;
+  std::vector<Layer> layers = outlineLayers_;
   if (!magnifierArea_.Empty()) layers.push_back({magnifierArea_, &magnifier_});
   if (!readoutArea_.Empty()) layers.push_back({readoutArea_, &readout_});
   if (!toolbarArea_.Empty()) layers.push_back({toolbarArea_, &toolbar_});
@@ -156,6 +215,7 @@ RegionOverlay::State RegionOverlay::MouseDown(Button button, int x, int y) {
   startY_ = y;
   selection_ = {x, y, x, y};
   state_ = State::Dragging;
+  pickPending_ = outlineShown_;
   FollowPointer(x, y);
   return state_;
 }
@@ -166,7 +226,13 @@ RegionOverlay::State RegionOverlay::MouseMove(int x, int y) {
     pointerKnown_ = true, pointerX_ = x, pointerY_ = y;
     return Apply(editor_->Move({x, y}, mods_));
   }
-  if (state_ == State::Dragging) {
+  if (pickPending_ && !DragRect({startX_, startY_}, dragWidth_, dragHeight_).Contains(x, y)) {
+    pickPending_ = false;
+    Outline(std::nullopt, 0);
+  }
+  if (pickPending_) {
+    // Still a click: the outlined window stays chosen.
+  } else if (state_ == State::Dragging) {
     selection_ = Rect::Between(startX_, startY_, x, y);
     ShowBright(selection_.Intersect(PictureRect()));
   } else {
@@ -175,6 +241,13 @@ RegionOverlay::State RegionOverlay::MouseMove(int x, int y) {
     crossX_ = x;
     crossY_ = y;
     crossShown_ = true;
+    if (picking_) {
+      const std::optional<Rect> window = WindowAt(windows_, {x, y});
+      const platform::Monitor monitor = MonitorUnder(x, y);
+      const std::optional<Rect> target =
+          window ? window : std::optional(monitor.area.Intersect(PictureRect()));
+      Outline(target && !target->Empty() ? target : std::nullopt, monitor.dpi);
+    }
   }
   FollowPointer(x, y);
   return state_;
@@ -208,24 +281,46 @@ RegionOverlay::State RegionOverlay::MouseUp(Button button, int x, int y) {
     if (button != Button::Left) return state_;
     return Apply(editor_->Release(markup::Editor::Button::Left, {x, y}, mods_));
   }
+  if (pickPending_) {
+    pickPending_ = false;
+    selection_ = outlined_;
+    Outline(std::nullopt, 0);
+  }
   if (state_ != State::Dragging || selection_.Empty()) return state_ = State::Cancelled;
+  return Select(selection_);
+}
+
+// A selection made, by a drag or a click on a window: kept for editing when editing is
+// allowed for it, else taken.
+RegionOverlay::State RegionOverlay::Select(const Rect& selection) {
   if (renderer_ && (editAlways_ || mods_.ctrl)) {
-    const Rect kept = selection_.Intersect(PictureRect());
+    const Rect kept = selection.Intersect(PictureRect());
     if (kept.Empty()) return state_ = State::Cancelled;
     StartEditing(kept);
     return state_;
   }
-  picture_ = CopyArea(frozen_, selection_);
+  picture_ = CopyArea(frozen_, selection);
   return state_ = State::Selected;
 }
 
 RegionOverlay::State RegionOverlay::KeyPress(int key) {
-  // While editing, the keys come as EditKey; Esc among them.
-  if (!Closed() && !editor_ && key == kEsc) state_ = State::Cancelled;
+  // While editing, the keys come as EditKey; Esc among them. A slip of C there must not throw
+  // the markup away.
+  if (Closed() || editor_) return state_;
+  if (key == kEsc) return state_ = State::Cancelled;
+  if ((key == 'C' || key == 'c') && state_ == State::Tracking && pointerKnown_ &&
+      PictureRect().Contains(pointerX_, pointerY_)) {
+    const uint8_t* p = frozen_.Row(pointerY_) + size_t(pointerX_) * 4;
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", p[2], p[1], p[0]);
+    colourText_ = text;
+    state_ = State::ColourCopied;
+  }
   return state_;
 }
 
-void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, Point pointer) {
+void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, platform::WindowList& windows,
+                   Point pointer) {
   WithinMemory(platform::CaptureKind::Region, sv, [&] {
     Bitmap picture;
     bool copyOnly = false;
@@ -235,10 +330,16 @@ void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, Point point
           ReadSettings(sv.save.profile, sv.save.system, kCaptureKeys | kRegionKeys);
       const Rect area = CaptureArea(settings.Monitors, monitors, pointer);
       RegionOverlay overlay(GrabArea(sv.screen, area, monitors), MonitorsIn(monitors, area));
+      // Listed with the picture, so that both show the same moment.
+      if (settings.PickWindow) overlay.PickWindows(WindowsIn(windows.TopLevelWindows(), area));
       overlay.ShowMagnifier(settings.Magnifier);
       overlay.AllowEditing(settings.Edit, window.KeptStyle(), window.Lettering());
       window.ShowModal(overlay, area);
       window.KeptStyle() = overlay.EditStyle();
+      if (overlay.state() == RegionOverlay::State::ColourCopied) {
+        sv.clipboard.PutText(overlay.ColourText());
+        return;
+      }
       if (overlay.state() != RegionOverlay::State::Selected &&
           overlay.state() != RegionOverlay::State::Copied)
         return;

@@ -13,6 +13,7 @@
 #include "markup/editor.h"
 #include "markup/render.h"
 #include "platform/text_painter.h"
+#include "platform/window_list.h"
 
 namespace capzelt {
 
@@ -25,9 +26,10 @@ class RegionOverlay {
   enum class Button { Left, Right, Middle };
   // Tracking: the cross-hair follows the pointer. Dragging: a selection follows the pointer.
   // Editing: the selection is kept, to be adjusted and drawn on before it is saved or copied.
-  // Cancelled, Selected (to be saved) and Copied (to the clipboard only): the overlay is
-  // closed; later events change nothing.
-  enum class State { Tracking, Dragging, Editing, Cancelled, Selected, Copied };
+  // Cancelled, Selected (to be saved), Copied (to the clipboard only) and ColourCopied (the
+  // colour under the pointer, as text, to the clipboard): the overlay is closed; later events
+  // change nothing.
+  enum class State { Tracking, Dragging, Editing, Cancelled, Selected, Copied, ColourCopied };
 
   static constexpr int kEsc = 27;
   // The arrow keys' codes, as the system's virtual keys.
@@ -53,7 +55,8 @@ class RegionOverlay {
   // allowed for every release, or for this one (Ctrl is held), such a selection is kept for
   // editing instead, cut to the picture.
   State MouseUp(Button button, int x, int y);
-  // Esc (character 27) closes without saving; other keys do nothing.
+  // Esc (character 27) closes without saving. C (either case) before a press takes the colour
+  // of the frozen screen's pixel under the pointer (see ColourText); other keys do nothing.
   State KeyPress(int key);
   // An arrow key (with Shift ten steps) moves the pointer one pixel that way, kept inside the
   // screen, and the overlay follows it as after a move there. The step starts from the last
@@ -67,6 +70,22 @@ class RegionOverlay {
 
   // Whether the magnifier follows the pointer; choose before the first event.
   void ShowMagnifier(bool on) { magnifierOn_ = on; }
+
+  // Choosing a window by pointing at it; choose before the first event. `windows`: the
+  // top-level windows in the picture's coordinates, topmost first. Until a press the window
+  // under the pointer (else its monitor) is outlined and the readout shows its size; a press
+  // whose pointer stays inside the drag rectangle until the release selects that rectangle,
+  // as a drag would, and leaving the drag rectangle starts an ordinary drag from the press.
+  void PickWindows(std::vector<Rect> windows);
+  // The system's drag rectangle's size (SM_CXDRAG x SM_CYDRAG); 4 x 4 until told.
+  void DragSize(int width, int height) { dragWidth_ = width, dragHeight_ = height; }
+  // The rectangle a click would take while picking; none when not picking or once a drag or
+  // the editing has begun.
+  std::optional<Rect> Outlined() const {
+    return outlineShown_ ? std::optional(outlined_) : std::nullopt;
+  }
+  // Once ColourCopied: the colour as "#RRGGBB".
+  const std::string& ColourText() const { return colourText_; }
 
   // The modifier keys held at the mouse event that follows: Ctrl at a release keeps the
   // selection for editing; while editing, Shift keeps squares and 45° arrows.
@@ -91,7 +110,7 @@ class RegionOverlay {
   markup::Style EditStyle() const { return editor_ ? editor_->style() : style_; }
 
   // What is painted over Display(), in this order, each a picture and where it goes: the
-  // magnifier at the pointer, while dragging or editing the selection's size beside it, and
+  // outline of the window a click would take (its four sides), the magnifier at the pointer, while dragging or editing the selection's size beside it, and
   // while editing the toolbar. Never part of Display(); their old and new places are among the
   // dirty rectangles.
   struct Layer {
@@ -107,7 +126,8 @@ class RegionOverlay {
 
   State state() const { return state_; }
   bool Closed() const {
-    return state_ == State::Cancelled || state_ == State::Selected || state_ == State::Copied;
+    return state_ == State::Cancelled || state_ == State::Selected || state_ == State::Copied ||
+           state_ == State::ColourCopied;
   }
 
   // What the overlay shows: the screen's size, 32 bits per pixel (blue, green, red, unused),
@@ -142,6 +162,8 @@ class RegionOverlay {
   void Brighten(const Rect& r);
   void Dirty(const Rect& r);
   void FollowPointer(int x, int y);
+  void Outline(const std::optional<Rect>& target, int dpi);
+  State Select(const Rect& selection);
   // Editing (overlay_edit.cpp).
   void StartEditing(const Rect& selection);
   State Apply(const markup::Editor::Reply& reply);
@@ -166,6 +188,16 @@ class RegionOverlay {
   int pointerX_ = 0, pointerY_ = 0;
   Rect magnifierArea_;  // empty while there is none
   Bitmap magnifier_;
+  bool picking_ = false;
+  std::vector<Rect> windows_;
+  int dragWidth_ = 4, dragHeight_ = 4;
+  bool pickPending_ = false;  // pressed, and the pointer has not left the drag rectangle
+  bool outlineShown_ = false;
+  Rect outlined_;
+  int outlineDpi_ = 0;
+  std::vector<Layer> outlineLayers_;
+  std::vector<Bitmap> outlineSides_;
+  std::string colourText_;
   Rect readoutArea_;
   std::string readoutText_;
   Bitmap readout_;
@@ -215,7 +247,10 @@ class OverlayWindow {
 // caller opens one overlay at a time. The magnifier shows unless the settings turn it off.
 // A selection may be kept for editing (always, or with Ctrl held at the release, as
 // "[Region] Edit" says); it is then saved, copied to the clipboard only, or dropped as the user
-// finishes.
-void CaptureRegion(const CaptureServices& services, OverlayWindow& window, Point pointer);
+// finishes. With "[Region] PickWindow" the top-level windows are listed from `windows` once,
+// before the overlay shows, for a click to take one. C before a press puts the colour under the
+// pointer on the clipboard as text instead of saving anything.
+void CaptureRegion(const CaptureServices& services, OverlayWindow& window,
+                   platform::WindowList& windows, Point pointer);
 
 }  // namespace capzelt

@@ -39,6 +39,7 @@ void RegionOverlayWindow::ShowModal(RegionOverlay& overlay, const Rect& area) {
                       SWP_NOACTIVATE))
       REPORT_FAILURE(L"SetWindowPos", GetLastError());
   }
+  overlay.DragSize(GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG));
   ShowWindow(hwnd(), SW_SHOW);
   if (!SetForegroundWindow(hwnd())) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
   UpdateWindow(hwnd());
@@ -321,6 +322,11 @@ LRESULT RegionOverlayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       CloseText();
       break;
     case WM_CHAR:
+      // C takes the colour under the pointer, which the overlay may not have seen move yet.
+      if ((wParam == 'c' || wParam == 'C') && !overlay_->PointerKnown()) {
+        POINT at;
+        if (GetCursorPos(&at) && ScreenToClient(hwnd(), &at)) overlay_->MouseMove(at.x, at.y);
+      }
       overlay_->KeyPress(int(wParam));
       break;
     case WM_KEYDOWN:

@@ -49,7 +49,7 @@ class Screen {
   virtual Bitmap Grab(const Rect& area, const std::vector<Rect>& shown) = 0;
 };
 
-// The clipboard, for pictures.
+// The clipboard, for pictures and text.
 class Clipboard {
  public:
   virtual ~Clipboard() = default;
@@ -57,6 +57,8 @@ class Clipboard {
   // another program holds the clipboard the copy is made later; the application hears of a
   // copy that could not be made at all.
   virtual void PutPicture(const Bitmap& picture) = 0;
+  // The same for text (UTF-8), as Unicode text.
+  virtual void PutText(const std::string& utf8) = 0;
 };
 
 // The three captures; each has its hot key.

@@ -127,6 +127,7 @@ void WriteSettings(platform::Profile& profile, platform::System& sys, const Writ
       {kNotify, "Saved", w.NotifySaved ? "1" : "0"},
       {kRegion, "Magnifier", w.Magnifier ? "1" : "0"},
       {kRegion, "Edit", w.Edit ? "1" : "0"},
+      {kRegion, "PickWindow", w.PickWindow ? "1" : "0"},
   };
   auto refused = [&] {
     profile.Flush(file);

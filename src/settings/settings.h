@@ -70,6 +70,7 @@ struct WrittenSettings {
   bool NotifySaved = false;
   bool Magnifier = true;  // "[Region] Magnifier"
   bool Edit = false;      // "[Region] Edit"
+  bool PickWindow = false;  // "[Region] PickWindow"
 };
 
 // Writes the values unchanged, in the order of WrittenSettings; throws a Failure

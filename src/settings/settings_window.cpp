@@ -18,6 +18,7 @@ void LoadSettings(SettingsControls& controls, const SettingsWindowServices& sv) 
   controls.SetNotifySavedChecked(s.NotifySaved);
   controls.SetMagnifierChecked(s.Magnifier);
   controls.SetEditChecked(s.Edit);
+  controls.SetPickWindowChecked(s.PickWindow);
 }
 
 void SaveSettings(SettingsControls& controls, const SettingsWindowServices& sv,
@@ -29,7 +30,8 @@ void SaveSettings(SettingsControls& controls, const SettingsWindowServices& sv,
                  controls.CopyToClipboardChecked(),
                  FormatShortCut(controls.RectCaptureHotKey(), sv.keyboard),
                  controls.MonitorsIndex(), controls.NotifySavedChecked(),
-                 controls.MagnifierChecked(), controls.EditChecked()});
+                 controls.MagnifierChecked(), controls.EditChecked(),
+                 controls.PickWindowChecked()});
   controls.Hide();
   registerHotKeys(controls.RectCaptureHotKey());
   sv.system.TrimWorkingSet();

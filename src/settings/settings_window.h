@@ -35,6 +35,8 @@ class SettingsControls {
   virtual void SetMagnifierChecked(bool checked) = 0;
   virtual bool EditChecked() = 0;
   virtual void SetEditChecked(bool checked) = 0;
+  virtual bool PickWindowChecked() = 0;
+  virtual void SetPickWindowChecked(bool checked) = 0;
   virtual void Hide() = 0;
 };
 

@@ -81,7 +81,7 @@ TEST_F(CaptureTest, EachCaptureReadsTheSettingsOnce) {
   } captures[] = {
       {"full screen", [&] { CaptureFullScreen(services, {}); }},
       {"window", [&] { CaptureActiveWindow(services, windows, false); }},
-      {"region", [&] { CaptureRegion(services, overlay, {}); }},
+      {"region", [&] { CaptureRegion(services, overlay, windowList, {}); }},
   };
   for (const auto& c : captures) {
     profile.reads.clear();
@@ -125,6 +125,7 @@ TEST_F(CaptureTest, TheSavedNoticeComesBeforeTheClipboardSoThatItsFailureReplace
     test::FakeNotifier* notifier;
     size_t noticesBefore = 99;
     void PutPicture(const Bitmap&) override { noticesBefore = notifier->saved.size(); }
+    void PutText(const std::string&) override {}
   } ordered;
   ordered.notifier = &notifier;
   profile.files[temp.path() + "Capzelt.ini"] += "CopyToClipboard=1\n[Notify]\nSaved=1\n";

@@ -205,7 +205,7 @@ TEST_F(EditCaptureTest, CopyPutsThePictureOnTheClipboardOnlyAndTheStyleStays) {
     o.Wheel(-1, true);   // the last colour
     ASSERT_EQ(o.EditKey('C', false, true), State::Copied);
   };
-  CaptureRegion(services, window, {});
+  CaptureRegion(services, window, windowList, {});
   ASSERT_EQ(clipboard.pictures.size(), 1u);
   const Bitmap& copy = clipboard.pictures[0];
   ASSERT_EQ(copy.width, 4);
@@ -228,7 +228,7 @@ TEST_F(EditCaptureTest, CopyPutsThePictureOnTheClipboardOnlyAndTheStyleStays) {
     EXPECT_EQ(o.EditStyle().colour, markup::kColourCount - 1);
     o.EditKey(kReturn, false, false);
   };
-  CaptureRegion(services, window, {});
+  CaptureRegion(services, window, windowList, {});
   const test::BmpFile bmp = Saved();
   ASSERT_TRUE(bmp.valid);
   EXPECT_EQ(bmp.width, 4);

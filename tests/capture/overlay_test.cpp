@@ -463,7 +463,7 @@ TEST_F(RegionCaptureTest, SavesTheSelectionUndarkened) {
     Drag(o, 10, 10, 12, 12);
     o.MouseUp(Button::Left, 40, 30);
   };
-  CaptureRegion(services, window, {});
+  CaptureRegion(services, window, windowList, {});
   const test::BmpFile bmp = Saved();
   ASSERT_TRUE(bmp.valid);
   ASSERT_EQ(bmp.width, 2);
@@ -481,7 +481,7 @@ TEST_F(RegionCaptureTest, TheClipboardGetsExactlyTheSelection) {
     Drag(o, 10, 10, 13, 12);
     o.MouseUp(Button::Left, 13, 12);
   };
-  CaptureRegion(services, window, {});
+  CaptureRegion(services, window, windowList, {});
   ASSERT_EQ(clipboard.pictures.size(), 1u);
   const Bitmap& copy = clipboard.pictures[0];
   ASSERT_EQ(copy.width, 3);
@@ -492,7 +492,7 @@ TEST_F(RegionCaptureTest, TheClipboardGetsExactlyTheSelection) {
       EXPECT_EQ(uint32_t(p[0] << 16 | p[1] << 8 | p[2]), test::FakeScreenPixel(10 + x, 10 + y));
     }
   window.script = [](RegionOverlay& o) { o.KeyPress(RegionOverlay::kEsc); };
-  CaptureRegion(services, window, {});
+  CaptureRegion(services, window, windowList, {});
   EXPECT_EQ(clipboard.pictures.size(), 1u) << "a cancelled overlay copies nothing";
 }
 
@@ -521,7 +521,7 @@ TEST_F(RegionCaptureTest, CancelsAndEmptySelectionsWriteAndReportNothing) {
   };
   for (const auto& script : scripts) {
     window.script = script;
-    CaptureRegion(services, window, {});
+    CaptureRegion(services, window, windowList, {});
   }
   EXPECT_EQ(window.shown, 7);
   EXPECT_FALSE(AnyFile());
@@ -534,10 +534,10 @@ TEST_F(RegionCaptureTest, OnlyAFailedSaveShowsTheBalloonAndOnlyForItsOwnOverlay)
     o.MouseUp(Button::Left, 12, 12);
   };
   FailSaves();
-  CaptureRegion(services, window, {});
+  CaptureRegion(services, window, windowList, {});
   EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kRegionSaveFailed});
   window.script = [](RegionOverlay& o) { o.KeyPress(RegionOverlay::kEsc); };
-  CaptureRegion(services, window, {});
+  CaptureRegion(services, window, windowList, {});
   EXPECT_EQ(notifier.balloons.size(), 1u) << "a cancel after a failed save reports nothing";
   EXPECT_FALSE(std::filesystem::exists(test::Native(temp.path() + "a")));
 }
@@ -547,7 +547,7 @@ TEST_F(RegionCaptureTest, EveryOverlayStartsTrackingOnAFreshPicture) {
     Drag(o, 10, 10, 30, 20);  // cancelled in the middle of a drag
     o.MouseDown(Button::Right, 30, 20);
   };
-  CaptureRegion(services, window, {});
+  CaptureRegion(services, window, windowList, {});
   screen.monitors[0].area.right = 40;  // the next overlay grabs the screen again
   bool checked = false;
   window.script = [&](RegionOverlay& o) {
@@ -564,7 +564,7 @@ TEST_F(RegionCaptureTest, EveryOverlayStartsTrackingOnAFreshPicture) {
     EXPECT_EQ(o.Display().Row(0)[4 * 3 + 1], 0xFF) << "the vertical line, inverted from 0";
     o.KeyPress(RegionOverlay::kEsc);
   };
-  CaptureRegion(services, window, {});
+  CaptureRegion(services, window, windowList, {});
   EXPECT_TRUE(checked);
   EXPECT_FALSE(AnyFile());
 }
@@ -586,7 +586,7 @@ TEST_F(RegionCaptureTest, TheSettingsTurnTheMagnifierOffAndArrowStepsReachTheFil
       o.ArrowKey(RegionOverlay::kDown, true, x, y);
       o.MouseUp(Button::Left, x, y);
     };
-    CaptureRegion(services, window, {});
+    CaptureRegion(services, window, windowList, {});
     const test::BmpFile bmp = Saved();
     ASSERT_TRUE(bmp.valid);
     EXPECT_EQ(bmp.width, 11);
@@ -597,10 +597,10 @@ TEST_F(RegionCaptureTest, TheSettingsTurnTheMagnifierOffAndArrowStepsReachTheFil
 
 TEST_F(RegionCaptureTest, ARefusedGrabReachesTheErrorReportAndLeavesNoOverlayOpen) {
   screen.refuse = true;
-  EXPECT_THROW(CaptureRegion(services, window, {}), std::runtime_error);
+  EXPECT_THROW(CaptureRegion(services, window, windowList, {}), std::runtime_error);
   EXPECT_EQ(window.shown, 0);
   screen.refuse = false;
-  CaptureRegion(services, window, {});
+  CaptureRegion(services, window, windowList, {});
   EXPECT_EQ(window.shown, 1);
   EXPECT_TRUE(notifier.balloons.empty());
 }
@@ -624,7 +624,7 @@ TEST_F(TwoMonitorRegionTest, EveryMonitorIsOneOverlayAndASelectionMayCrossThem) 
     Drag(o, 20, 2, 40, 12);
     o.MouseUp(Button::Left, 40, 12);
   };
-  CaptureRegion(services, window, {5, 5});
+  CaptureRegion(services, window, windowList, {5, 5});
   EXPECT_TRUE(window.area.left == -30 && window.area.top == 0 && window.area.right == 64 &&
               window.area.bottom == 48);
   ASSERT_EQ(screen.grabs.size(), 1u);
@@ -652,7 +652,7 @@ TEST_F(TwoMonitorRegionTest, TheMonitorUnderThePointerOrThePrimaryAlone) {
   for (const auto& c : cases) {
     Choose(c.value);
     window.script = [](RegionOverlay& o) { o.KeyPress(RegionOverlay::kEsc); };
-    CaptureRegion(services, window, c.pointer);
+    CaptureRegion(services, window, windowList, c.pointer);
     EXPECT_TRUE(window.area.left == c.area.left && window.area.top == c.area.top &&
                 window.area.right == c.area.right && window.area.bottom == c.area.bottom)
         << c.value << " " << c.pointer.x;
@@ -662,7 +662,7 @@ TEST_F(TwoMonitorRegionTest, TheMonitorUnderThePointerOrThePrimaryAlone) {
 
 TEST_F(RegionCaptureTest, AnOverlayTooBigForTheMemoryShowsTheBalloonAndWritesNothing) {
   SetPictureAllocationLimit(64 * 48 * 4 - 1);
-  CaptureRegion(services, window, {});
+  CaptureRegion(services, window, windowList, {});
   SetPictureAllocationLimit(SIZE_MAX);
   EXPECT_EQ(window.shown, 0);
   EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kRegionSaveFailed});

@@ -27,6 +27,7 @@ struct CaptureFixture : ::testing::Test {
   ScreenType screen;
   FakeNotifier notifier;
   FakeClipboard clipboard;
+  FakeWindowList windowList;
   CaptureServices services{screen, notifier, {profile, sys, *files}, clipboard};
 
   CaptureFixture() {

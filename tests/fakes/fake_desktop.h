@@ -9,6 +9,7 @@
 #include "fakes/fake_text.h"
 #include "platform/desktop.h"
 #include "platform/failure.h"
+#include "platform/window_list.h"
 
 namespace capzelt::test {
 
@@ -65,7 +66,20 @@ class FakeNotifier : public platform::Notifier {
 class FakeClipboard : public platform::Clipboard {
  public:
   std::vector<Bitmap> pictures;  // every picture put, oldest first
+  std::vector<std::string> texts;
   void PutPicture(const Bitmap& picture) override { pictures.push_back(picture); }
+  void PutText(const std::string& utf8) override { texts.push_back(utf8); }
+};
+
+// The top-level windows as listed, topmost first; counts the listings.
+class FakeWindowList : public platform::WindowList {
+ public:
+  std::vector<platform::TopLevelWindow> windows;
+  int listings = 0;
+  std::vector<platform::TopLevelWindow> TopLevelWindows() override {
+    ++listings;
+    return windows;
+  }
 };
 
 // A virtual screen whose pixel (x, y) has the colour (x, y, x ^ y) wherever a monitor shows it

@@ -34,8 +34,9 @@ MONITORS = ["主显示器", "鼠标所在的显示器", "所有显示器"]
 NOTIFY_SAVED = "保存后提示"
 MAGNIFIER = "区域截图时显示放大镜"
 EDIT = "区域截图后编辑"
+PICK = "区域截图时识别窗口"
 TAB_ORDER = ["path", "format", "name", "copy", "full", "hotkey", "window", "login", "monitors",
-             "notify", "magnifier", "edit", "ok", "cancel"]
+             "notify", "magnifier", "edit", "pick", "ok", "cancel"]
 START_AT_LOGIN = "开机时自动运行"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 APP_TITLE = "Capzelt by Morvane"  # the standard error box's caption
@@ -65,6 +66,7 @@ def controls(rows):
     one("notify", lambda r: r["cls"].lower() == "button" and r["text"] == NOTIFY_SAVED)
     one("magnifier", lambda r: r["cls"].lower() == "button" and r["text"] == MAGNIFIER)
     one("edit", lambda r: r["cls"].lower() == "button" and r["text"] == EDIT)
+    one("pick", lambda r: r["cls"].lower() == "button" and r["text"] == PICK)
     lists = sorted((r for r in kids if r["cls"].lower() == "combobox"),
                    key=lambda r: r["rect"][1])
     if len(lists) != 3:
@@ -73,11 +75,13 @@ def controls(rows):
     return found
 
 
-def ini_bytes(path, fmt, name, hotkey, copy=0, monitors=0, saved=0, magnifier=1, edit=0):
+def ini_bytes(path, fmt, name, hotkey, copy=0, monitors=0, saved=0, magnifier=1, edit=0,
+              pick=0):
     return (b"[Save]\r\nSavePath=" + path.encode("ascii") + b"\r\nPicFormat=%d\r\nNameFormat=%d"
             b"\r\nCopyToClipboard=%d\r\n[HotKey]\r\nRectHotKey=" % (fmt, name, copy)
             + hotkey.encode("ascii") + b"\r\n[Capture]\r\nMonitors=%d\r\n[Notify]\r\nSaved=%d"
-            b"\r\n[Region]\r\nMagnifier=%d\r\nEdit=%d\r\n" % (monitors, saved, magnifier, edit))
+            b"\r\n[Region]\r\nMagnifier=%d\r\nEdit=%d\r\nPickWindow=%d\r\n"
+            % (monitors, saved, magnifier, edit, pick))
 
 
 def ini_values(path):
@@ -437,30 +441,30 @@ class SettingsWindow(SettingsCase):
 
 class CaptureNoticeAndMagnifier(SettingsCase):
     """The drop-down for [Capture] Monitors and the check boxes for [Notify] Saved, and
-    [Region] Magnifier and Edit in the region group, below the older controls."""
+    [Region] Magnifier, Edit and PickWindow in the region group, below the older controls."""
 
-    def shows(self, monitors, saved, magnifier, edit):
+    def shows(self, monitors, saved, magnifier, edit, pick):
         c = self.controls()
         self.assertEqual((c["monitors"]["value"], c["monitors"]["text"]),
                          (monitors, MONITORS[monitors]))
-        self.assertEqual((c["notify"]["value"], c["magnifier"]["value"], c["edit"]["value"]),
-                         (saved, magnifier, edit))
+        self.assertEqual((c["notify"]["value"], c["magnifier"]["value"], c["edit"]["value"],
+                          c["pick"]["value"]), (saved, magnifier, edit, pick))
 
     def written(self):
         values = ini_values(self.app.ini)
         return [values.get(section, {}).get(key) for section, key in
                 (("Capture", "Monitors"), ("Notify", "Saved"), ("Region", "Magnifier"),
-                 ("Region", "Edit"))]
+                 ("Region", "Edit"), ("Region", "PickWindow"))]
 
     def test_ok_writes_them_and_an_unknown_monitors_value_shows_the_primary(self):
         h.write_ini(self.app.ini, {"Capture": {"Monitors": 7}, "Notify": {"Saved": 1},
-                                   "Region": {"Magnifier": 0, "Edit": 5}})
+                                   "Region": {"Magnifier": 0, "Edit": 5, "PickWindow": 3}})
         self.start_capzelt()
         c = self.open_settings()
-        self.shows(0, 1, 0, 1)
+        self.shows(0, 1, 0, 1, 1)
         self.s.click(*center(c["ok"]["rect"]))
         self.wait_settings(shown=False)
-        self.assertEqual(self.written(), ["0", "1", "0", "1"])
+        self.assertEqual(self.written(), ["0", "1", "0", "1", "1"])
 
         # Changed by keyboard, reached by Tab after the start-at-logon box.
         self.open_settings()
@@ -473,16 +477,16 @@ class CaptureNoticeAndMagnifier(SettingsCase):
             self.s.key(key, window=wid)
             self.wait_value("monitors", value, f"{MONITORS[value]} in the monitors list")
             self.assertEqual(self.controls()["monitors"]["text"], MONITORS[value])
-        for role, value in (("notify", 0), ("magnifier", 1), ("edit", 0)):
+        for role, value in (("notify", 0), ("magnifier", 1), ("edit", 0), ("pick", 0)):
             self.s.key("Tab", window=wid)
             self.wait_focus(role)
             self.s.key("space", window=wid)
             self.wait_value(role, value, f"the {role} box {'' if value else 'un'}checked")
         self.s.click(*center(self.controls()["ok"]["rect"]))
         self.wait_settings(shown=False)
-        self.assertEqual(self.written(), ["2", "0", "1", "0"])
+        self.assertEqual(self.written(), ["2", "0", "1", "0", "0"])
         self.open_settings()
-        self.shows(2, 0, 1, 0)
+        self.shows(2, 0, 1, 0, 0)
 
 
 class Layout(SettingsCase):
@@ -522,9 +526,9 @@ class Layout(SettingsCase):
                 self.assertFalse(meet(a, b), f"the groups at {a} and {b} overlap")
         c = controls(rows)
         region = next(r["rect"] for r in kids if r["text"] == "区域截图")
-        for role in ("magnifier", "edit"):
+        for role in ("magnifier", "edit", "pick"):
             self.assertTrue(inside(c[role]["rect"], region), f"{role} outside the region group")
-        below = ["login", "monitors", "notify", "magnifier", "edit", "ok"]
+        below = ["login", "monitors", "notify", "magnifier", "edit", "pick", "ok"]
         for upper, lower in zip(below, below[1:]):
             self.assertLessEqual(c[upper]["rect"][3], c[lower]["rect"][1], f"{lower} under {upper}")
         return window

@@ -48,7 +48,7 @@ TEST_F(Win32SettingsTest, RoundTripThroughTheIniFile) {
   EXPECT_EQ(test::ReadAll(ini),
             "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n"
             "[HotKey]\r\nRectHotKey=Shift+F5\r\n[Capture]\r\nMonitors=0\r\n[Notify]\r\nSaved=0\r\n"
-            "[Region]\r\nMagnifier=1\r\nEdit=0\r\n");
+            "[Region]\r\nMagnifier=1\r\nEdit=0\r\nPickWindow=0\r\n");
   s = ReadSettings(profile, sys);
   EXPECT_EQ(s.SavePath, L"D:\\Pics\\");
   EXPECT_EQ(s.PicFormat, -1);

@@ -102,16 +102,18 @@ TEST_F(SettingsTest, MonitorsSavedNoticeMagnifierAndEdit) {
   const struct {
     const char* ini;
     M monitors;
-    bool saved, magnifier, edit;
+    bool saved, magnifier, edit, pick = false;
   } cases[] = {
       {"", M::Primary, false, true, false},
       {"[Capture]\nMonitors=1\n[Notify]\nSaved=1\n[Region]\nMagnifier=0\nEdit=1\n", M::UnderPointer,
        true, false, true},
-      {"[Capture]\nMonitors=2\n[Notify]\nSaved=-3\n[Region]\nMagnifier=7\nEdit=-3\n", M::All, true,
-       true, true},
-      {"[Capture]\nMonitors=$2\n[Notify]\nSaved=0\n[Region]\nMagnifier=0x0\nEdit=0x0\n", M::All,
+      {"[Capture]\nMonitors=2\n[Notify]\nSaved=-3\n[Region]\nMagnifier=7\nEdit=-3\nPickWindow=-3\n",
+       M::All, true, true, true, true},
+      {"[Capture]\nMonitors=$2\n[Notify]\nSaved=0\n[Region]\nMagnifier=0x0\nEdit=0x0\nPickWindow=0x0\n",
+       M::All,
        false, false, false},
-      {"[Capture]\nMonitors=3\n[Notify]\nSaved=yes\n[Region]\nMagnifier=no\nEdit=yes\n", M::Primary,
+      {"[Capture]\nMonitors=3\n[Notify]\nSaved=yes\n[Region]\nMagnifier=no\nEdit=yes\nPickWindow=on\n",
+       M::Primary,
        false, true, false},
       {"[Capture]\nMonitors=-1\n[Notify]\nSaved=\n[Region]\nMagnifier=\nEdit=\n", M::Primary, false,
        true, false},
@@ -125,6 +127,7 @@ TEST_F(SettingsTest, MonitorsSavedNoticeMagnifierAndEdit) {
     EXPECT_EQ(s.NotifySaved, c.saved) << c.ini;
     EXPECT_EQ(s.Magnifier, c.magnifier) << c.ini;
     EXPECT_EQ(s.Edit, c.edit) << c.ini;
+    EXPECT_EQ(s.PickWindow, c.pick) << c.ini;
   }
   EXPECT_EQ(profile.writes, 0);
 }
@@ -189,12 +192,13 @@ TEST_F(SettingsTest, PathOutsideTheCodePageTurnsTheFileUnicode) {
 }
 
 TEST_F(SettingsTest, WritesUnchangedInOrder) {
-  WriteSettings(profile, sys, {L"D:\\Pics", -1, 1, true, "Ctrl+Alt+Q", 2, true, false, true});
+  WriteSettings(profile, sys, {L"D:\\Pics", -1, 1, true, "Ctrl+Alt+Q", 2, true, false, true, true});
   EXPECT_EQ(profile.files[kIni],
             "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n"
             "[HotKey]\r\nRectHotKey=Ctrl+Alt+Q\r\n[Capture]\r\nMonitors=2\r\n[Notify]\r\nSaved=1\r\n"
-            "[Region]\r\nMagnifier=0\r\nEdit=1\r\n");
+            "[Region]\r\nMagnifier=0\r\nEdit=1\r\nPickWindow=1\r\n");
   EXPECT_TRUE(Read().Edit);
+  EXPECT_TRUE(Read().PickWindow);
   EXPECT_TRUE(Read().CopyToClipboard);
   EXPECT_TRUE(Read().NotifySaved);
   EXPECT_EQ(Read().Monitors, MonitorChoice::All);
@@ -213,6 +217,7 @@ TEST_F(SettingsTest, WritesUnchangedInOrder) {
   EXPECT_EQ(s.Monitors, MonitorChoice::UnderPointer);
   EXPECT_TRUE(s.Magnifier);
   EXPECT_FALSE(s.Edit);
+  EXPECT_FALSE(s.PickWindow);
 }
 
 TEST_F(SettingsTest, RefusedWriteStopsAtThatKey) {

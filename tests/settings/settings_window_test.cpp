@@ -28,7 +28,7 @@ struct FakeControls : SettingsControls {
   bool copy = false;
   bool startAtLogin = false;
   int monitors = -1;
-  bool notifySaved = false, magnifier = false, edit = false;
+  bool notifySaved = false, magnifier = false, edit = false, pick = false;
   bool visible = true;
   TShortCut RectCaptureHotKey() override { return hotKey; }
   void SetRectCaptureHotKey(TShortCut c) override { hotKey = c; }
@@ -50,6 +50,8 @@ struct FakeControls : SettingsControls {
   void SetMagnifierChecked(bool c) override { magnifier = c; }
   bool EditChecked() override { return edit; }
   void SetEditChecked(bool c) override { edit = c; }
+  bool PickWindowChecked() override { return pick; }
+  void SetPickWindowChecked(bool c) override { pick = c; }
   void Hide() override { visible = false; }
 };
 
@@ -76,15 +78,15 @@ TEST_F(SettingsWindowTest, LoadsEveryValueKind) {
     int format, name;
     bool copy;
     int monitors;
-    bool notifySaved, magnifier, edit;
+    bool notifySaved, magnifier, edit, pick = false;
   } cases[] = {
       {"", 0xC058, "C:\\Apps\\Capzelt\\", 0, 0, false, 0, false, true, false},
       {"[Save]\nSavePath=D:\\Pics\nPicFormat=2\nNameFormat=1\nCopyToClipboard=1\n[HotKey]\n"
        "RectHotKey=Shift+Ctrl+F1\n[Capture]\nMonitors=2\n[Notify]\nSaved=1\n[Region]\nMagnifier=0\n"
-       "Edit=1\n",
-       0x6070, "D:\\Pics\\", 2, 1, true, 2, true, false, true},
+       "Edit=1\nPickWindow=1\n",
+       0x6070, "D:\\Pics\\", 2, 1, true, 2, true, false, true, true},
       {"[Save]\nPicFormat=-5\n[HotKey]\nRectHotKey=Ctrl + Alt + X\n[Capture]\nMonitors=1\n"
-       "[Notify]\nSaved=x\n[Region]\nMagnifier=x\nEdit=x\n",
+       "[Notify]\nSaved=x\n[Region]\nMagnifier=x\nEdit=x\nPickWindow=x\n",
        0, "C:\\Apps\\Capzelt\\", -1, 0, false, 1, false, true, false},
       // a Monitors value the window does not know shows the primary monitor
       {"[Capture]\nMonitors=3\n", 0xC058, "C:\\Apps\\Capzelt\\", 0, 0, false, 0, false, true, false},
@@ -103,6 +105,7 @@ TEST_F(SettingsWindowTest, LoadsEveryValueKind) {
     EXPECT_EQ(controls.notifySaved, c.notifySaved) << c.ini;
     EXPECT_EQ(controls.magnifier, c.magnifier) << c.ini;
     EXPECT_EQ(controls.edit, c.edit) << c.ini;
+    EXPECT_EQ(controls.pick, c.pick) << c.ini;
   }
   EXPECT_TRUE(hotKeyService.registered.empty());  // loading registers nothing
 }
@@ -119,13 +122,13 @@ TEST_F(SettingsWindowTest, OkWritesTheControlsUnchanged) {
   } cases[] = {
       {"", 1, 0, false, 0xC058, 0, false, true, false,
        "[Save]\r\nSavePath=\r\nPicFormat=1\r\nNameFormat=0\r\nCopyToClipboard=0\r\n[HotKey]\r\nRectHotKey=Ctrl+Alt+X\r\n"
-       "[Capture]\r\nMonitors=0\r\n[Notify]\r\nSaved=0\r\n[Region]\r\nMagnifier=1\r\nEdit=0\r\n"},
+       "[Capture]\r\nMonitors=0\r\n[Notify]\r\nSaved=0\r\n[Region]\r\nMagnifier=1\r\nEdit=0\r\nPickWindow=0\r\n"},
       {"D:\\Pics", -1, 1, true, 0x6070, 2, true, false, true,
        "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n[HotKey]\r\nRectHotKey=Shift+Ctrl+F1\r\n"
-       "[Capture]\r\nMonitors=2\r\n[Notify]\r\nSaved=1\r\n[Region]\r\nMagnifier=0\r\nEdit=1\r\n"},
+       "[Capture]\r\nMonitors=2\r\n[Notify]\r\nSaved=1\r\n[Region]\r\nMagnifier=0\r\nEdit=1\r\nPickWindow=1\r\n"},
       {"rel", 2, 1, false, 0, 1, false, false, false,
        "[Save]\r\nSavePath=rel\r\nPicFormat=2\r\nNameFormat=1\r\nCopyToClipboard=0\r\n[HotKey]\r\nRectHotKey=\r\n"
-       "[Capture]\r\nMonitors=1\r\n[Notify]\r\nSaved=0\r\n[Region]\r\nMagnifier=0\r\nEdit=0\r\n"},
+       "[Capture]\r\nMonitors=1\r\n[Notify]\r\nSaved=0\r\n[Region]\r\nMagnifier=0\r\nEdit=0\r\nPickWindow=0\r\n"},
   };
   for (const auto& c : cases) {
     profile.files.clear();
@@ -134,7 +137,7 @@ TEST_F(SettingsWindowTest, OkWritesTheControlsUnchanged) {
     controls.copy = c.copy;
     controls.hotKey = c.hotKey;
     controls.monitors = c.monitors, controls.notifySaved = c.notifySaved;
-    controls.magnifier = c.magnifier, controls.edit = c.edit;
+    controls.magnifier = c.magnifier, controls.edit = c.edit, controls.pick = c.edit;
     SaveSettings(controls, services, registerHotKeys);
     EXPECT_EQ(profile.files[kIni], c.expected);
     EXPECT_FALSE(controls.visible);

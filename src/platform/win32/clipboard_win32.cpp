@@ -1,6 +1,9 @@
 #include "platform/win32/clipboard_win32.h"
 
+#include <cstring>
+
 #include "image/clipboard_dib.h"
+#include "platform/win32/text_win32.h"
 
 namespace capzelt::platform {
 
@@ -16,6 +19,26 @@ void Win32Clipboard::PutPicture(const Bitmap& picture) {
     if (!locked.bytes()) return GiveUp();
     WritePackedDib(picture, static_cast<uint8_t*>(locked.bytes()));
   }
+  Put(CF_DIB);
+}
+
+void Win32Clipboard::PutText(const std::string& utf8) {
+  timer_.Stop();
+  waiting_.Reset();
+  const std::wstring text = win32::WideFromUtf8(utf8);
+  const size_t size = (text.size() + 1) * sizeof(wchar_t);
+  waiting_.Reset(GlobalAlloc(GMEM_MOVEABLE, size));
+  if (!waiting_) return GiveUp();
+  {
+    const win32::LockedMemory locked(waiting_.Get());
+    if (!locked.bytes()) return GiveUp();
+    std::memcpy(locked.bytes(), text.c_str(), size);
+  }
+  Put(CF_UNICODETEXT);
+}
+
+void Win32Clipboard::Put(UINT format) {
+  format_ = format;
   if (TryPut()) return;
   retriesLeft_ = kRetries;
   if (!timer_.Start(kRetryMs)) GiveUp();
@@ -35,7 +58,7 @@ bool Win32Clipboard::TryPut() {
   if (!clipboard.IsOpen()) return false;  // another program has it open
   // Emptied first in any case: should the picture not get there, nobody pastes an older one
   // believing it the new capture.
-  const bool put = EmptyClipboard() && SetClipboardData(CF_DIB, waiting_.Get());
+  const bool put = EmptyClipboard() && SetClipboardData(format_, waiting_.Get());
   if (put) waiting_.Detach();  // the system's now
   return put;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Pictures to the clipboard as CF_DIB, rendered at once. Another program may hold the clipboard
+// Pictures to the clipboard as CF_DIB and text as CF_UNICODETEXT, rendered at once. Another program may hold the clipboard
 // open for a moment: then the copy is tried again by a timer of the owner window, so the
 // message loop never waits, for about half a second.
 #include <windows.h>
@@ -23,17 +23,20 @@ class Win32Clipboard : public Clipboard {
 
   // A newer picture replaces one that still waits for the clipboard.
   void PutPicture(const Bitmap& picture) override;
+  void PutText(const std::string& utf8) override;
   UINT_PTR timerId() const { return timer_.id(); }
   void Retry();
 
  private:
-  bool TryPut();  // true once the clipboard holds the waiting picture
+  void Put(UINT format);  // what waits, once it is filled
+  bool TryPut();  // true once the clipboard holds what waits
   void GiveUp();
 
   HWND owner_;
   win32::Timer timer_;
   std::function<void()> failed_;
   win32::GlobalMemory waiting_;
+  UINT format_ = CF_DIB;
   int retriesLeft_ = 0;
 };
 

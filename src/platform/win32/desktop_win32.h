@@ -9,6 +9,7 @@
 #include "platform/desktop.h"
 #include "platform/win32/handles_win32.h"
 #include "platform/window_info.h"
+#include "platform/window_list.h"
 
 namespace capzelt::platform {
 
@@ -37,6 +38,11 @@ class Win32Screen : public Screen {
 class Win32WindowInfo : public WindowInfo {
  public:
   bool ForegroundWindow(Rect& rect, std::optional<Rect>& visibleFrame, bool& zoomed) override;
+};
+
+class Win32WindowList : public WindowList {
+ public:
+  std::vector<TopLevelWindow> TopLevelWindows() override;
 };
 
 }  // namespace capzelt::platform
