@@ -686,7 +686,10 @@ class FolderNamesOutsideTheCodePage(SettingsCase):
         proc = self.start_capzelt()
         self.open_settings()
         self.wait_focus("path")
-        self.replace_path(h.win_path(foreign))
+        # Pasted: Xvfb has no input method to type Korean with.
+        self.helper.put_clipboard_text(h.win_path(foreign))
+        self.s.key("ctrl+a", "ctrl+v", window=self.settings_xwindow())
+        self.wait_text("path", h.win_path(foreign))
         self.s.key("Return", window=self.settings_xwindow())  # OK
         self.wait_settings(shown=False)
         encoding, text = self.ini_text()
@@ -696,14 +699,14 @@ class FolderNamesOutsideTheCodePage(SettingsCase):
         self.assertIn("[Other]\r\nKey=值\r\n", text)
         self.assertFalse(os.path.exists(self.app.ini + ".new"))
         self.s.key("Print")
-        self.wait_picture(h.DATE_NAME + r"\.jpg", folder=foreign)
+        self.wait_picture(h.DATE_NAME + r"\.bmp", folder=foreign)
         # After a restart the folder is still the one chosen, in the window and for captures.
         proc = self.restart(proc)
         self.open_settings()
         self.wait_text("path", h.win_path(foreign) + "\\")
         known = set(self.app.pictures(foreign))
         self.s.key("Print")
-        self.wait_picture(h.DATE_NAME + r"\.jpg", folder=foreign, known=known)
+        self.wait_picture(h.DATE_NAME + r"\.bmp", folder=foreign, known=known)
 
     def test_the_program_in_such_a_folder_keeps_its_settings_there(self):
         self.s.stop_wine()

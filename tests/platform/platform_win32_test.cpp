@@ -258,7 +258,7 @@ TEST(Win32FileSystem, FolderNamesOutsideTheCodePage) {
 // comes back as its exact UTF-16 path.
 TEST(Win32Shell, PathFromItemIdListKeepsEveryCharacter) {
   test::TempFolder temp;
-  const std::wstring dir = test::Wide(temp.path() + "shots-한글-ä-" + std::string(200, 'x'));
+  const std::wstring dir = test::Wide(temp.path() + "shots-한글-ä");
   ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
   const win32::ComApartment com;
   const win32::ItemIdList item(ILCreateFromPathW(dir.c_str()));

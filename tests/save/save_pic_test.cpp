@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <set>
 
@@ -135,6 +137,22 @@ TEST_F(SavePicTest, TellsThePathOfTheFileItWrote) {
   std::wstring path = L"unset";
   EXPECT_FALSE(SavePicture(picture, ReadSettings(profile, sys), {profile, sys, *files}, &path));
   EXPECT_EQ(path, L"unset");
+}
+
+TEST_F(SavePicTest, FolderNameOutsideAnyCodePage) {
+  const std::string folder = temp.path() + "shots-한글-ä\\";  // UTF-8 here, UTF-16 in the program
+  profile.unicodeFiles.insert(temp.path() + "Capzelt.ini");
+  for (const char* name : {"0", "1"}) {
+    Configure(folder, "1", name);
+    ASSERT_TRUE(Save(picture)) << name;
+  }
+  for (const char* file : {"2024-03-07_09-05-02.bmp", "Capzelt_1.bmp"}) {
+    std::string path = folder + file;
+#ifndef _WIN32
+    std::replace(path.begin(), path.end(), '\\', '/');
+#endif
+    EXPECT_TRUE(fs::exists(fs::u8path(path))) << file;
+  }
 }
 
 TEST_F(SavePicTest, DateNameIsZeroFilled) {

@@ -132,6 +132,31 @@ TEST_F(SettingsTest, MonitorsSavedNoticeMagnifierAndEdit) {
   EXPECT_EQ(profile.writes, 0);
 }
 
+TEST_F(SettingsTest, RegionEditAndPickWindowAreOffUnlessANonZeroNumber) {
+  const struct {
+    const char* ini;
+    bool edit, pickWindow;
+  } cases[] = {
+      {"", false, false},
+      {"[Region]\nEdit=1\nPickWindow=-2\n", true, true},
+      {"[Region]\nEdit=0\nPickWindow=$0\n", false, false},
+      {"[Region]\nEdit=on\nPickWindow=1x\n", false, false},
+      {"[region]\nedit=0x10\n", true, false},
+  };
+  for (const auto& c : cases) {
+    SetIni(c.ini);
+    const Settings s = ReadSettings(profile, sys, kRegionKeys);
+    EXPECT_EQ(s.Edit, c.edit) << c.ini;
+    EXPECT_EQ(s.PickWindow, c.pickWindow) << c.ini;
+  }
+  // A read of other keys leaves them alone.
+  SetIni("[Region]\nEdit=1\nPickWindow=1\n");
+  profile.reads.clear();
+  const Settings s = ReadSettings(profile, sys, kSaveKeys);
+  EXPECT_FALSE(s.Edit);
+  EXPECT_EQ(profile.reads.count("Region/Edit"), 0u);
+}
+
 TEST_F(SettingsTest, TrailByteBackslashIsNoSeparator) {
   // 0x95 0x5C is one GBK character whose second byte is "\"; the profile hands it over as one
   // UTF-16 character, so the separator is appended.

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cwctype>
 
+#include "platform/utf8.h"
+
 namespace capzelt::platform {
 
 namespace {
@@ -43,50 +45,9 @@ class PosixFile : public OutputFile {
 }  // namespace
 
 std::string PosixFileSystem::Native(const std::wstring& path) {
-  // wchar_t is 32 bits here, so a UTF-16 path arrives one code unit per wchar_t: pairs are
-  // joined before they are encoded.
-  std::string out;
-  for (size_t i = 0; i < path.size(); ++i) {
-    uint32_t c = uint32_t(path[i]) & 0xFFFF;
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < path.size() && (uint32_t(path[i + 1]) & 0xFC00) == 0xDC00)
-      c = 0x10000 + ((c - 0xD800) << 10) + ((uint32_t(path[++i]) & 0xFFFF) - 0xDC00);
-    if (c == '\\') c = '/';
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::wstring PosixFileSystem::Wide(const std::string& native) {
-  std::wstring out;
-  for (size_t i = 0; i < native.size();) {
-    const unsigned char b = static_cast<unsigned char>(native[i]);
-    const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-    uint32_t c = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + size_t(k) < native.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(native[i + size_t(k)]) & 0x3F);
-    i += size_t(extra) + 1;
-    if (c >= 0x10000) {
-      out += wchar_t(0xD800 + ((c - 0x10000) >> 10));
-      out += wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += wchar_t(c);
-    }
-  }
-  return out;
+  std::string p = Utf8FromUtf16(path);
+  std::replace(p.begin(), p.end(), '\\', '/');
+  return p;
 }
 
 bool PosixFileSystem::IsFolder(const std::wstring& path) {
@@ -105,7 +66,7 @@ std::vector<std::wstring> PosixFileSystem::ListFiles(const std::wstring& folder,
   DIR* d = ::opendir(dir.c_str());
   if (!d) return names;
   while (const dirent* e = ::readdir(d)) {
-    const std::wstring name = Wide(e->d_name);
+    const std::wstring name = Utf16FromUtf8(e->d_name);
     if (name.size() < prefix.size() ||
         !std::equal(prefix.begin(), prefix.end(), name.begin(), [](wchar_t a, wchar_t b) {
           return std::towlower(wint_t(a)) == std::towlower(wint_t(b));

@@ -8,7 +8,6 @@ namespace capzelt::platform {
 class PosixFileSystem : public FileSystem {
  public:
   static std::string Native(const std::wstring& path);  // "\" -> "/", UTF-8
-  static std::wstring Wide(const std::string& native);  // a UTF-8 name as UTF-16
   bool IsFolder(const std::wstring& path) override;
   bool CreateFolder(const std::wstring& path) override;
   std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& prefix) override;
