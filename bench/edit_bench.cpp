@@ -14,6 +14,8 @@
 // shapes against the same without. The lettering comes from a fake painter.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstring>
 
@@ -28,6 +30,12 @@ namespace {
 
 constexpr int kWidth = 3840, kHeight = 2160;
 constexpr Rect kSelection{200, 150, 200 + 1920, 150 + 1080};
+
+double ThreadCpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 const Bitmap& Desktop() {
   static const Bitmap picture = MakeScreenPicture(kWidth, kHeight);
@@ -56,11 +64,12 @@ void BM_EditMove(benchmark::State& state) {
   auto overlay = EditedOverlay(Desktop(), OneMonitor(), text, kSelection);
   Bitmap surface(kWidth, kHeight, 32);
   GestureReplay replay(*overlay, kSelection, gesture);
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   size_t rects = 0, pixels = 0;
   int i = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double startCpu = ThreadCpuMs();
     replay.Move(i++);
     for (const Rect& r : overlay->TakeDirtyRects()) {
       Blit(overlay->Display(), r, 0, 0, surface);
@@ -71,11 +80,15 @@ void BM_EditMove(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                            start)
                      .count());
+    cpu.push_back(ThreadCpuMs() - startCpu);
   }
   state.SetLabel(GestureName(gesture));
   state.counters["median_ms"] = Percentile(ms, 0.5);
   state.counters["p99_ms"] = Percentile(ms, 0.99);
   state.counters["max_ms"] = Percentile(ms, 1.0);
+  // The machine is shared: the CPU time of the same moves shows what the load added.
+  state.counters["cpu_median_ms"] = Percentile(cpu, 0.5);
+  state.counters["cpu_p99_ms"] = Percentile(cpu, 0.99);
   state.counters["rects_per_move"] = double(rects) / double(i);
   state.counters["dirty_px_per_move"] = double(pixels) / double(i);
 }
