@@ -251,10 +251,14 @@ void Editor::ChooseTool(Tool tool) {
 
 void Editor::SetSelection(const Rect& s) {
   if (s == selection_) return;
-  Dirty(Handles::Bounds(selection_, toolbar_.dpi));
+  // Inside both the old and the new selection nothing changes (the shapes stay where they were
+  // drawn, the frame and the handles lie outside): only the strips around it are repainted, not
+  // the whole selection at every move of a drag.
+  const Rect kept = selection_.Intersect(s);
+  for (const Rect& r : Handles::Bounds(selection_, toolbar_.dpi).Subtract(kept)) Dirty(r);
   selection_ = s;
   Relayout();
-  Dirty(Handles::Bounds(selection_, toolbar_.dpi));
+  for (const Rect& r : Handles::Bounds(selection_, toolbar_.dpi).Subtract(kept)) Dirty(r);
 }
 
 void Editor::Relayout() {

@@ -48,6 +48,25 @@ bool Covers(const std::vector<Rect>& dirty, const Rect& r) {
   return false;
 }
 
+// Every pixel of `r` lies in one of the dirty rectangles or in `except`.
+bool CoveredTogether(const std::vector<Rect>& dirty, const Rect& r, const Rect& except = {}) {
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      if (except.Contains(x, y)) continue;
+      if (!Covers(dirty, {x, y, x + 1, y + 1})) return false;
+    }
+  return true;
+}
+
+// A change of the selection repaints what changed around it and nothing of what stays inside
+// both the old and the new selection.
+void ExpectSelectionRepaint(const Editor::Reply& r, const Rect& before, const Rect& after) {
+  const Rect kept = before.Intersect(after);
+  EXPECT_TRUE(CoveredTogether(r.dirty, Handles::Bounds(before, 96), kept));
+  EXPECT_TRUE(CoveredTogether(r.dirty, Handles::Bounds(after, 96), kept));
+  for (const Rect& d : r.dirty) EXPECT_TRUE(d.Intersect(kept).Empty()) << Str(d);
+}
+
 TEST(Editor, PressDragReleaseDrawsARectangleInTheChosenColourAndWidth) {
   Editor e = MakeEditor({2, 2});
   e.Key('R', kNone);
@@ -238,8 +257,7 @@ TEST(Editor, HandleDragResizesWithTheMagnifierAndRepaintsOldAndNewPlaces) {
   EXPECT_EQ(e.CursorAt({903, 603}), Cursor::SizeNWSE);
   const Editor::Reply r = e.Move({953, 653}, kNone);
   EXPECT_EQ(Str(e.selection()), "500,300,950,650");
-  EXPECT_TRUE(Covers(r.dirty, Handles::Bounds(kSelection, 96)));
-  EXPECT_TRUE(Covers(r.dirty, Handles::Bounds(e.selection(), 96)));
+  ExpectSelectionRepaint(r, kSelection, e.selection());
   EXPECT_TRUE(Covers(r.dirty, oldToolbar));
   EXPECT_TRUE(Covers(r.dirty, e.toolbar().area));
   EXPECT_TRUE(Covers(r.dirty, oldReadout));
@@ -266,7 +284,10 @@ TEST(Editor, DragInsideMovesTheSelectionInsideTheAreaShapesStayPut) {
   Drag(e, {600, 400}, {600, 400});
   e.Key('N', kNone);
   EXPECT_EQ(e.CursorAt({600, 400}), Cursor::Move);
-  Drag(e, {600, 400}, {650, 380});
+  e.Press(Editor::Button::Left, {600, 400}, kNone);
+  ExpectSelectionRepaint(e.Move({603, 402}, kNone), kSelection, {503, 302, 903, 602});
+  e.Move({650, 380}, kNone);
+  e.Release(Editor::Button::Left, {650, 380}, kNone);
   EXPECT_EQ(Str(e.selection()), "550,280,950,580");
   Drag(e, {600, 400}, {-2000, 5000});
   EXPECT_EQ(Str(e.selection()), "0,780,400,1080");
