@@ -110,9 +110,9 @@ class RegionOverlay {
   markup::Style EditStyle() const { return editor_ ? editor_->style() : style_; }
 
   // What is painted over Display(), in this order, each a picture and where it goes: the
-  // outline of the window a click would take (its four sides), the magnifier at the pointer, while dragging or editing the selection's size beside it, and
-  // while editing the toolbar. Never part of Display(); their old and new places are among the
-  // dirty rectangles.
+  // outline of the window a click would take (its four sides), the magnifier at the pointer,
+  // while dragging or editing the selection's size beside it, and while editing the toolbar.
+  // Never part of Display(); their old and new places are among the dirty rectangles.
   struct Layer {
     Rect area;
     const Bitmap* picture;
