@@ -111,41 +111,47 @@ bool Win32WindowInfo::ForegroundWindow(Rect& rect, std::optional<Rect>& visibleF
   return true;
 }
 
+namespace {
+
+struct WindowWalk {
+  DWORD self;
+  std::vector<TopLevelWindow> found;
+};
+
+// A named stdcall function, not a lambda: the i686 build cannot pass a lambda as WNDENUMPROC.
+BOOL CALLBACK AddTopLevelWindow(HWND w, LPARAM data) {
+  auto& walk = *reinterpret_cast<WindowWalk*>(data);
+  if (!IsWindowVisible(w) || IsIconic(w)) return TRUE;
+  if (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT) return TRUE;
+  // Windows on another virtual desktop and suspended store apps are cloaked: visible to the
+  // system, not on the screen. Wine answers E_NOTIMPL: then none is.
+  BOOL cloaked = FALSE;
+  if (FAILED(DwmGetWindowAttribute(w, DWMWA_CLOAKED, &cloaked, sizeof cloaked))) cloaked = FALSE;
+  if (cloaked) return TRUE;
+  wchar_t cls[64] = L"";
+  GetClassNameW(w, cls, 64);
+  // The shell's desktop, behind every window: where it shows, the monitor is outlined.
+  if (!wcscmp(cls, L"Progman") || !wcscmp(cls, L"WorkerW")) return TRUE;
+  DWORD process = 0;
+  GetWindowThreadProcessId(w, &process);
+  if (process == walk.self && wcscmp(cls, L"CapzeltPin") != 0) return TRUE;
+  RECT r;
+  if (!GetWindowRect(w, &r)) return TRUE;
+  TopLevelWindow window{win32::FromRECT(r), std::nullopt};
+  RECT frame;
+  if (SUCCEEDED(DwmGetWindowAttribute(w, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame)))
+    window.visibleFrame = win32::FromRECT(frame);
+  walk.found.push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
 // Only calls that read what the system keeps of a window: none sends it a message, so a hung
 // program cannot stall the overlay.
 std::vector<TopLevelWindow> Win32WindowList::TopLevelWindows() {
-  struct Walk {
-    DWORD self;
-    std::vector<TopLevelWindow> found;
-  } walk{GetCurrentProcessId(), {}};
-  EnumWindows(
-      [](HWND w, LPARAM data) -> BOOL {
-        auto& walk = *reinterpret_cast<Walk*>(data);
-        if (!IsWindowVisible(w) || IsIconic(w)) return TRUE;
-        if (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT) return TRUE;
-        // Windows on another virtual desktop and suspended store apps are cloaked: visible to
-        // the system, not on the screen. Wine answers E_NOTIMPL: then none is.
-        BOOL cloaked = FALSE;
-        if (FAILED(DwmGetWindowAttribute(w, DWMWA_CLOAKED, &cloaked, sizeof cloaked)))
-          cloaked = FALSE;
-        if (cloaked) return TRUE;
-        wchar_t cls[64] = L"";
-        GetClassNameW(w, cls, 64);
-        // The shell's desktop, behind every window: where it shows, the monitor is outlined.
-        if (!wcscmp(cls, L"Progman") || !wcscmp(cls, L"WorkerW")) return TRUE;
-        DWORD process = 0;
-        GetWindowThreadProcessId(w, &process);
-        if (process == walk.self && wcscmp(cls, L"CapzeltPin") != 0) return TRUE;
-        RECT r;
-        if (!GetWindowRect(w, &r)) return TRUE;
-        TopLevelWindow window{win32::FromRECT(r), std::nullopt};
-        RECT frame;
-        if (SUCCEEDED(DwmGetWindowAttribute(w, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame)))
-          window.visibleFrame = win32::FromRECT(frame);
-        walk.found.push_back(window);
-        return TRUE;
-      },
-      LPARAM(&walk));
+  WindowWalk walk{GetCurrentProcessId(), {}};
+  EnumWindows(AddTopLevelWindow, LPARAM(&walk));
   return walk.found;
 }
 
