@@ -100,12 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(s.NameFormat == 0 || s.NameFormat == 1, "NameFormat %d", s.NameFormat);
 
     // The exact values.
+    // Half a double-byte character at the end is dropped as the value is decoded; then an
+    // empty value is the program's folder, and one that does not end in a "\\" gets one.
     std::string path = rawPath;
+    if (EndsInLoneLeadByte(path, doubleByte)) path.pop_back();
     if (path.empty()) path = folder;
-    else if (!EndsInOwnBackslash(path, doubleByte)) {
-      if (EndsInLoneLeadByte(path, doubleByte)) path.pop_back();
-      path += '\\';
-    }
+    else if (!EndsInOwnBackslash(path, doubleByte)) path += '\\';
     FUZZ_CHECK(s.SavePath == profile.Decode(path), "SavePath \"%s\", expected \"%s\" (doubleByte %d)",
                shownPath.c_str(), path.c_str(), doubleByte);
     const int32_t pic = fuzzref::ReferenceIniInteger(rawPic).value_or(0);

@@ -38,7 +38,7 @@ enum : UINT {
 
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
-constexpr int kClientWidth = 300, kClientHeight = 500;  // at 96 dpi
+constexpr int kClientWidth = 300, kClientHeight = 478;  // at 96 dpi
 
 enum class Kind { Group, Label, Edit, ReadOnlyEdit, DropDown, CheckBox, HotKey, Button, OkButton };
 
@@ -72,7 +72,7 @@ constexpr Items ItemsOf(const char* const (&list)[N]) {
 }
 
 // The group boxes' top left corners; what they hold is placed from there.
-constexpr int kKeysX = 5, kKeysY = 4, kSaveX = 5, kSaveY = 131, kRegionX = 5, kRegionY = 370;
+constexpr int kKeysX = 5, kKeysY = 4, kSaveX = 5, kSaveY = 131, kRegionX = 5, kRegionY = 362;
 // The path box and its "..." button share the width of the other boxes.
 constexpr int kFieldWidth = 177, kPathButtonWidth = 21, kPathBoxWidth = kFieldWidth - kPathButtonWidth;
 
@@ -128,20 +128,20 @@ void SettingsWindow::CreateControls() {
       // Below both groups, the check boxes in line with the groups' labels.
       {Kind::CheckBox, texts::kStartAtLogin, kKeysX + 8, 292, 200, 17, kStartAtLogin,
        &SettingsWindow::startAtLogin_, {}},
-      {Kind::Label, texts::kMonitorsLabel, kKeysX + 8, 322, 60, 13, 0, nullptr, {}},
-      {Kind::DropDown, "", kKeysX + 80, 318, 177, 120, kMonitorsComboBox,
+      {Kind::Label, texts::kMonitorsLabel, kKeysX + 8, 318, 60, 13, 0, nullptr, {}},
+      {Kind::DropDown, "", kKeysX + 80, 314, 177, 120, kMonitorsComboBox,
        &SettingsWindow::monitors_, ItemsOf(texts::kMonitorChoices)},
-      {Kind::CheckBox, texts::kNotifySaved, kKeysX + 8, 346, 200, 17, kNotifySavedCheck,
+      {Kind::CheckBox, texts::kNotifySaved, kKeysX + 8, 340, 200, 17, kNotifySavedCheck,
        &SettingsWindow::notifySaved_, {}},
-      {Kind::Group, texts::kRegionBox, kRegionX, kRegionY, 289, 88, 0, nullptr, {}},
-      {Kind::CheckBox, texts::kMagnifier, kRegionX + 8, kRegionY + 20, 240, 17, kMagnifierCheck,
+      {Kind::Group, texts::kRegionBox, kRegionX, kRegionY, 289, 74, 0, nullptr, {}},
+      {Kind::CheckBox, texts::kMagnifier, kRegionX + 8, kRegionY + 17, 240, 17, kMagnifierCheck,
        &SettingsWindow::magnifier_, {}},
-      {Kind::CheckBox, texts::kEdit, kRegionX + 8, kRegionY + 42, 240, 17, kEditCheck,
+      {Kind::CheckBox, texts::kEdit, kRegionX + 8, kRegionY + 36, 240, 17, kEditCheck,
        &SettingsWindow::edit_, {}},
-      {Kind::CheckBox, texts::kPickWindow, kRegionX + 8, kRegionY + 64, 240, 17, kPickWindowCheck,
+      {Kind::CheckBox, texts::kPickWindow, kRegionX + 8, kRegionY + 55, 240, 17, kPickWindowCheck,
        &SettingsWindow::pickWindow_, {}},
-      {Kind::OkButton, texts::kOk, 16, 466, 75, 25, kOk, nullptr, {}},
-      {Kind::Button, texts::kCancel, 208, 466, 75, 25, kCancel, nullptr, {}},
+      {Kind::OkButton, texts::kOk, 16, 444, 75, 25, kOk, nullptr, {}},
+      {Kind::Button, texts::kCancel, 208, 444, 75, 25, kCancel, nullptr, {}},
   };
 
   const UINT dpi = GetDpiForWindow(hwnd());
