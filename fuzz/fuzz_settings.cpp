@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The exact values.
     // Half a double-byte character at the end is dropped as the value is decoded; then an
-    // empty value is the program's folder, and one that does not end in a "\\" gets one.
+    // empty value is the program's folder, and one that does not end in a "\" gets one.
     std::string path = rawPath;
     if (EndsInLoneLeadByte(path, doubleByte)) path.pop_back();
     if (path.empty()) path = folder;
