@@ -126,10 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "the settings file changed while reading");
 
     // Written back to a new file, the settings read back unchanged (SavePath as long as the
-    // store keeps it whole: values are cut at 2047 bytes).
-    if (s.SavePath.size() <= 2047) {
-      capzelt::test::FakeProfile fresh;
-      fresh.doubleByte = doubleByte;
+    // store keeps it whole: values are cut at 2047 units, bytes in a file of the code page,
+    // UTF-16 characters once a path outside the code page has made the file Unicode).
+    capzelt::test::FakeProfile fresh;
+    fresh.doubleByte = doubleByte;
+    std::string encoded;
+    if (fresh.Encode(s.SavePath, encoded) ? encoded.size() <= 2047 : s.SavePath.size() <= 2047) {
       capzelt::WriteSettings(fresh, sys, {s.SavePath, s.PicFormat, s.NameFormat, s.CopyToClipboard,
                                           s.RectHotKey, 0, s.NotifySaved});
       const capzelt::Settings again = capzelt::ReadSettings(fresh, sys);

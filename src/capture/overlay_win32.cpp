@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <imm.h>
 
+#include <cwchar>
 #include <utility>
 #include <vector>
 
@@ -63,8 +64,12 @@ void RegionOverlayWindow::ShowModal(RegionOverlay& overlay, const Rect& area) {
   // Hidden, not destroyed: the next overlay opens sooner in a window that exists. The pixels it
   // showed belong to the overlay and go with it.
   ShowWindow(hwnd(), SW_HIDE);
-  // The window the user worked in before gets the keys again.
-  if (before && before != hwnd() && IsWindow(before)) SetForegroundWindow(before);
+  // The window the user worked in before gets the keys again; not the taskbar, which would
+  // come up over a full-screen program.
+  wchar_t cls[16] = L"";
+  if (before && before != hwnd() && IsWindow(before) && GetForegroundWindow() != before &&
+      GetClassNameW(before, cls, 16) && wcscmp(cls, L"Shell_TrayWnd") != 0)
+    SetForegroundWindow(before);
 }
 
 // One tool per toolbar button, made anew when the toolbar moves; none once the overlay closes.

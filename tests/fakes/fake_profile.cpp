@@ -71,8 +71,10 @@ std::string FakeProfile::Read(const std::wstring& file, const std::string& secti
   int keyLine, end;
   if (Find(lines, section, key, keyLine, end) < 0 || keyLine < 0) return def;
   const std::string& line = lines[keyLine];
-  std::string value = Trim(line.substr(line.find('=') + 1));
-  return value.substr(0, 2047);
+  const std::string value = Trim(line.substr(line.find('=') + 1));
+  // The system cuts values at 2047 characters of the file's own kind: bytes in a file of the
+  // code page, UTF-16 characters in a Unicode one (held as UTF-8 here).
+  return unicodeFiles.count(Utf8(file)) ? Utf8(Wide(value).substr(0, 2047)) : value.substr(0, 2047);
 }
 
 bool FakeProfile::Write(const std::wstring& wideFile, const std::string& section,
