@@ -4,7 +4,6 @@
 #include <commctrl.h>
 #include <imm.h>
 
-#include <cwchar>
 #include <utility>
 #include <vector>
 
@@ -23,7 +22,6 @@ void RegionOverlayWindow::ShowModal(RegionOverlay& overlay, const Rect& area) {
   area_ = area;
   stepTrail_.clear();
   tipsArea_ = {};
-  const HWND before = GetForegroundWindow();
   if (!hwnd()) {
     Create({L"TForm2", nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32515)),  // IDC_CROSS
             nullptr, CS_DBLCLKS},
@@ -32,8 +30,6 @@ void RegionOverlayWindow::ShowModal(RegionOverlay& overlay, const Rect& area) {
     // The one-key tools must never start an input method's composition: the overlay has no
     // input context; the text's control gets one of its own.
     ImmAssociateContextEx(hwnd(), nullptr, 0);
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                               0, 0, 0, 0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
   } else {
     // Hidden since the last overlay; the monitors may be others now.
     if (!SetWindowPos(hwnd(), HWND_TOPMOST, area.left, area.top, area.Width(), area.Height(),
@@ -64,19 +60,20 @@ void RegionOverlayWindow::ShowModal(RegionOverlay& overlay, const Rect& area) {
   // Hidden, not destroyed: the next overlay opens sooner in a window that exists. The pixels it
   // showed belong to the overlay and go with it.
   ShowWindow(hwnd(), SW_HIDE);
-  // The window the user worked in before gets the keys again; not the taskbar, which would
-  // come up over a full-screen program.
-  wchar_t cls[16] = L"";
-  if (before && before != hwnd() && IsWindow(before) && GetForegroundWindow() != before &&
-      GetClassNameW(before, cls, 16) && wcscmp(cls, L"Shell_TrayWnd") != 0)
-    SetForegroundWindow(before);
+
 }
 
 // One tool per toolbar button, made anew when the toolbar moves; none once the overlay closes.
 void RegionOverlayWindow::UpdateTips() {
   const markup::Editor* editor = overlay_ ? overlay_->Editor() : nullptr;
   const Rect area = editor ? editor->toolbar().area : Rect{};
-  if (!tooltip_ || area == tipsArea_) return;
+  if (area == tipsArea_) return;
+  // Made with the first toolbar: an overlay that only selects has no top-most window of ours
+  // but itself.
+  if (!tooltip_)
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                               0, 0, 0, 0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!tooltip_) return;
   tipsArea_ = area;
   TTTOOLINFOW info = {};
   info.cbSize = sizeof info;
