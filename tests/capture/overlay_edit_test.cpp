@@ -6,6 +6,7 @@
 #include <string>
 
 #include "capture/overlay.h"
+#include "fakes/pattern_picture.h"
 #include "fakes/capture_fixture.h"
 #include "fakes/fake_text_painter.h"
 #include "fakes/scripted_overlay_window.h"
@@ -18,22 +19,10 @@ using State = RegionOverlay::State;
 
 constexpr int kReturn = 0x0D, kEscape = 0x1B, kRight = 0x27, kDown = 0x28;
 
-// A frozen screen big enough for the toolbar beside a selection: a pattern that differs from
-// pixel to pixel in every channel.
-Bitmap Pattern(int w = 640, int h = 480) {
-  Bitmap b(w, h, 32);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = b.Row(y) + 4 * x;
-      p[0] = uint8_t(x * 7 + y), p[1] = uint8_t(y * 5 + x * 3), p[2] = uint8_t(x ^ y), p[3] = 0;
-    }
-  return b;
-}
+using test::PixelOf;
 
-uint32_t PixelOf(const Bitmap& b, int x, int y) {
-  const uint8_t* p = b.Row(y) + 4 * x;
-  return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
+// A frozen screen big enough for the toolbar beside a selection.
+Bitmap Pattern(int w = 640, int h = 480) { return test::PatternPicture(w, h); }
 
 struct EditTest : ::testing::Test {
   test::FakeTextPainter text;

@@ -11,6 +11,7 @@
 
 #include "capture/magnifier.h"
 #include "capture/overlay.h"
+#include "fakes/pattern_picture.h"
 #include "fakes/capture_fixture.h"
 #include "fakes/fake_text_painter.h"
 #include "fakes/scripted_overlay_window.h"
@@ -82,21 +83,9 @@ TEST(WindowPick, TheDragRectangleIsCentredOnThePress) {
         << c.width << "x" << c.height << " at " << c.at.x << "," << c.at.y;
 }
 
-// A frozen screen whose pixels all differ.
-Bitmap Pattern(int w, int h) {
-  Bitmap b(w, h, 32);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = b.Row(y) + 4 * x;
-      p[0] = uint8_t(x * 7 + y), p[1] = uint8_t(y * 5 + x * 3), p[2] = uint8_t(x ^ y), p[3] = 0;
-    }
-  return b;
-}
+using test::PixelOf;
 
-uint32_t PixelOf(const Bitmap& b, int x, int y) {
-  const uint8_t* p = b.Row(y) + 4 * x;
-  return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
+Bitmap Pattern(int w, int h) { return test::PatternPicture(w, h); }
 
 // What the layers paint at (x, y), the first layer first as the window paints them last.
 std::optional<uint32_t> LayerPixel(const std::vector<RegionOverlay::Layer>& layers, int x, int y) {

@@ -23,6 +23,7 @@
 #include "bench/screen_picture.h"
 #include "capture/monitors.h"
 #include "platform/win32/desktop_win32.h"
+#include "platform/win32/gdi_win32.h"
 #include "platform/win32/text_painter_win32.h"
 
 namespace {
@@ -43,16 +44,7 @@ double NowMs() {
   return double(t.QuadPart) * msPerTick;
 }
 
-BITMAPINFO TopDown32(int width, int height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
-}
+using win32::TopDown32;
 
 // As the overlay window paints: each rectangle of the update region, then the layers whole.
 void Paint(HWND hwnd) {
