@@ -3,7 +3,8 @@
 // input's length picks one). Whatever the file holds, the settings come back usable and
 // normalised exactly by the rules the program follows: SavePath is never empty and ends in a
 // "\" that is a character of its own, PicFormat <= 2, NameFormat 0 or 1.
-// Reading never writes, and what is read, written back by WriteSettings, reads back the same.
+// Reading never writes, and what is read, written back by WriteSettings, reads back the same
+// (in a file made Unicode, as far as the code page's text survives UTF-16).
 // A SavePath that ends in half a double-byte character (cut short, as when a long value is cut
 // at 2047 bytes) loses that half before the separator is appended. The expected values are
 // worked out on the file's bytes, by the code page's character walk, and then decoded as the
@@ -145,8 +146,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  int(s.CopyToClipboard), int(again.CopyToClipboard));
       FUZZ_CHECK(again.NotifySaved == s.NotifySaved, "NotifySaved %d reads back as %d",
                  int(s.NotifySaved), int(again.NotifySaved));
-      FUZZ_CHECK(again.RectHotKey == s.RectHotKey, "RectHotKey \"%s\" reads back as \"%s\"",
-                 s.RectHotKey.c_str(), again.RectHotKey.c_str());
+      // Once the path has made the file Unicode, the shortcut's text goes through UTF-16 and
+      // back: bytes that are no text in the code page (half a character) do not survive that,
+      // and blanks that they hid at the end are then trimmed as the value is read.
+      std::string hotKey = s.RectHotKey;
+      if (!fresh.unicodeFiles.empty()) {
+        std::wstring text = fresh.Decode(s.RectHotKey);
+        text.erase(text.find_last_not_of(L" \t\r") + 1);
+        fresh.Encode(text, hotKey);
+      }
+      FUZZ_CHECK(again.RectHotKey == hotKey, "RectHotKey \"%s\" reads back as \"%s\"",
+                 hotKey.c_str(), again.RectHotKey.c_str());
     }
   }
   return 0;

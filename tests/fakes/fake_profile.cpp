@@ -62,14 +62,15 @@ int Find(const std::vector<std::string>& lines, const std::string& section, cons
 
 }  // namespace
 
-std::string FakeProfile::Read(const std::wstring& file, const std::string& section,
-                              const std::string& key, const std::string& def) {
+std::optional<std::string> FakeProfile::Stored(const std::wstring& file,
+                                               const std::string& section,
+                                               const std::string& key) {
   ++reads[section + "/" + key];
   auto it = files.find(Utf8(file));
-  if (it == files.end()) return def;
+  if (it == files.end()) return std::nullopt;
   const std::vector<std::string> lines = Lines(it->second);
   int keyLine, end;
-  if (Find(lines, section, key, keyLine, end) < 0 || keyLine < 0) return def;
+  if (Find(lines, section, key, keyLine, end) < 0 || keyLine < 0) return std::nullopt;
   const std::string& line = lines[keyLine];
   const std::string value = Trim(line.substr(line.find('=') + 1));
   // The system cuts values at 2047 characters of the file's own kind: bytes in a file of the
@@ -77,7 +78,23 @@ std::string FakeProfile::Read(const std::wstring& file, const std::string& secti
   return unicodeFiles.count(Utf8(file)) ? Utf8(Wide(value).substr(0, 2047)) : value.substr(0, 2047);
 }
 
-bool FakeProfile::Write(const std::wstring& wideFile, const std::string& section,
+std::string FakeProfile::Read(const std::wstring& file, const std::string& section,
+                              const std::string& key, const std::string& def) {
+  const std::optional<std::string> value = Stored(file, section, key);
+  if (!value) return def;
+  if (!unicodeFiles.count(Utf8(file))) return *value;
+  // A Unicode file's text comes back in the code page, as the A side of the system gives it.
+  std::string bytes;
+  Encode(Wide(*value), bytes);
+  return bytes;
+}
+
+bool FakeProfile::Write(const std::wstring& file, const std::string& section,
+                        const std::string& key, const std::string& value) {
+  return Store(file, section, key, unicodeFiles.count(Utf8(file)) ? Utf8(Decode(value)) : value);
+}
+
+bool FakeProfile::Store(const std::wstring& wideFile, const std::string& section,
                         const std::string& key, const std::string& value) {
   const int n = writes++;
   if (refuseWrites || (refuseFromWrite >= 0 && n >= refuseFromWrite)) return false;
@@ -103,6 +120,7 @@ bool FakeProfile::Write(const std::wstring& wideFile, const std::string& section
 
 bool FakeProfile::Encode(const std::wstring& text, std::string& bytes) const {
   bytes.clear();
+  bool fits = true;
   for (const wchar_t c : text) {
     const unsigned lead = unsigned(c) >> 8, trail = unsigned(c) & 0xFF;
     if (unsigned(c) < 0x100 && !(doubleByte && c >= 0x81 && c <= 0xFE)) {
@@ -111,10 +129,11 @@ bool FakeProfile::Encode(const std::wstring& text, std::string& bytes) const {
       bytes += char(lead);
       bytes += char(trail);
     } else {
-      return false;
+      bytes += '?';
+      fits = false;
     }
   }
-  return true;
+  return fits;
 }
 
 std::wstring FakeProfile::Decode(const std::string& bytes) const {
@@ -133,7 +152,7 @@ std::wstring FakeProfile::Decode(const std::string& bytes) const {
 
 std::wstring FakeProfile::ReadPath(const std::wstring& file, const std::string& section,
                                    const std::string& key) {
-  const std::string value = Read(file, section, key, "");
+  const std::string value = Stored(file, section, key).value_or("");
   return unicodeFiles.count(Utf8(file)) ? Wide(value) : Decode(value);
 }
 
@@ -148,8 +167,7 @@ bool FakeProfile::WritePath(const std::wstring& file, const std::string& section
     files[name] = converted;
     unicodeFiles.insert(name);
   }
-  if (unicodeFiles.count(name)) bytes = Utf8(value);
-  return Write(file, section, key, bytes);
+  return Store(file, section, key, unicodeFiles.count(name) ? Utf8(value) : bytes);
 }
 
 }  // namespace capzelt::test

@@ -5,8 +5,10 @@
 // that number, and with `doubleByte` a GBK lead byte (0x81-0xFE) and the byte after it are one
 // character (lead * 256 + trail); a lead byte at the end of a value is half a character, which
 // a path read drops. A path value outside that code page turns the file into Unicode: its
-// name joins `unicodeFiles`, and from then on its content is UTF-8.
+// name joins `unicodeFiles`, and from then on its content is UTF-8; its other values are turned
+// from and into the code page as they are written and read, as the system's A side does.
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,9 +38,17 @@ class FakeProfile : public platform::Profile {
                  const std::wstring& value) override;
   void Flush(const std::wstring&) override { ++flushes; }
 
-  // The fake code page's bytes for `text`; false when it cannot hold every character.
+  // The fake code page's bytes for `text`; false when it cannot hold every character (each
+  // such character is then a "?").
   bool Encode(const std::wstring& text, std::string& bytes) const;
   std::wstring Decode(const std::string& bytes) const;
+
+ private:
+  // The value as the file holds it, cut as the system cuts it; none when it is missing.
+  std::optional<std::string> Stored(const std::wstring& file, const std::string& section,
+                                    const std::string& key);
+  bool Store(const std::wstring& file, const std::string& section, const std::string& key,
+             const std::string& value);
 };
 
 }  // namespace capzelt::test
