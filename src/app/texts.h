@@ -64,6 +64,11 @@ inline constexpr const char* kToolbarTips[] = {
 static_assert(std::size(kToolbarTips) == size_t(markup::Command::Count),
               "one tooltip per toolbar button");
 
+// A pinned capture: its window's caption and its right-button menu (copy, save, close, close
+// every pin).
+inline constexpr char kPinCaption[] = "贴图@Capzelt";
+inline constexpr const char* kPinMenu[] = {"复制", "保存", "关闭", "关闭所有贴图"};
+
 // The settings window.
 inline constexpr char kSettingsCaption[] = "设置@Capzelt";
 inline constexpr char kSaveBox[] = "存储";
