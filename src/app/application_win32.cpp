@@ -18,10 +18,11 @@ using win32::WideFromUtf8;
 
 namespace {
 
-std::vector<std::wstring> ToolbarTips() {
-  std::vector<std::wstring> tips;
-  for (const char* tip : texts::kToolbarTips) tips.push_back(WideFromUtf8(tip));
-  return tips;
+template <size_t n>
+std::vector<std::wstring> WideTexts(const char* const (&texts)[n]) {
+  std::vector<std::wstring> wide;
+  for (const char* text : texts) wide.push_back(WideFromUtf8(text));
+  return wide;
 }
 
 HWND g_boxOwner = nullptr;  // the owner of the message boxes, while there is one
@@ -81,7 +82,9 @@ Application::Application(OwnerWindow& owner)
       hotKeys_(hotKeyService_, *this, system_,
                ReadSettings(profile_, system_, kStartKeys).KeyboardHook ? &keyboardHook_ : nullptr),
       delay_(settings_.hwnd(), kDelayTimer),
-      overlayWindow_(settings_.hwnd(), WideFromUtf8(texts::kOverlayCaption), ToolbarTips()),
+      pins_(owner_, WideFromUtf8(texts::kPinCaption), WideTexts(texts::kPinMenu), Services()),
+      overlayWindow_(settings_.hwnd(), WideFromUtf8(texts::kOverlayCaption),
+                     WideTexts(texts::kToolbarTips), pins_),
       close_(owner, [this] { Quit(); }) {
   FollowMovedProgram(loginEntry_, system_);
   settings_.Hide();
@@ -161,6 +164,7 @@ void Application::Quit() {
   delay_.Stop();
   delayed_ = nullptr;
   overlayWindow_.Cancel();
+  pins_.CloseAll();
   // The modal loops of message boxes and dialogs end at WM_QUIT and post it again for the
   // loops around them; a menu's loop does not everywhere (Wine's waits on).
   EndMenu();

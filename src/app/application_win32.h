@@ -10,6 +10,7 @@
 
 #include "app/settings_window_win32.h"
 #include "capture/overlay_win32.h"
+#include "capture/pin_win32.h"
 #include "capture/window_capture.h"
 #include "hotkeys/hotkeys.h"
 #include "hotkeys/keyboard_hook_win32.h"
@@ -151,6 +152,7 @@ class Application : public CaptureActions,
   std::map<const wchar_t*, win32::GdiBitmap> menuPictures_;  // loaded with the first menu
   win32::Timer delay_;
   Action delayed_ = nullptr;
+  PinBoard pins_;  // owned by the owner window; closed by Quit
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
   std::optional<Point> hotKeyPointer_;  // while a WM_HOTKEY is handled: the pointer at its key
   Point Pointer() const;                // that, else the pointer now

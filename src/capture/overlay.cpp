@@ -340,6 +340,12 @@ void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, platform::W
         sv.clipboard.PutText(overlay.ColourText());
         return;
       }
+      if (overlay.state() == RegionOverlay::State::Pinned) {
+        const Rect s = overlay.PinnedRect();
+        window.Pin(overlay.TakeSelection(),
+                   {s.left + area.left, s.top + area.top, s.right + area.left, s.bottom + area.top});
+        return;
+      }
       if (overlay.state() != RegionOverlay::State::Selected &&
           overlay.state() != RegionOverlay::State::Copied)
         return;

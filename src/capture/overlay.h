@@ -26,10 +26,10 @@ class RegionOverlay {
   enum class Button { Left, Right, Middle };
   // Tracking: the cross-hair follows the pointer. Dragging: a selection follows the pointer.
   // Editing: the selection is kept, to be adjusted and drawn on before it is saved or copied.
-  // Cancelled, Selected (to be saved), Copied (to the clipboard only) and ColourCopied (the
-  // colour under the pointer, as text, to the clipboard): the overlay is closed; later events
-  // change nothing.
-  enum class State { Tracking, Dragging, Editing, Cancelled, Selected, Copied, ColourCopied };
+  // Cancelled, Selected (to be saved), Copied (to the clipboard only), Pinned (to be shown on
+  // the screen where it was selected) and ColourCopied (the colour under the pointer, as text,
+  // to the clipboard): the overlay is closed; later events change nothing.
+  enum class State { Tracking, Dragging, Editing, Cancelled, Selected, Copied, Pinned, ColourCopied };
 
   static constexpr int kEsc = 27;
   // The arrow keys' codes, as the system's virtual keys.
@@ -127,7 +127,7 @@ class RegionOverlay {
   State state() const { return state_; }
   bool Closed() const {
     return state_ == State::Cancelled || state_ == State::Selected || state_ == State::Copied ||
-           state_ == State::ColourCopied;
+           state_ == State::Pinned || state_ == State::ColourCopied;
   }
 
   // What the overlay shows: the screen's size, 32 bits per pixel (blue, green, red, unused),
@@ -147,7 +147,9 @@ class RegionOverlay {
   // While dragging: the rectangle from the press point to the last move's point (empty before
   // the first move); it may reach beyond the screen.
   Rect SelectionRect() const { return selection_; }
-  // Once Selected or Copied: the selection's picture, the screen's pixels undarkened, white
+  // Once Pinned: where the selection lay in the picture.
+  const Rect& PinnedRect() const { return pinned_; }
+  // Once Selected, Copied or Pinned: the selection's picture, the screen's pixels undarkened, white
   // where the rectangle leaves the screen, at the grabbed picture's depth, with the shapes
   // drawn on it.
   const Bitmap& Selection() const { return picture_; }
@@ -182,6 +184,7 @@ class RegionOverlay {
   Rect selection_;  // from the press point to the last move
   Rect bright_;     // the part of the screen shown undarkened: selection_ cut to the screen
   Bitmap picture_;
+  Rect pinned_;
 
   bool magnifierOn_ = false;
   bool pointerKnown_ = false;
@@ -238,6 +241,9 @@ class OverlayWindow {
   virtual platform::TextPainter& Lettering() = 0;
   // The colour and width chosen last while editing, kept for the next overlay.
   virtual markup::Style& KeptStyle() = 0;
+  // Once ShowModal has returned: shows `picture` pinned on the screen, 1:1, at `at` (virtual
+  // screen coordinates), until the user closes it.
+  virtual void Pin(Bitmap picture, const Rect& at) = 0;
 };
 
 // Freezes the monitors the settings choose ("[Capture] Monitors", read now; `pointer` is where
@@ -249,7 +255,8 @@ class OverlayWindow {
 // "[Region] Edit" says); it is then saved, copied to the clipboard only, or dropped as the user
 // finishes. With "[Region] PickWindow" the top-level windows are listed from `windows` once,
 // before the overlay shows, for a click to take one. C before a press puts the colour under the
-// pointer on the clipboard as text instead of saving anything.
+// pointer on the clipboard as text instead of saving anything. A selection pinned while editing
+// goes to the window's Pin, where it was selected, with nothing saved.
 void CaptureRegion(const CaptureServices& services, OverlayWindow& window,
                    platform::WindowList& windows, Point pointer);
 

@@ -83,6 +83,11 @@ RegionOverlay::State RegionOverlay::Apply(const markup::Editor::Reply& reply) {
       picture_ = EditedSelection();
       state_ = State::Copied;
       break;
+    case markup::Editor::Outcome::Pin:
+      picture_ = EditedSelection();
+      pinned_ = editor_->selection();
+      state_ = State::Pinned;
+      break;
   }
   return state_;
 }

@@ -177,6 +177,7 @@ Editor::Reply Editor::Key(int key, Modifiers mods) {
       case 'Y': return Run(Command::Redo);
       case 'S': return Done(Outcome::Save);
       case 'C': return Done(Outcome::Copy);
+      case 'T': return Done(Outcome::Pin);
     }
     return Done();
   }
@@ -234,6 +235,7 @@ Editor::Reply Editor::Run(markup::Command c) {
       return Done();
     case Command::Cancel: return Done(Outcome::Cancel);
     case Command::Copy: return Done(Outcome::Copy);
+    case Command::Pin: return Done(Outcome::Pin);
     case Command::Save: return Done(Outcome::Save);
     default: {
       const Tool tool = ToolOf(c);

@@ -38,6 +38,7 @@ class Editor {
     None,
     Save,       // write the selection with its shapes, as a release saves without editing
     Copy,       // put it on the clipboard only, and close
+    Pin,        // show it pinned on the screen where it lies, and close
     Cancel,     // close without a picture
     StartText,  // open the text's edit control at Reply::textAt; FinishText takes its text
   };
@@ -69,8 +70,8 @@ class Editor {
   Reply DoubleClick(Point p);
   // A key while no text is typed (the text's control has the keys then): R E A P M T N B
   // choose a tool and again go back to adjusting; Ctrl+Z undo, Ctrl+Y and Ctrl+Shift+Z redo;
-  // Enter and Ctrl+S save, Ctrl+C copies, Esc cancels; the arrows as StepByKey while no button
-  // is held (while one is, the overlay steps the pointer).
+  // Enter and Ctrl+S save, Ctrl+C copies, Ctrl+T pins, Esc cancels; the arrows as StepByKey
+  // while no button is held (while one is, the overlay steps the pointer).
   Reply Key(int key, Modifiers mods);
   // The wheel (`notches` up positive): the width, with Shift the colour.
   Reply Wheel(int notches, Modifiers mods);

@@ -12,10 +12,10 @@
 namespace capzelt::markup {
 
 // The buttons of the first row, in their order. The tooltips (app/texts.h) follow this order;
-// a new button (the window pin, say) is one more value here and one more text there.
+// a new button is one more value here and one more text there.
 enum class Command {
   Rectangle, Ellipse, Arrow, Pen, Marker, Text, Step, Cover,  // the tools
-  Undo, Redo, Cancel, Copy, Save,
+  Undo, Redo, Cancel, Pin, Copy, Save,
   Count
 };
 bool IsTool(Command c);

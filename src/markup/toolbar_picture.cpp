@@ -60,6 +60,10 @@ std::vector<Shape> Icon(Command c, const Rect& b, int line, uint32_t colour) {
     case Command::Cancel:
       return {MakeShape(Tool::Pen, {{l, t}, {r, btm}}, colour, line),
               MakeShape(Tool::Pen, {{l, btm}, {r, t}}, colour, line)};
+    case Command::Pin:  // a drawing pin: its cap, its collar and the point below
+      return {MakeShape(Tool::Rectangle, {{cx - m / 2, t}, {cx + m / 2, cy - 1}}, colour, line),
+              MakeShape(Tool::Pen, {{l, cy}, {r, cy}}, colour, line),
+              MakeShape(Tool::Pen, {{cx, cy}, {cx, btm + m / 2}}, colour, line)};
     case Command::Copy:
       return {MakeShape(Tool::Rectangle, {{l, t}, {r - m, btm - m}}, colour, line),
               MakeShape(Tool::Rectangle, {{l + m, t + m}, {r, btm}}, colour, line)};

@@ -163,6 +163,35 @@ TEST_F(EditTest, TextIsDrawnWhereTheUserClicked) {
   ExpectShownAsSaved({100, 80, 300, 240}, saved);
 }
 
+TEST_F(EditTest, CtrlTAndThePinButtonCloseAsPinnedWithTheEditedPicture) {
+  for (int way = 0; way < 2; ++way) {
+    RegionOverlay o(Pattern());
+    o.AllowEditing(true, {}, text);
+    o.MouseDown(Button::Left, 100, 80);
+    o.MouseMove(300, 240);
+    ASSERT_EQ(o.MouseUp(Button::Left, 300, 240), State::Editing);
+    o.EditKey('B', false, false);  // a cover box, red
+    o.MouseDown(Button::Left, 110, 90);
+    o.MouseMove(140, 120);
+    o.MouseUp(Button::Left, 140, 120);
+    o.EditKey('B', false, false);
+    const Rect pin = o.Editor()->toolbar().buttons[int(markup::Command::Pin)].area;
+    const State s = way == 0 ? o.EditKey('T', false, true)
+                             : o.MouseDown(Button::Left, (pin.left + pin.right) / 2,
+                                           (pin.top + pin.bottom) / 2);
+    ASSERT_EQ(s, State::Pinned) << way;
+    EXPECT_TRUE(o.Closed());
+    EXPECT_EQ(o.PinnedRect(), (Rect{100, 80, 300, 240}));
+    const Bitmap& pinned = o.Selection();
+    ASSERT_EQ(pinned.width, 200);
+    ASSERT_EQ(pinned.height, 160);
+    EXPECT_EQ(PixelOf(pinned, 25, 25), 0xFF0000u) << "the cover box";
+    const Bitmap frozen = Pattern();
+    EXPECT_EQ(PixelOf(pinned, 150, 100), PixelOf(frozen, 250, 180));
+    EXPECT_EQ(o.EditKey(kEscape, false, false), State::Pinned) << "closed: later keys change nothing";
+  }
+}
+
 TEST_F(EditTest, EscAndTheRightButtonCancel) {
   for (int way = 0; way < 2; ++way) {
     RegionOverlay o(Pattern());
@@ -222,6 +251,35 @@ TEST_F(EditCaptureTest, CopyPutsThePictureOnTheClipboardOnlyAndTheStyleStays) {
   ASSERT_TRUE(bmp.valid);
   EXPECT_EQ(bmp.width, 4);
   EXPECT_EQ(clipboard.pictures.size(), 1u) << "a saved picture goes to the clipboard only when asked";
+}
+
+// A pinned selection goes to the window with its place on the virtual screen (here the overlay
+// covers a monitor left of the primary too), and nothing is saved, copied or told.
+TEST_F(EditCaptureTest, APinnedSelectionGoesToTheWindowWhereItWasSelected) {
+  EditAlways();
+  profile.files[temp.path() + "Capzelt.ini"] += "[Capture]\nMonitors=2\n[Notify]\nSaved=1\n";
+  screen.monitors.push_back({{-64, 0, 0, 48}, {-64, 0, 0, 48}, 96, false});
+  window.script = [](RegionOverlay& o) {
+    o.MouseDown(Button::Left, 60, 10);  // 4 pixels left of the primary
+    o.MouseMove(70, 13);
+    ASSERT_EQ(o.MouseUp(Button::Left, 70, 13), State::Editing);
+    ASSERT_EQ(o.EditKey('T', false, true), State::Pinned);
+  };
+  CaptureRegion(services, window, windowList, {});
+  ASSERT_EQ(window.pins.size(), 1u);
+  EXPECT_EQ(window.pins[0].at, (Rect{-4, 10, 6, 13}));
+  const Bitmap& pinned = window.pins[0].picture;
+  ASSERT_EQ(pinned.width, 10);
+  ASSERT_EQ(pinned.height, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 10; ++x) {
+      const uint8_t* p = pinned.Row(y) + 4 * x;
+      EXPECT_EQ(uint32_t(p[0] << 16 | p[1] << 8 | p[2]), test::FakeScreenPixel(-4 + x, 10 + y))
+          << x << "," << y;
+    }
+  EXPECT_FALSE(AnyFile());
+  EXPECT_TRUE(clipboard.pictures.empty());
+  EXPECT_TRUE(notifier.balloons.empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // An overlay window that plays a script of events into the overlay instead of a user.
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "capture/overlay.h"
 #include "fakes/fake_text_painter.h"
@@ -23,6 +25,12 @@ class ScriptedOverlayWindow : public OverlayWindow {
   }
   platform::TextPainter& Lettering() override { return lettering; }
   markup::Style& KeptStyle() override { return style; }
+  void Pin(Bitmap picture, const Rect& at) override { pins.push_back({std::move(picture), at}); }
+  struct Pinned {
+    Bitmap picture;
+    Rect at;
+  };
+  std::vector<Pinned> pins;
 };
 
 }  // namespace capzelt::test

@@ -1,0 +1,191 @@
+#!/usr/bin/python3
+"""GUI tests of pinning an edited selection on the screen: the real Capzelt.exe under Wine.
+
+    /usr/bin/python3 tests/gui/test_pin.py --exe build/win64/Capzelt.exe \\
+        --showpic build/win64/tests/gui/showpic.exe [-v] [Test.name ...]
+
+The cases run on one virtual desktop of 1280x800 over showpic's test picture, with editing on
+for every selection. A pin's pixels are read from the X server's picture of the screen and
+compared with what the overlay showed inside the selection; its window's rectangle comes from
+the program's side (showpic --count-windows of the class CapzeltPin). Pictures are BMP files with
+sequence names, decoded by PIL; the clipboard's DIB is read as in test_clipboard.py. Memory is
+the Wine process's RssAnon (/proc/PID/status).
+"""
+
+import io
+import os
+import sys
+import time
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness as h  # noqa: E402
+import test_edit as e  # noqa: E402
+from bench_gui import resident_kb  # noqa: E402
+from PIL import Image  # noqa: E402
+
+PIN_CLASS = "CapzeltPin"
+FRAME = e.FRAME  # the pin's frame: one pixel of the editing frame's blue around the picture
+
+
+def framed(sel):
+    """The pin's window for a picture shown at sel: one pixel more on every side."""
+    return sel[0] - 1, sel[1] - 1, sel[2] + 1, sel[3] + 1
+
+
+class PinCase(e.EditCase):
+
+    def pins(self):
+        return sorted(rect for _, rect in self.helper.top_windows(PIN_CLASS))
+
+    def wait_pins(self, rects, what):
+        rects = sorted(rects)
+        return h.wait_until(lambda: self.pins() == rects or None, self.BOX_TIMEOUT,
+                            f"{what}: pins at {rects} (now {self.pins()})", interval=0.2)
+
+    def pin_xwindow(self, window):
+        """The X window of the pin whose window is at `window` (L, T, R, B)."""
+        want = (window[0], window[1], window[2] - window[0], window[3] - window[1])
+
+        def find():
+            for wid in self.s.find_windows(cls=f"^{h.ere_escape(self.EXE_NAME)}$"):
+                try:
+                    if self.s.window_geometry(wid) == want:
+                        return wid
+                except RuntimeError:  # gone again
+                    continue
+            return None
+        return h.wait_until(find, self.BOX_TIMEOUT, f"the pin's X window at {window}",
+                            interval=0.1)
+
+    def pin(self, start, end, rectangle=None):
+        """Selects from start to end, draws a rectangle (corners given) when asked, pins it with
+        Ctrl+T; returns (selection, what the overlay showed in it) once the pin shows that."""
+        wid, sel = self.edit(start, end)
+        if rectangle:
+            self.draw_rectangle(wid, sel, *rectangle)
+        self.s.move(self.s.width - 2, 2)   # away from the picture
+        shown = self.s.stable_screenshot().crop(sel)
+        self.s.key("ctrl+t", window=wid)
+        self.wait_overlay_closed(wid)
+        self.wait_shows(sel, shown, "the pin")
+        return sel, shown
+
+    def shows(self, sel, shown, shot=None):
+        """None when the screen shows `shown` at sel inside a whole frame, else what differs."""
+        shot = shot or self.s.screenshot()
+        wrong = h.exact_mismatch(shot.crop(sel), shown)
+        if wrong:
+            return f"the picture: {wrong}"
+        box = framed(sel)
+        for side in ((box[0], box[1], box[2], sel[1]), (box[0], sel[3], box[2], box[3]),
+                     (box[0], sel[1], sel[0], sel[3]), (sel[2], sel[1], box[2], sel[3])):
+            colours = shot.crop(side).getcolors()
+            if colours != [(colours[0][0], FRAME)]:
+                return f"the frame {side}: {colours}"
+        return None
+
+    def wait_shows(self, sel, shown, what):
+        h.wait_until(lambda: self.shows(sel, shown) is None, self.BOX_TIMEOUT,
+                     f"{what} at {sel}", interval=0.2)
+
+    def rss(self):
+        return resident_kb(self.proc.pid)["RssAnon"]
+
+
+class Pinning(PinCase):
+
+    def test_shown_copied_saved_captured_and_freed(self):
+        self.start()
+        sel, shown = self.pin((300, 200), (700, 500), rectangle=((320, 220), (420, 300)))
+        self.assertEqual(shown.getpixel((319 - sel[0], 260 - sel[1])), e.RED)
+        self.assertEqual(self.pins(), [framed(sel)])
+        self.assertEqual(self.app.pictures(), [], "pinning wrote a file")
+        pin = self.pin_xwindow(framed(sel))
+        self.s.click(600, 450)   # a click gives it the keys
+        # Ctrl+C: the same DIB a capture puts there.
+        self.s.key("ctrl+c", window=pin)
+        dib = h.wait_until(lambda: self.helper.read_clipboard()["dib"], self.FILE_TIMEOUT,
+                           "the pin's picture on the clipboard", interval=0.2)
+        self.assertIsNone(h.exact_mismatch(Image.open(io.BytesIO(dib)).convert("RGB"), shown))
+        # Ctrl+S: saved as a capture is.
+        self.s.key("ctrl+s", window=pin)
+        self.assertIsNone(h.exact_mismatch(self.next_picture(1), shown), "the saved pin")
+        # PrintScreen shows the pin as any other window.
+        self.s.key("Print")
+        screen = self.next_picture(2)
+        self.assertIsNone(self.shows(sel, shown, screen), "the pin on PrintScreen's picture")
+        self.s.key("Escape", window=pin)
+        self.wait_pins([], "Esc")
+
+        # Memory: a large pin's picture goes back when it closes (measured from here: Wine
+        # keeps a screen's worth for good from the second grab on).
+        before = self.rss()
+        sel, shown = self.pin((100, 100), (1100, 700))
+        held = self.rss()
+        self.s.click(600, 400)
+        self.s.key("Escape", window=self.pin_xwindow(framed(sel)))
+        self.wait_pins([], "Esc on the large pin")
+        after = h.wait_until(lambda: (lambda kb: kb if kb <= before + 1024 else None)(self.rss()),
+                             self.BOX_TIMEOUT, f"RssAnon back within 1 MB of {before} KiB",
+                             interval=0.2)
+        print(f"\n  RssAnon: {before} KiB before the pin, {held} with it "
+              f"(picture {1000 * 600 * 4 // 1024}), {after} after Esc", file=sys.stderr)
+        self.assertGreaterEqual(held, before + 1000 * 600 * 4 // 1024 // 2,
+                                "the pin did not hold its picture")
+        self.assertTrue(self.proc.alive())
+
+    def test_two_pins_covered_zoomed_moved_closed_and_exit(self):
+        h.write_ini(self.app.ini, {"Save": {"PicFormat": 1, "NameFormat": 1},
+                                   "Region": {"Edit": 1}})
+        self.start_capzelt()
+        showpic, _ = self.helper.show_fullscreen(self.START_TIMEOUT)
+        a, shown_a = self.pin((100, 100), (520, 300), rectangle=((150, 150), (250, 250)))
+        b, shown_b = self.pin((600, 350), (900, 600))
+        self.assertTrue(self.shows(a, shown_a) is None and self.shows(b, shown_b) is None)
+        self.assertEqual(self.pins(), sorted([framed(a), framed(b)]))
+        # Another overlay covers both and goes: they show again, frames too.
+        self.s.key("ctrl+alt+x")
+        wid = self.wait_overlay()
+        self.s.key("Escape", window=wid)
+        self.wait_overlay_closed(wid)
+        self.wait_shows(a, shown_a, "the first pin after another overlay")
+        self.wait_shows(b, shown_b, "the second pin after another overlay")
+
+        # A wheel notch up at (200, 150): 110 %, the picture's point there stays there.
+        self.s.click(200, 150)   # activates it; no drag
+        self.s.xdotool("click", "4")
+        zoomed = (90, 95, 552, 315)   # 200 - 1.1 * 100, 150 - 1.1 * 50, 462 x 220
+        self.wait_pins([framed(zoomed), framed(b)], "the first pin zoomed")
+        self.assertEqual(self.s.screenshot().getpixel((zoomed[0] - 1, zoomed[1] + 5)), FRAME)
+
+        # A drag moves the second one by exactly the pointer's way.
+        self.s.move(750, 450)
+        self.s.xdotool("mousedown", "1")
+        for x, y in ((745, 447), (700, 420), (650, 400)):
+            self.s.move(x, y)
+        self.s.xdotool("mouseup", "1")
+        moved = (b[0] - 100, b[1] - 50, b[2] - 100, b[3] - 50)
+        self.wait_pins([framed(zoomed), framed(moved)], "the second pin dragged")
+        self.wait_shows(moved, shown_b, "the second pin moved")
+
+        # A double click closes it; the other stays.
+        time.sleep(0.6)  # the press of the drag must not make the click below a double one
+        self.s.xdotool("mousemove", "700", "450", "click", "--repeat", "2", "--delay", "80", "1")
+        self.wait_pins([framed(zoomed)], "the double click")
+
+        # Exit from the tray menu with a pin open (the full-screen picture covers the tray).
+        showpic.kill()
+        self.open_menu_and_exit()
+        self.assertEqual(self.proc.wait(self.START_TIMEOUT), 0)
+        self.assertEqual(self.s.find_windows(cls=f"^{h.ere_escape(self.EXE_NAME)}$"), [])
+
+    def open_menu_and_exit(self):
+        menu = self.s.open_tray_menu(self.EXE_NAME) or self.s.open_tray_menu(self.EXE_NAME)
+        self.assertIsNotNone(menu, "no tray menu opened from the tray icon")
+        self.s.key("e", window=menu)  # Exit's access key
+
+
+if __name__ == "__main__":
+    sys.exit(h.run_suite(__name__, __doc__.splitlines()[0], sys.argv, case_timeout=120,
+                         run_timeout=300))
