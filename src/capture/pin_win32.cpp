@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "capture/window_pick.h"
+#include "platform/win32/desktop_win32.h"
 #include "platform/win32/failure_report_win32.h"
 #include "platform/win32/gdi_win32.h"
 #include "platform/win32/handles_win32.h"
@@ -24,7 +25,7 @@ PinWindow::PinWindow(PinBoard& board, Bitmap picture, const Rect& at)
   const Rect r = view_.Window(kFrame);
   // A tool window: neither on the taskbar nor in Alt+Tab. Not WS_EX_NOACTIVATE, which on
   // Windows would keep the keys from it for good.
-  Create({L"CapzeltPin", nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)), nullptr,
+  Create({platform::kPinWindowClass, nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)), nullptr,
           CS_DBLCLKS},
          WS_EX_TOPMOST | WS_EX_TOOLWINDOW, board_.caption_, WS_POPUP, r.left, r.top, r.Width(),
          r.Height(), board_.owner_);

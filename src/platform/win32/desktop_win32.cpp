@@ -134,7 +134,7 @@ BOOL CALLBACK AddTopLevelWindow(HWND w, LPARAM data) {
   if (!wcscmp(cls, L"Progman") || !wcscmp(cls, L"WorkerW")) return TRUE;
   DWORD process = 0;
   GetWindowThreadProcessId(w, &process);
-  if (process == walk.self && wcscmp(cls, L"CapzeltPin") != 0) return TRUE;
+  if (process == walk.self && wcscmp(cls, kPinWindowClass) != 0) return TRUE;
   RECT r;
   if (!GetWindowRect(w, &r)) return TRUE;
   TopLevelWindow window{win32::FromRECT(r), std::nullopt};

@@ -13,6 +13,10 @@
 
 namespace capzelt::platform {
 
+// The window class of a capture pinned on the screen: the one window of ours that the overlay
+// lists for picking.
+inline constexpr wchar_t kPinWindowClass[] = L"CapzeltPin";
+
 // Hot keys for one window, with ids from global atoms; what is still held when the service
 // goes is given back then.
 class Win32HotKeyService : public HotKeyService {
