@@ -11,7 +11,8 @@
 //
 // EditSave/<format>/<shapes>: Enter on that selection with 0 or 50 shapes (the picture made,
 // the shapes drawn into it) and the picture written as JPEG or PNG into memory: saving with
-// shapes against the same without. The lettering comes from a fake painter.
+// shapes against the same without; enter_ms and write_ms split a save's wall time into the two.
+// The lettering comes from a fake painter.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -115,6 +116,7 @@ void BM_EditSave(benchmark::State& state) {
   const bool shapes = state.range(1) == 1;
   test::FakeTextPainter text;
   size_t written = 0;
+  double enterMs = 0, writeMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<RegionOverlay> overlay;
@@ -127,17 +129,27 @@ void BM_EditSave(benchmark::State& state) {
     }
     CountingSink sink;
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     if (overlay->EditKey(markup::Editor::kReturn, false, false) != RegionOverlay::State::Selected)
       state.SkipWithError("Enter did not save");
     const Bitmap picture = overlay->TakeSelection();
+    const auto entered = std::chrono::steady_clock::now();
     if (!(png ? WritePng(picture, sink) : WriteJpeg(picture, sink)))
       state.SkipWithError("writer failed");
+    enterMs += std::chrono::duration<double, std::milli>(entered - start).count();
+    writeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                         entered)
+                   .count();
     written = sink.bytes;
     state.PauseTiming();
     overlay.reset();
     state.ResumeTiming();
   }
   state.counters["file_bytes"] = double(written);
+  // The two parts of a save, wall time per save: the picture made (the shapes drawn into it),
+  // then written.
+  state.counters["enter_ms"] = enterMs / double(state.iterations());
+  state.counters["write_ms"] = writeMs / double(state.iterations());
 }
 BENCHMARK(BM_EditSave)
     ->ArgNames({"png", "shapes"})

@@ -10,6 +10,7 @@
 #include "capture/monitors.h"
 #include "capture/window_pick.h"
 #include "image/convert.h"
+#include "image/dirty_rects.h"
 #include "platform/failure.h"
 
 namespace capzelt {
@@ -51,8 +52,8 @@ RegionOverlay::RegionOverlay(Bitmap screen, std::vector<platform::Monitor> monit
 }
 
 std::vector<Rect> RegionOverlay::TakeDirtyRects() {
-  std::vector<Rect> taken;
-  taken.swap(dirty_);
+  std::vector<Rect> taken = MergeDirty(dirty_);
+  dirty_.clear();
   return taken;
 }
 

@@ -134,8 +134,9 @@ class RegionOverlay {
   // top row first. Darkened, with the selection undarkened and the cross-hair inverted.
   const Bitmap& Display() const { return display_; }
   // The parts of Display() changed since the last call (the whole of it after construction),
-  // inside the screen, none empty. Paint these, not their bounding box: a cross-hair move
-  // changes two rows and two columns.
+  // inside the screen, none empty; those that overlap or adjoin are merged where their box adds
+  // little (MergeDirty). Paint these, not their bounding box: a cross-hair move changes two rows
+  // and two columns.
   std::vector<Rect> TakeDirtyRects();
 
   // The undarkened picture of the screen, as grabbed.

@@ -7,6 +7,7 @@
 #include "capture/magnifier.h"
 #include "capture/overlay.h"
 #include "image/convert.h"
+#include "image/dirty_rects.h"
 #include "markup/toolbar_picture.h"
 
 namespace capzelt {
@@ -69,7 +70,9 @@ RegionOverlay::State RegionOverlay::FinishText(const std::string& utf8) {
 }
 
 RegionOverlay::State RegionOverlay::Apply(const markup::Editor::Reply& reply) {
-  for (const Rect& r : reply.dirty) Redraw(r);
+  // The editor reports a place once for each thing that changed there (a step of the selection
+  // gives the toolbar's and the readout's places twice): each is drawn once.
+  for (const Rect& r : MergeDirty(reply.dirty)) Redraw(r);
   FollowEditor();
   switch (reply.outcome) {
     case markup::Editor::Outcome::None: break;

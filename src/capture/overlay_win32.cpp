@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "image/dirty_rects.h"
 #include "platform/win32/failure_report_win32.h"
 #include "platform/win32/gdi_win32.h"
 #include "platform/win32/text_win32.h"
@@ -188,41 +189,44 @@ void RegionOverlayWindow::Repaint() {
   }
 }
 
-void RegionOverlayWindow::Paint() {
+void RegionOverlayWindow::Paint() { PaintOverlay(hwnd(), *overlay_); }
+
+int PaintOverlay(HWND window, const RegionOverlay& overlay) {
   // Paint each rectangle of the update region on its own: a cross-hair move changes two thin
-  // lines, whose bounding box would be the whole screen.
-  std::vector<char> data;
+  // lines, whose bounding box would be the whole screen. The region cuts what was invalidated
+  // into bands of rows (a rectangle beside the toolbar splits the toolbar in three): merged
+  // again, they take fewer calls.
+  std::vector<Rect> rects;
   {
     const win32::Region update(CreateRectRgn(0, 0, 0, 0));
-    GetUpdateRgn(hwnd(), update.Get(), FALSE);
-    data.resize(GetRegionData(update.Get(), 0, nullptr));
+    GetUpdateRgn(window, update.Get(), FALSE);
+    std::vector<char> data(GetRegionData(update.Get(), 0, nullptr));
     if (!data.empty() &&
-        !GetRegionData(update.Get(), DWORD(data.size()), reinterpret_cast<RGNDATA*>(data.data())))
-      data.clear();
+        GetRegionData(update.Get(), DWORD(data.size()), reinterpret_cast<RGNDATA*>(data.data()))) {
+      const auto* region = reinterpret_cast<const RGNDATA*>(data.data());
+      const RECT* r = reinterpret_cast<const RECT*>(region->Buffer);
+      for (DWORD i = 0; i < region->rdh.nCount; ++i) rects.push_back(win32::FromRECT(r[i]));
+    }
   }
 
-  const win32::Paint paint(hwnd());
-  const Bitmap& display = overlay_->Display();
-  auto blit = [&](const RECT& area) {
-    const Rect r = win32::FromRECT(area).Intersect({0, 0, display.width, display.height});
-    if (r.Empty()) return;
+  const win32::Paint paint(window);
+  if (rects.empty()) rects.push_back(win32::FromRECT(paint.area()));
+  const Bitmap& display = overlay.Display();
+  int painted = 0;
+  for (const Rect& area : MergeDirty(rects)) {
+    const Rect r = area.Intersect({0, 0, display.width, display.height});
+    if (r.Empty()) continue;
+    ++painted;
     // The rows top..bottom as a top-down picture of their own.
     const BITMAPINFO info = win32::TopDown32(display.width, r.Height());
     if (!SetDIBitsToDevice(paint.dc(), r.left, r.top, DWORD(r.Width()), DWORD(r.Height()),
                            r.left, 0, 0, UINT(r.Height()), display.Row(r.top), &info,
                            DIB_RGB_COLORS))
       REPORT_FAILURE(L"SetDIBitsToDevice", GetLastError());
-  };
-  if (!data.empty()) {
-    const auto* region = reinterpret_cast<const RGNDATA*>(data.data());
-    const RECT* rects = reinterpret_cast<const RECT*>(region->Buffer);
-    for (DWORD i = 0; i < region->rdh.nCount; ++i) blit(rects[i]);
-  } else {
-    blit(paint.area());
   }
   // The magnifier and the readout over it, whole: the paint's clipping keeps them to what
   // needs painting.
-  for (const RegionOverlay::Layer& layer : overlay_->Layers()) {
+  for (const RegionOverlay::Layer& layer : overlay.Layers()) {
     const Bitmap& picture = *layer.picture;
     const BITMAPINFO info = win32::TopDown32(picture.width, picture.height);
     if (!SetDIBitsToDevice(paint.dc(), layer.area.left, layer.area.top, DWORD(picture.width),
@@ -230,6 +234,7 @@ void RegionOverlayWindow::Paint() {
                            picture.pixels.data(), &info, DIB_RGB_COLORS))
       REPORT_FAILURE(L"SetDIBitsToDevice", GetLastError());
   }
+  return painted;
 }
 
 // An arrow key moves the system's pointer, and the overlay follows at once: whether and when

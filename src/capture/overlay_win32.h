@@ -71,4 +71,9 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
   bool StepEcho(int x, int y) const;
 };
 
+// The WM_PAINT of a window whose client area shows `overlay`'s picture, as the overlay's window
+// paints it: the update region's rectangles of Display(), then the layers. Returns how many
+// rectangles of Display() it painted.
+int PaintOverlay(HWND window, const RegionOverlay& overlay);
+
 }  // namespace capzelt

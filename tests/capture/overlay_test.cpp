@@ -11,6 +11,7 @@
 
 #include "app/texts.h"
 #include "capture/magnifier.h"
+#include "image/dirty_rects.h"
 #include "fakes/capture_fixture.h"
 #include "fakes/scripted_overlay_window.h"
 
@@ -80,8 +81,9 @@ std::vector<LayerShot> Layers(const RegionOverlay& overlay) {
 }
 
 // The dirty rectangles hold every changed pixel of the display and, when the layers changed,
-// every pixel of their places before (`layersBefore`) and after; with `maxArea` 0 they hold no
-// other pixel, else their areas add up to no more than `maxArea`.
+// every pixel of their places before (`layersBefore`) and after; with `maxArea` 0 none holds
+// more than MergedAreaLimit of the changed pixels inside it (rectangles side by side are painted
+// as one), else their areas add up to no more than `maxArea`.
 void ExpectDirtyIsTheChange(const Bitmap& before, const std::vector<LayerShot>& layersBefore,
                             RegionOverlay& overlay, long maxArea = 0) {
   const Bitmap& d = overlay.Display();
@@ -101,17 +103,21 @@ void ExpectDirtyIsTheChange(const Bitmap& before, const std::vector<LayerShot>& 
     x = px, y = py;
     return std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r.Contains(x, y); });
   };
+  std::vector<long> changedIn(dirty.size());
   for (int y = 0; y < d.height; ++y)
     for (int x = 0; x < d.width; ++x) {
       const bool changed = PixelOf(before, x, y) != PixelOf(d, x, y) || any(layers, x, y);
-      if (changed) {
-        EXPECT_TRUE(any(dirty, x, y)) << "changed pixel " << x << "," << y << " is not dirty";
-      } else if (maxArea == 0) {
-        EXPECT_FALSE(any(dirty, x, y)) << "unchanged pixel " << x << "," << y << " is dirty";
-      }
+      if (!changed) continue;
+      EXPECT_TRUE(any(dirty, x, y)) << "changed pixel " << x << "," << y << " is not dirty";
+      for (size_t i = 0; i < dirty.size(); ++i) changedIn[i] += dirty[i].Contains(x, y);
     }
   if (maxArea != 0) {
     EXPECT_LE(area, maxArea);
+  } else {
+    for (size_t i = 0; i < dirty.size(); ++i)
+      EXPECT_LE(long(dirty[i].Width()) * dirty[i].Height(), MergedAreaLimit(changedIn[i]))
+          << "dirty " << dirty[i].left << "," << dirty[i].top << "," << dirty[i].right << ","
+          << dirty[i].bottom << " holds too much that did not change";
   }
 }
 

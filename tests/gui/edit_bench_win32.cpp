@@ -6,8 +6,9 @@
 //     window painted as the overlay window paints: for each gesture (pen, move, handle) a
 //     1920 x 1080 selection with 50 shapes, then `moves` (1000) pointer moves, each timed from
 //     RegionOverlay::MouseMove to the end of the WM_PAINT that blits its dirty rectangles and
-//     the layers with SetDIBitsToDevice (GdiFlush included). One line per gesture:
-//       <gesture> median <ms> p99 <ms> max <ms> rects <per move> px <per move>
+//     the layers with the overlay window's own paint (GdiFlush included). One line per gesture:
+//       <gesture> median <ms> p99 <ms> max <ms> rects <per move> px <per move> blits <per move>
+//     (rects: the dirty rectangles invalidated; blits: the rectangles the paint drew)
 //   edit_bench.exe memory plain|edit
 //     No window: the virtual screen's picture, an overlay over it, a 1920 x 1080 selection
 //     saved at once (plain), or kept, 50 shapes drawn, 300 moves of each gesture and Enter
@@ -22,8 +23,8 @@
 #include "bench/edit_replay.h"
 #include "bench/screen_picture.h"
 #include "capture/monitors.h"
+#include "capture/overlay_win32.h"
 #include "platform/win32/desktop_win32.h"
-#include "platform/win32/gdi_win32.h"
 #include "platform/win32/text_painter_win32.h"
 
 namespace {
@@ -32,6 +33,7 @@ using namespace capzelt;
 
 const wchar_t kClass[] = L"EditBench";
 RegionOverlay* painted = nullptr;
+int blits = 0;  // rectangles of the picture painted since the count was taken
 
 double NowMs() {
   static const double msPerTick = [] {
@@ -44,52 +46,10 @@ double NowMs() {
   return double(t.QuadPart) * msPerTick;
 }
 
-using win32::TopDown32;
-
-// As the overlay window paints: each rectangle of the update region, then the layers whole.
-void Paint(HWND hwnd) {
-  std::vector<char> data;
-  {
-    HRGN update = CreateRectRgn(0, 0, 0, 0);
-    GetUpdateRgn(hwnd, update, FALSE);
-    data.resize(GetRegionData(update, 0, nullptr));
-    if (!data.empty() &&
-        !GetRegionData(update, DWORD(data.size()), reinterpret_cast<RGNDATA*>(data.data())))
-      data.clear();
-    DeleteObject(update);
-  }
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  const Bitmap& display = painted->Display();
-  auto blit = [&](const RECT& a) {
-    const Rect r = Rect{a.left, a.top, a.right, a.bottom}.Intersect(
-        {0, 0, display.width, display.height});
-    if (r.Empty()) return;
-    const BITMAPINFO info = TopDown32(display.width, r.Height());
-    SetDIBitsToDevice(dc, r.left, r.top, DWORD(r.Width()), DWORD(r.Height()), r.left, 0, 0,
-                      UINT(r.Height()), display.Row(r.top), &info, DIB_RGB_COLORS);
-  };
-  if (!data.empty()) {
-    const auto* region = reinterpret_cast<const RGNDATA*>(data.data());
-    const RECT* rects = reinterpret_cast<const RECT*>(region->Buffer);
-    for (DWORD i = 0; i < region->rdh.nCount; ++i) blit(rects[i]);
-  } else {
-    blit(ps.rcPaint);
-  }
-  for (const RegionOverlay::Layer& layer : painted->Layers()) {
-    const Bitmap& picture = *layer.picture;
-    const BITMAPINFO info = TopDown32(picture.width, picture.height);
-    SetDIBitsToDevice(dc, layer.area.left, layer.area.top, DWORD(picture.width),
-                      DWORD(picture.height), 0, 0, 0, UINT(picture.height),
-                      picture.pixels.data(), &info, DIB_RGB_COLORS);
-  }
-  EndPaint(hwnd, &ps);
-}
-
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_ERASEBKGND) return 1;
   if (msg == WM_PAINT && painted) {
-    Paint(hwnd);
+    blits += PaintOverlay(hwnd, *painted);  // the overlay window's own paint
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -156,6 +116,7 @@ int Moves(int moves) {
     bench::GestureReplay replay(*overlay, selection, g);
     std::vector<double> ms;
     double rects = 0, pixels = 0;
+    blits = 0;
     for (int i = 0; i < moves; ++i) {
       const double start = NowMs();
       replay.Move(i);
@@ -169,9 +130,9 @@ int Moves(int moves) {
       ms.push_back(NowMs() - start);
       Pump();
     }
-    std::printf("%s median %.3f p99 %.3f max %.3f rects %.1f px %.0f\n", bench::GestureName(g),
-                bench::Percentile(ms, 0.5), bench::Percentile(ms, 0.99),
-                bench::Percentile(ms, 1.0), rects / moves, pixels / moves);
+    std::printf("%s median %.3f p99 %.3f max %.3f rects %.1f px %.0f blits %.1f\n",
+                bench::GestureName(g), bench::Percentile(ms, 0.5), bench::Percentile(ms, 0.99),
+                bench::Percentile(ms, 1.0), rects / moves, pixels / moves, double(blits) / moves);
     std::fflush(stdout);
     painted = nullptr;
   }
