@@ -1,7 +1,6 @@
 // The region overlay while a kept selection is edited: the editor decides, this draws what it
 // changed into the overlay's picture. Inside the selection the picture is the frozen screen with
-// the shapes drawn by the same renderer that draws them into the saved picture, so what the
-// overlay shows there is what is saved.
+// the shapes, and that is what is saved, copied or pinned.
 #include <cstring>
 
 #include "capture/magnifier.h"
@@ -95,12 +94,9 @@ RegionOverlay::State RegionOverlay::Apply(const markup::Editor::Reply& reply) {
   return state_;
 }
 
-Bitmap RegionOverlay::EditedSelection() {
-  const Rect s = editor_->selection();
-  Bitmap picture = CopyArea(frozen_, s);
-  for (const Shape& shape : editor_->shapes()) renderer_->Draw(picture, {s.left, s.top}, s, shape);
-  return picture;
-}
+// What the overlay shows inside the selection: the shapes are already drawn there, so saving
+// draws none of them a second time.
+Bitmap RegionOverlay::EditedSelection() { return CopyArea(display_, editor_->selection()); }
 
 // The picture's pixels in `r` anew: darkened outside the selection, the frozen screen with the
 // shapes inside it, the frame and the handles around it.

@@ -44,17 +44,24 @@ struct EditTest : ::testing::Test {
     overlay.MouseUp(Button::Left, x1, y1);
     overlay.EditKey(tool, false, false);  // back to adjusting
   }
-  // Inside the selection the overlay shows exactly what is saved; outside it and clear of the
-  // frame and handles, the darkened screen.
+  // Inside the selection the overlay shows exactly what is saved, and that is the frozen
+  // screen with every shape drawn on it at once (the overlay drew them piece by piece, as
+  // each change came); outside it and clear of the frame and handles, the darkened screen.
   void ExpectShownAsSaved(const Rect& selection, const Bitmap& saved) {
     const Bitmap& shown = overlay.Display();
     ASSERT_EQ(saved.width, selection.Width());
     ASSERT_EQ(saved.height, selection.Height());
+    const Bitmap frozen = Pattern();
+    Bitmap whole = CopyArea(frozen, selection);
+    ShapeRenderer renderer(text);
+    for (const Shape& shape : overlay.Editor()->shapes())
+      renderer.Draw(whole, {selection.left, selection.top}, selection, shape);
     for (int y = 0; y < saved.height; ++y)
-      for (int x = 0; x < saved.width; ++x)
+      for (int x = 0; x < saved.width; ++x) {
         ASSERT_EQ(PixelOf(shown, selection.left + x, selection.top + y), PixelOf(saved, x, y))
             << x << "," << y;
-    const Bitmap frozen = Pattern();
+        ASSERT_EQ(PixelOf(whole, x, y), PixelOf(saved, x, y)) << x << "," << y;
+      }
     const Rect clear{selection.left - 20, selection.top - 20, selection.right + 20,
                      selection.bottom + 20};
     for (int y = 0; y < shown.height; y += 3)
