@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <stdexcept>
 #include <utility>
 
@@ -330,9 +331,14 @@ void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, platform::W
       const Settings settings =
           ReadSettings(sv.save.profile, sv.save.system, kCaptureKeys | kRegionKeys);
       const Rect area = CaptureArea(settings.Monitors, monitors, pointer);
+      // Listed while the screen is grabbed, so that both show the same moment and the list (a
+      // question to the system per window) adds next to nothing to the opening. Where no thread
+      // can be started, the list is made by get().
+      std::future<std::vector<platform::TopLevelWindow>> listed;
+      if (settings.PickWindow)
+        listed = std::async([&windows] { return windows.TopLevelWindows(); });
       RegionOverlay overlay(GrabArea(sv.screen, area, monitors), MonitorsIn(monitors, area));
-      // Listed with the picture, so that both show the same moment.
-      if (settings.PickWindow) overlay.PickWindows(WindowsIn(windows.TopLevelWindows(), area));
+      if (listed.valid()) overlay.PickWindows(WindowsIn(listed.get(), area));
       overlay.ShowMagnifier(settings.Magnifier);
       overlay.AllowEditing(settings.Edit, window.KeptStyle(), window.Lettering());
       window.ShowModal(overlay, area);

@@ -23,6 +23,7 @@ void RegionOverlayWindow::ShowModal(RegionOverlay& overlay, const Rect& area) {
   area_ = area;
   stepTrail_.clear();
   tipsArea_ = {};
+  const HWND before = GetForegroundWindow();
   if (!hwnd()) {
     Create({L"TForm2", nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32515)),  // IDC_CROSS
             nullptr, CS_DBLCLKS},
@@ -58,10 +59,16 @@ void RegionOverlayWindow::ShowModal(RegionOverlay& overlay, const Rect& area) {
   if (!hwnd()) return;
   UpdateTips();
   if (GetCapture() == hwnd()) ReleaseCapture();
+  // The window the user worked in gets the keys again, whatever lies beneath the overlay (the
+  // system would pick the next window in the order, maybe the taskbar, which then comes up over
+  // a full-screen program). Given while the overlay is still in front, so that the call is ours
+  // to make and no other window is activated for a moment; the overlay still covers the
+  // screen while that window comes forward. Our hidden owner, or none: left to the system.
+  if (before && before != hwnd() && IsWindowVisible(before) && !SetForegroundWindow(before))
+    REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
   // Hidden, not destroyed: the next overlay opens sooner in a window that exists. The pixels it
   // showed belong to the overlay and go with it.
   ShowWindow(hwnd(), SW_HIDE);
-
 }
 
 // One tool per toolbar button, made anew when the toolbar moves; none once the overlay closes.

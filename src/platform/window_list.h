@@ -19,7 +19,7 @@ class WindowList {
   // The top-level windows the user can see and point at, topmost first: shown, not minimised,
   // not hidden by the window manager, not transparent to the mouse, not the desktop itself and
   // not ours (but for pinned pictures). Asking sends the windows no message, so a hung program
-  // cannot hold it up.
+  // cannot hold it up. Asked on a thread of its own while the screen is grabbed.
   virtual std::vector<TopLevelWindow> TopLevelWindows() = 0;
 };
 

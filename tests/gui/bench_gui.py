@@ -6,7 +6,7 @@
         --grab-bench build/win64/tests/gui/grab_bench.exe \\
         --show-floor build/win64/tests/gui/show_floor.exe [--runs 10] [--overlay-runs 10] \\
         [--sizes 1280x800,1920x1080] [--overlay-sizes 1920x1080,3840x2160] [--json FILE]
-        [--two-monitors 1920x1080,3840x2160]
+        [--two-monitors 1920x1080,3840x2160] [--pick-window] [--windows 50]
 
 Hot key to file: for each screen size, with showpic's test picture over the screen, Capzelt is
 started and PrintScreen pressed in --runs rounds (after --warmup untimed ones) of one capture per
@@ -26,7 +26,10 @@ Region overlay open time: for each size, the time from just before the region sh
 quarters, away from the pointer's cross-hair) show the frozen picture darkened by 64 per channel,
 read with XGetImage through libX11 (ctypes). The overlay is closed with Esc between runs. In the
 same rounds, timed the same way: the overlay with its magnifier turned off (Magnifier=0 in
-[Region], written before each of the program's overlays; the growth with it on is printed); show_floor.exe's show floor (a prepared darkened screen picture
+[Region], written before each of the program's overlays; the growth with it on is printed), and
+with --pick-window the overlay listing the windows for picking one (PickWindow=1; the growth
+over PickWindow=0 is printed; --windows N opens N small windows beneath the picture, which the
+list holds); show_floor.exe's show floor (a prepared darkened screen picture
 shown in a new topmost window on its hot key), its replay of the overlay's steps (grab, darken,
 new window), whose log gives the time of each step on the same clock, and its show in a window
 kept hidden between shows; and grab_bench.exe for the grab alone. The ratio is the median overlay
@@ -215,7 +218,11 @@ class Bench:
         if self.shown:
             return
         if not self.monitors:
-            self.helper.show_fullscreen(60)
+            self.helper.show_fullscreen(60, more_windows=self.opts.windows)
+            shown = len(self.helper.top_windows("ShowPicWindow"))
+            if shown != self.opts.windows + 1:
+                raise RuntimeError(f"{shown} of showpic's windows show, not "
+                                   f"{self.opts.windows + 1}")
         else:
             for i, m in enumerate(self.s.monitors):
                 self.helper.show_window(m[0], m[1], m[2] - m[0], m[3] - m[1], title=f"mon{i}",
@@ -355,7 +362,8 @@ class Bench:
     def run_hotkey(self):
         """Rounds of one capture per format (the settings file rewritten before each) and one
         grab_bench run, so that every format and the bench meet the same load."""
-        result = {"size": f"{self.s.width}x{self.s.height}"}
+        result = {"size": f"{self.s.width}x{self.s.height}", "windows": self.opts.windows,
+                  "load_before": os.getloadavg()}
         self.show_picture()
         result["key_path_ms"] = self.key_path(PollClock())
         self.start()
@@ -386,6 +394,7 @@ class Bench:
             result[f"{key}_ms"] = median([b[key] for b in benches])
         result["grab_bench_rounds"] = benches
         result["poll_period_ms"] = clock.period_ms()
+        result["load_after"] = os.getloadavg()
         return result
 
     # -- the region overlay --
@@ -436,7 +445,8 @@ class Bench:
         one show in a kept window (show_floor.exe), then a grab_bench run, so that all meet the
         same load; the resident memory of both programs before the first round and after each,
         all of them idle."""
-        result = {"size": f"{self.s.width}x{self.s.height}"}
+        result = {"size": f"{self.s.width}x{self.s.height}", "windows": self.opts.windows,
+                  "load_before": os.getloadavg()}
         self.show_picture()
         log = os.path.join(self.s.root, "show_floor.log")
         ready = os.path.join(self.s.root, "show_floor.ready")
@@ -451,8 +461,12 @@ class Bench:
         clock = PollClock()
         # overlay_off: the same overlay with the magnifier turned off ([Region] Magnifier=0,
         # read as each overlay opens).
+        # overlay_pick, with --pick-window: the overlay (magnifier on) that lists the windows
+        # for picking one ([Region] PickWindow=1).
         kinds = {"overlay": "ctrl+alt+x", "overlay_off": "ctrl+alt+x", "show": "ctrl+alt+s",
                  "replay": "ctrl+alt+r", "kept": "ctrl+alt+k"}
+        if self.opts.pick_window:
+            kinds["overlay_pick"] = "ctrl+alt+x"
         order = list(kinds)
         runs = {kind: [] for kind in kinds}
         benches = []
@@ -461,7 +475,8 @@ class Bench:
             for kind in order[i % len(order):] + order[:i % len(order)]:
                 ours = kind.startswith("overlay")
                 if ours:
-                    sections = {"Region": {"Magnifier": int(kind == "overlay")}}
+                    sections = {"Region": {"Magnifier": int(kind != "overlay_off"),
+                                           "PickWindow": int(kind == "overlay_pick")}}
                     if self.monitors:
                         sections["Capture"] = {"Monitors": 2}
                     h.write_ini(self.app.ini, sections)
@@ -484,6 +499,7 @@ class Bench:
         result["grab_ms"] = median([b["grab"] for b in benches])
         result["grab_bench_rounds"] = benches
         result["poll_period_ms"] = clock.period_ms()
+        result["load_after"] = os.getloadavg()
         return result
 
 
@@ -514,6 +530,17 @@ def print_overlay(r):
     print(f"  magnifier on {median(overlay):.1f} ms ({min(overlay):.1f}-{max(overlay):.1f}), "
           f"off {median(off):.1f} ms ({min(off):.1f}-{max(off):.1f}): "
           f"{100 * r['magnifier_growth']:+.1f} % of the median", flush=True)
+    if "overlay_pick" in r["runs"]:
+        pick = on_screen("overlay_pick")
+        r["pick_growth"] = median(pick) / median(overlay) - 1
+        r["pick_paired_growth"] = median([p / o for p, o in zip(pick, overlay)]) - 1
+        print(f"  PickWindow=1 {median(pick):.1f} ms ({min(pick):.1f}-{max(pick):.1f}), "
+              f"PickWindow=0 {median(overlay):.1f} ms ({min(overlay):.1f}-{max(overlay):.1f}), "
+              f"{r['windows']} windows beneath the picture: {100 * r['pick_growth']:+.1f} % of "
+              f"the median, median of the rounds' own ratios "
+              f"{100 * r['pick_paired_growth']:+.1f} %", flush=True)
+    print("  load average (1, 5, 15 min) before {:.2f} {:.2f} {:.2f}, after {:.2f} {:.2f} "
+          "{:.2f}".format(*r["load_before"], *r["load_after"]), flush=True)
     for kind in ("show", "replay", "kept"):
         runs = r["runs"][kind]
         steps = [s for s in STEPS if s in runs[0]["steps_ms"]]
@@ -561,6 +588,10 @@ def main(argv):
                         help="instead: sizes of two monitors (e.g. 1920x1080,3840x2160), the "
                              "second left of the primary, Capzelt capturing both (Monitors=2); "
                              "PrintScreen and the overlay over the whole virtual screen")
+    parser.add_argument("--pick-window", action="store_true",
+                        help="the overlay also with [Region] PickWindow=1, in the same rounds")
+    parser.add_argument("--windows", type=int, default=0,
+                        help="small windows open beneath the test picture (showpic)")
     parser.add_argument("--json", help="also write the raw figures to this file")
     opts = parser.parse_args(argv[1:])
     for name in ("exe", "showpic", "grab_bench", "show_floor"):

@@ -73,6 +73,9 @@
 // Options:
 //   --maximized         with --window: the window is shown maximised.
 //   --menu              with --window: the window has a menu bar.
+//   --more-windows N    with the picture modes: N further small windows with caption and frame
+//                       (160 x 120, in rows of ten from the top left, titled "TITLE 1" to
+//                       "TITLE N"), shown without activation beneath the picture's window.
 //   --title TEXT        window title (default "showpic")
 //   --ready FILE        written once the picture has been painted (or the hot key taken):
 //                       lines "window L T R B", "client L T R B" (screen coordinates,
@@ -125,6 +128,7 @@ struct Options {
   int waitMs = 0;
   int hotKeyMods = 0, hotKeyVk = 0;
   int postMsg = 0;
+  int moreWindows = 0;
   long long postWParam = 0, postLParam = 0;
   bool maximized = false;
   bool menu = false;
@@ -305,6 +309,14 @@ int ShowPicture(HINSTANCE inst) {
   wc.lpszClassName = L"ShowPicWindow";
   if (!RegisterClassW(&wc)) return 1;
 
+  for (int i = 0; i < g_options.moreWindows; ++i) {
+    const std::wstring title = g_options.title + L" " + std::to_wstring(i + 1);
+    HWND more = CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_CAPTION | WS_THICKFRAME,
+                                20 + i % 10 * 120, 20 + i / 10 * 100, 160, 120, nullptr, nullptr,
+                                inst, nullptr);
+    if (!more) return 1;
+    ShowWindow(more, SW_SHOWNOACTIVATE);
+  }
   HWND wnd;
   if (g_options.mode == Options::Mode::FullScreen) {
     wnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName,
@@ -810,6 +822,8 @@ bool ParseArgs(int argc, wchar_t** argv) {
       g_options.access = argv[i + 2];
       if (g_options.access != L"read" && g_options.access != L"all") return false;
       i += 2;
+    } else if (a == L"--more-windows" && need(1)) {
+      if (!ParseInt(argv[++i], &g_options.moreWindows)) return false;
     } else if (a == L"--maximized") {
       g_options.maximized = true;
     } else if (a == L"--title" && need(1)) {

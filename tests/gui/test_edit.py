@@ -91,11 +91,15 @@ def colour_count(image, colour, box=None):
 class EditCase(h.CapzeltTestCase):
     """Steps shared by the cases below."""
 
-    def start(self, edit=1, **save):
+    def start_capzelt_with(self, edit=1, **save):
         """Capzelt writing BMP files with sequence names, with [Region] Edit=edit."""
         h.write_ini(self.app.ini, {"Save": {"PicFormat": 1, "NameFormat": 1, **save},
                                    "Region": {"Edit": edit}})
-        proc = self.start_capzelt()
+        return self.start_capzelt()
+
+    def start(self, edit=1, **save):
+        """The same over showpic's full-screen test picture."""
+        proc = self.start_capzelt_with(edit, **save)
         self.helper.show_fullscreen(self.START_TIMEOUT)
         return proc
 
@@ -382,6 +386,60 @@ class Editing(EditCase):
         image = self.next_picture(3)
         self.wait_overlay_closed(wid)
         self.assertIsNone(h.exact_mismatch(image, h.pattern_image(sel)))
+
+    def in_front(self, title):
+        rows = self.helper.inspect(title)
+        return bool(rows) and rows[0]["focus"]
+
+    def assert_in_front_again(self, title, box):
+        """Opens the overlay with the window titled `title` in front and closes it by a drag
+        that saves, by Esc and by Enter after editing: each time that window is the foreground
+        window again, and the part `box` of the screen (Windows coordinates) shows the test
+        picture again, with nothing (the taskbar) come up over it."""
+        def save():
+            wid, _ = self.select((300, 200), (557, 331))
+            return wid, 1
+
+        def esc():
+            self.s.key("ctrl+alt+x")
+            wid = self.wait_overlay()
+            self.s.key("Escape", window=wid)
+            return wid, 0
+
+        def edit():
+            wid, sel = self.select((300, 200), (700, 400), ctrl=True)
+            self.wait_toolbar(sel)
+            self.s.key("Return", window=wid)
+            return wid, 1
+        shown = self.s.to_x(box)
+        pictures = 0
+        for name, close in (("a drag that saves", save), ("Esc", esc),
+                            ("Enter after editing", edit)):
+            with self.subTest(front=title, close=name):
+                if not self.in_front(title):   # an earlier round failed
+                    self.s.click(*centre(shown))
+                h.wait_until(lambda: self.in_front(title), self.BOX_TIMEOUT,
+                             f"{title} in front before the overlay", interval=0.2)
+                wid, saved = close()
+                self.wait_overlay_closed(wid)
+                pictures += saved
+                if saved:
+                    self.next_picture(pictures)
+                h.wait_until(lambda: self.in_front(title), self.BOX_TIMEOUT,
+                             f"{title} in front again after {name}", interval=0.2)
+                self.wait_screen(h.pattern_image(box), f"{title} uncovered", box=shown)
+
+    def test_the_window_in_front_is_in_front_again(self):
+        self.start_capzelt_with(edit=0)
+        _, info = self.helper.show_window(200, 150, 400, 300, title="front")
+        self.assert_in_front_again("front", info["client"])
+
+    def test_a_full_screen_window_in_front_stays_uncovered(self):
+        self.start_capzelt_with(edit=0)
+        _, box = self.helper.show_fullscreen(self.START_TIMEOUT)
+        full = (0, 0, self.s.width, self.s.height)
+        self.assertEqual(box, full, "the taskbar over the full-screen window at the start")
+        self.assert_in_front_again("showpic", full)
 
 
 class TwoMonitors(EditCase):

@@ -115,26 +115,33 @@ namespace {
 
 struct WindowWalk {
   DWORD self;
+  DWORD shell;  // the process of the shell's desktop window
   std::vector<TopLevelWindow> found;
 };
 
 // A named stdcall function, not a lambda: the i686 build cannot pass a lambda as WNDENUMPROC.
+// Each question about another program's window is a trip to the window server under Wine
+// (some 40 us on a loaded machine, a visibility test two of them): as few as will do, the
+// class name asked only of the shell's windows and of ours.
 BOOL CALLBACK AddTopLevelWindow(HWND w, LPARAM data) {
   auto& walk = *reinterpret_cast<WindowWalk*>(data);
-  if (!IsWindowVisible(w) || IsIconic(w)) return TRUE;
+  // A top-level window's own WS_VISIBLE is what IsWindowVisible tells of it.
+  if ((GetWindowLongPtrW(w, GWL_STYLE) & (WS_VISIBLE | WS_MINIMIZE)) != WS_VISIBLE) return TRUE;
   if (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT) return TRUE;
   // Windows on another virtual desktop and suspended store apps are cloaked: visible to the
   // system, not on the screen. Wine answers E_NOTIMPL: then none is.
   BOOL cloaked = FALSE;
   if (FAILED(DwmGetWindowAttribute(w, DWMWA_CLOAKED, &cloaked, sizeof cloaked))) cloaked = FALSE;
   if (cloaked) return TRUE;
-  wchar_t cls[64] = L"";
-  GetClassNameW(w, cls, 64);
-  // The shell's desktop, behind every window: where it shows, the monitor is outlined.
-  if (!wcscmp(cls, L"Progman") || !wcscmp(cls, L"WorkerW")) return TRUE;
   DWORD process = 0;
   GetWindowThreadProcessId(w, &process);
-  if (process == walk.self && wcscmp(cls, kPinWindowClass) != 0) return TRUE;
+  if (process == walk.self || process == walk.shell) {
+    wchar_t cls[64] = L"";
+    GetClassNameW(w, cls, 64);
+    // The shell's desktop, behind every window: where it shows, the monitor is outlined.
+    if (!wcscmp(cls, L"Progman") || !wcscmp(cls, L"WorkerW")) return TRUE;
+    if (process == walk.self && wcscmp(cls, kPinWindowClass) != 0) return TRUE;
+  }
   RECT r;
   if (!GetWindowRect(w, &r)) return TRUE;
   TopLevelWindow window{win32::FromRECT(r), std::nullopt};
@@ -150,7 +157,8 @@ BOOL CALLBACK AddTopLevelWindow(HWND w, LPARAM data) {
 // Only calls that read what the system keeps of a window: none sends it a message, so a hung
 // program cannot stall the overlay.
 std::vector<TopLevelWindow> Win32WindowList::TopLevelWindows() {
-  WindowWalk walk{GetCurrentProcessId(), {}};
+  WindowWalk walk{GetCurrentProcessId(), 0, {}};
+  if (HWND shell = GetShellWindow()) GetWindowThreadProcessId(shell, &walk.shell);
   EnumWindows(AddTopLevelWindow, LPARAM(&walk));
   return walk.found;
 }
