@@ -14,6 +14,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -410,22 +411,32 @@ class SettingsWindow(SettingsCase):
         self.assert_shows(*shown)
         self.edit_everything(h.win_path(self.app.folder))
         # Moved by its title bar, it shows up again where it was left.
-        left, top, right, bottom = self.settings()[0]["rect"]
-        moved = (left - 150, top - 100, right - 150, bottom - 100)
+        placed = self.settings()[0]["rect"]
+        left, top = placed[:2]
+
+        def settled():
+            """The window's rectangle once it has moved and stays put for a moment."""
+            rect = self.settings()[0]["rect"]
+            if rect == placed:
+                return None
+            time.sleep(0.3)
+            return rect if self.settings()[0]["rect"] == rect else None
         for attempt in range(3):
             self.s.xdotool("mousemove", str(left + 60), str(top + 10), "mousedown", "1")
             for step in range(1, 6):
                 self.s.move(left + 60 - 30 * step, top + 10 - 20 * step)
             self.s.xdotool("mouseup", "1")
             try:
-                h.wait_until(lambda: self.settings()[0]["rect"] == moved, 5,
-                             f"the settings window at {moved}", interval=0.1)
+                # Where it was left, which on a busy machine may fall short of the pointer's
+                # way when Wine drops some of the moves.
+                moved = h.wait_until(settled, 5, "the settings window moved", interval=0.1)
                 break
             except h.WaitTimeout:
                 # On a busy machine Wine can miss the press that starts the move: the window
                 # has then stayed where it was, and the drag is made again.
-                if attempt == 2 or self.settings()[0]["rect"] != (left, top, right, bottom):
+                if attempt == 2:
                     raise
+        self.assertLess(moved[1], top, "the drag did not move the window up")
         # The close button at the right end of the title bar.
         left, top, right, _ = moved
         self.s.click(right - 13, top + 11)
