@@ -69,6 +69,7 @@ void RegionOverlayWindow::ShowModal(RegionOverlay& overlay, const Rect& area) {
   // Hidden, not destroyed: the next overlay opens sooner in a window that exists. The pixels it
   // showed belong to the overlay and go with it.
   ShowWindow(hwnd(), SW_HIDE);
+  pins_.Raise();
 }
 
 // One tool per toolbar button, made anew when the toolbar moves; none once the overlay closes.

@@ -31,11 +31,21 @@ PinWindow::PinWindow(PinBoard& board, Bitmap picture, const Rect& at)
          r.Height(), board_.owner_);
   ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
   UpdateWindow(hwnd());
+  raiseAgain_.emplace(hwnd(), 1);
 }
 
 void PinWindow::Close() {
   picture_ = Bitmap();
+  raiseAgain_.reset();
   Destroy();
+}
+
+void PinWindow::Raise() {
+  if (!SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE))
+    REPORT_FAILURE(L"SetWindowPos", GetLastError());
+  // The window given the keys comes forward when its own thread takes the activation, which
+  // may be after this: once more a moment later.
+  if (!raiseAgain_->Start(250)) REPORT_FAILURE(L"SetTimer", GetLastError());
 }
 
 void PinWindow::Place() {
@@ -173,6 +183,12 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CONTEXTMENU:
       ShowMenu(lParam);
       return 0;
+    case WM_TIMER:
+      raiseAgain_->Stop();
+      if (!SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
+                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE))
+        REPORT_FAILURE(L"SetWindowPos", GetLastError());
+      return 0;
     case WM_CLOSE:
       Close();
       return 0;
@@ -197,6 +213,11 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 void PinBoard::Pin(Bitmap picture, const Rect& at) {
   pins_.remove_if([](const std::unique_ptr<PinWindow>& p) { return !p->IsOpen(); });
   pins_.push_back(std::make_unique<PinWindow>(*this, std::move(picture), at));
+}
+
+void PinBoard::Raise() {
+  for (const std::unique_ptr<PinWindow>& p : pins_)
+    if (p->IsOpen()) p->Raise();
 }
 
 void PinBoard::CloseAll() {

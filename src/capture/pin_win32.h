@@ -7,11 +7,13 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "capture/capture.h"
 #include "capture/pin.h"
+#include "platform/win32/handles_win32.h"
 #include "platform/win32/window_win32.h"
 
 namespace capzelt {
@@ -24,6 +26,8 @@ class PinWindow : private win32::Window {
 
   PinWindow(PinBoard& board, Bitmap picture, const Rect& at);
   bool IsOpen() const { return hwnd() != nullptr; }
+  // Above every other top-most window again, not activated.
+  void Raise();
   // The window goes, and the picture with it.
   void Close();
 
@@ -42,6 +46,7 @@ class PinWindow : private win32::Window {
   POINT press_ = {};     // where the left button went down, on the screen
   Rect pressWindow_;     // the window's rectangle then
   int wheel_ = 0;        // the wheel's turn not yet a whole notch
+  std::optional<win32::Timer> raiseAgain_;
 };
 
 class PinBoard {
@@ -55,6 +60,9 @@ class PinBoard {
   // foreground.
   void Pin(Bitmap picture, const Rect& at);
   void CloseAll();
+  // Every pin above the other top-most windows again: a top-most window brought to the front
+  // (a full-screen program given the keys back after an overlay) would cover them.
+  void Raise();
 
  private:
   friend class PinWindow;

@@ -142,7 +142,9 @@ class Pinning(PinCase):
         showpic, _ = self.helper.show_fullscreen(self.START_TIMEOUT)
         a, shown_a = self.pin((100, 100), (520, 300), rectangle=((150, 150), (250, 250)))
         b, shown_b = self.pin((600, 350), (900, 600))
-        self.assertTrue(self.shows(a, shown_a) is None and self.shows(b, shown_b) is None)
+        # The second overlay covered the first pin: it shows again, frame too.
+        self.wait_shows(a, shown_a, "the first pin after the second was pinned")
+        self.assertIsNone(self.shows(b, shown_b), "the second pin")
         self.assertEqual(self.pins(), sorted([framed(a), framed(b)]))
         # Another overlay covers both and goes: they show again, frames too.
         self.s.key("ctrl+alt+x")
