@@ -44,7 +44,8 @@ void PinWindow::Raise() {
   if (!SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE))
     REPORT_FAILURE(L"SetWindowPos", GetLastError());
   // The window given the keys comes forward when its own thread takes the activation, which
-  // may be after this: once more a moment later.
+  // may be after this (a busy program, a busy machine): again for a second after.
+  raisesLeft_ = 4;
   if (!raiseAgain_->Start(250)) REPORT_FAILURE(L"SetTimer", GetLastError());
 }
 
@@ -184,7 +185,7 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       ShowMenu(lParam);
       return 0;
     case WM_TIMER:
-      raiseAgain_->Stop();
+      if (--raisesLeft_ <= 0) raiseAgain_->Stop();
       if (!SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE))
         REPORT_FAILURE(L"SetWindowPos", GetLastError());

@@ -47,6 +47,7 @@ class PinWindow : private win32::Window {
   Rect pressWindow_;     // the window's rectangle then
   int wheel_ = 0;        // the wheel's turn not yet a whole notch
   std::optional<win32::Timer> raiseAgain_;
+  int raisesLeft_ = 0;
 };
 
 class PinBoard {

@@ -176,16 +176,49 @@ class Pinning(PinCase):
         self.s.xdotool("mousemove", "700", "450", "click", "--repeat", "2", "--delay", "80", "1")
         self.wait_pins([framed(zoomed)], "the double click")
 
+        # The right-button menu's last item, 关闭所有贴图, closes every pin.
+        c, _ = self.pin((600, 350), (900, 600))
+        self.wait_pins([framed(zoomed), framed(c)], "a second pin again")
+        self.s.click(750, 450, button=3)
+        menu = h.wait_until(lambda: self.pin_menu(), self.BOX_TIMEOUT, "the pin's menu",
+                            interval=0.1)
+        self.s.key("Up", window=menu)   # from no item to the last
+        self.s.key("Return", window=menu)
+        self.wait_pins([], "关闭所有贴图")
+        h.wait_until(lambda: self.pin_menu() is None, self.BOX_TIMEOUT, "the pin's menu gone",
+                     interval=0.1)
+        self.pin((600, 350), (900, 600))
+
         # Exit from the tray menu with a pin open (the full-screen picture covers the tray).
         showpic.kill()
         self.open_menu_and_exit()
         self.assertEqual(self.proc.wait(self.START_TIMEOUT), 0)
         self.assertEqual(self.s.find_windows(cls=f"^{h.ere_escape(self.EXE_NAME)}$"), [])
 
+    def pin_menu(self):
+        """The X window of an open popup menu of the program: small and untitled."""
+        for wid in self.s.find_windows(cls=f"^{h.ere_escape(self.EXE_NAME)}$"):
+            try:
+                if self.s.window_geometry(wid)[2] < 300 and self.s.window_name(wid) == "":
+                    return wid
+            except RuntimeError:  # gone again
+                continue
+        return None
+
     def open_menu_and_exit(self):
-        menu = self.s.open_tray_menu(self.EXE_NAME) or self.s.open_tray_menu(self.EXE_NAME)
-        self.assertIsNotNone(menu, "no tray menu opened from the tray icon")
-        self.s.key("e", window=menu)  # Exit's access key
+        # Right after another popup menu of the program (the pin's) Wine may open the tray menu
+        # without giving it the keys: the menu is then closed and opened again.
+        for attempt in range(3):
+            menu = self.s.open_tray_menu(self.EXE_NAME) or self.s.open_tray_menu(self.EXE_NAME)
+            self.assertIsNotNone(menu, "no tray menu opened from the tray icon")
+            self.s.key("e", window=menu)  # Exit's access key
+            try:
+                h.wait_until(lambda: not self.proc.alive(), 5, "Exit", interval=0.1)
+                return
+            except h.WaitTimeout:
+                if attempt == 2:
+                    raise
+                self.s.key("Escape", window=menu)
 
 
 if __name__ == "__main__":
