@@ -34,7 +34,10 @@ shown in a new topmost window on its hot key), its replay of the overlay's steps
 new window), whose log gives the time of each step on the same clock, and its show in a window
 kept hidden between shows; and grab_bench.exe for the grab alone. The ratio is the median overlay
 time / (median grab + median show floor). The resident memory (heap and shared) of Capzelt and
-of show_floor is read, idle, before the first round and after each.
+of show_floor is read, idle, before the first round and after each. Each of the program's
+overlays comes right after one of show_floor's windows (or grab_bench), and they trade those
+places from round to round: under Wine the first overlay after another program's window takes
+a few ms longer, whatever its settings.
 
 With --two-monitors, both parts run once, on two monitors instead (tests/gui/multimon-x.sh: the
 second left of the primary, Wine without a virtual desktop, a window of the test picture over
@@ -463,16 +466,25 @@ class Bench:
         # read as each overlay opens).
         # overlay_pick, with --pick-window: the overlay (magnifier on) that lists the windows
         # for picking one ([Region] PickWindow=1).
-        kinds = {"overlay": "ctrl+alt+x", "overlay_off": "ctrl+alt+x", "show": "ctrl+alt+s",
-                 "replay": "ctrl+alt+r", "kept": "ctrl+alt+k"}
+        # Each of the program's overlays comes right after one of show_floor's windows (or
+        # grab_bench, in the round's first place), and they trade places from round to round:
+        # under Wine the first overlay after another program's window costs a few ms more (its
+        # EnumDisplayMonitors), so overlays set against each other must meet the same steps.
+        kinds = {"overlay": "ctrl+alt+x", "show": "ctrl+alt+s", "overlay_off": "ctrl+alt+x",
+                 "replay": "ctrl+alt+r"}
         if self.opts.pick_window:
             kinds["overlay_pick"] = "ctrl+alt+x"
+        kinds["kept"] = "ctrl+alt+k"
         order = list(kinds)
+        overlays = [kind for kind in order if kind.startswith("overlay")]
         runs = {kind: [] for kind in kinds}
         benches = []
         logged = 0
         for i in range(self.opts.warmup + self.opts.overlay_runs):
-            for kind in order[i % len(order):] + order[:i % len(order)]:
+            t = i // len(order) % len(overlays)
+            turned = iter(overlays[t:] + overlays[:t])
+            slots = [next(turned) if kind.startswith("overlay") else kind for kind in order]
+            for kind in slots[i % len(slots):] + slots[:i % len(slots)]:
                 ours = kind.startswith("overlay")
                 if ours:
                     sections = {"Region": {"Magnifier": int(kind != "overlay_off"),
