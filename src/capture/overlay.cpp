@@ -349,8 +349,8 @@ void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, platform::W
       }
       if (overlay.state() == RegionOverlay::State::Pinned) {
         const Rect s = overlay.PinnedRect();
-        window.Pin(overlay.TakeSelection(),
-                   {s.left + area.left, s.top + area.top, s.right + area.left, s.bottom + area.top});
+        window.Pin(overlay.TakeSelection(), {s.left + area.left, s.top + area.top,
+                                             s.right + area.left, s.bottom + area.top});
         return;
       }
       if (overlay.state() != RegionOverlay::State::Selected &&

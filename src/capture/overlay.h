@@ -29,7 +29,9 @@ class RegionOverlay {
   // Cancelled, Selected (to be saved), Copied (to the clipboard only), Pinned (to be shown on
   // the screen where it was selected) and ColourCopied (the colour under the pointer, as text,
   // to the clipboard): the overlay is closed; later events change nothing.
-  enum class State { Tracking, Dragging, Editing, Cancelled, Selected, Copied, Pinned, ColourCopied };
+  enum class State {
+    Tracking, Dragging, Editing, Cancelled, Selected, Copied, Pinned, ColourCopied
+  };
 
   static constexpr int kEsc = 27;
   // The arrow keys' codes, as the system's virtual keys.

@@ -13,7 +13,8 @@ class PinView {
   static constexpr int kMinZoom = 10, kMaxZoom = 400, kZoomStep = 10;  // per cent
 
   // A picture of `width` x `height` shown 1:1 with its top left pixel at `at`.
-  PinView(int width, int height, Point at) : width_(width), height_(height), left_(at.x), top_(at.y) {}
+  PinView(int width, int height, Point at)
+      : width_(width), height_(height), left_(at.x), top_(at.y) {}
 
   // The wheel, `notches` up positive: kZoomStep per cent each, kept within kMinZoom..kMaxZoom,
   // about `p` (virtual-screen coordinates): the picture's point under it stays under it. False

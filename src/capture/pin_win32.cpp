@@ -25,8 +25,8 @@ PinWindow::PinWindow(PinBoard& board, Bitmap picture, const Rect& at)
   const Rect r = view_.Window(kFrame);
   // A tool window: neither on the taskbar nor in Alt+Tab. Not WS_EX_NOACTIVATE, which on
   // Windows would keep the keys from it for good.
-  Create({platform::kPinWindowClass, nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)), nullptr,
-          CS_DBLCLKS},
+  Create({platform::kPinWindowClass, nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)),
+          nullptr, CS_DBLCLKS},
          WS_EX_TOPMOST | WS_EX_TOOLWINDOW, board_.caption_, WS_POPUP, r.left, r.top, r.Width(),
          r.Height(), board_.owner_);
   ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
@@ -64,8 +64,9 @@ void PinWindow::Paint() {
   GetClientRect(hwnd(), &client);
   const int w = client.right, h = client.bottom;
   const win32::Brush frame(CreateSolidBrush(kFrameColour));
-  for (const RECT& side : {RECT{0, 0, w, kFrame}, RECT{0, h - kFrame, w, h},
-                           RECT{0, kFrame, kFrame, h - kFrame}, RECT{w - kFrame, kFrame, w, h - kFrame}})
+  for (const RECT& side :
+       {RECT{0, 0, w, kFrame}, RECT{0, h - kFrame, w, h}, RECT{0, kFrame, kFrame, h - kFrame},
+        RECT{w - kFrame, kFrame, w, h - kFrame}})
     FillRect(paint.dc(), &side, frame.Get());
   if (picture_.Empty() || picture_.bitsPerPixel != 32) return;
   const BITMAPINFO info = win32::TopDown32(picture_.width, picture_.height);
@@ -118,8 +119,8 @@ void PinWindow::ShowMenu(LPARAM at) {
       REPORT_FAILURE(L"AppendMenuW", GetLastError());
   // The menu closes when the user clicks elsewhere only while its window is in front.
   if (!SetForegroundWindow(hwnd())) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
-  const UINT chosen = UINT(TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
-                                          p.x, p.y, 0, hwnd(), nullptr));
+  const UINT chosen = UINT(TrackPopupMenu(
+      menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, p.x, p.y, 0, hwnd(), nullptr));
   if (chosen) Command(chosen);
 }
 

@@ -195,7 +195,8 @@ TEST_F(EditTest, CtrlTAndThePinButtonCloseAsPinnedWithTheEditedPicture) {
     EXPECT_EQ(PixelOf(pinned, 25, 25), 0xFF0000u) << "the cover box";
     const Bitmap frozen = Pattern();
     EXPECT_EQ(PixelOf(pinned, 150, 100), PixelOf(frozen, 250, 180));
-    EXPECT_EQ(o.EditKey(kEscape, false, false), State::Pinned) << "closed: later keys change nothing";
+    EXPECT_EQ(o.EditKey(kEscape, false, false), State::Pinned)
+        << "closed: later keys change nothing";
   }
 }
 
