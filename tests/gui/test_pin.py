@@ -80,9 +80,9 @@ class PinCase(e.EditCase):
         box = framed(sel)
         for side in ((box[0], box[1], box[2], sel[1]), (box[0], sel[3], box[2], box[3]),
                      (box[0], sel[1], sel[0], sel[3]), (sel[2], sel[1], box[2], sel[3])):
-            colours = shot.crop(side).getcolors()
-            if colours != [(colours[0][0], FRAME)]:
-                return f"the frame {side}: {colours}"
+            colours = shot.crop(side).getcolors(1)   # None when it holds more than one
+            if colours is None or colours[0][1] != FRAME:
+                return f"the frame {side}: {colours or 'several colours'}"
         return None
 
     def wait_shows(self, sel, shown, what):
@@ -180,13 +180,13 @@ class Pinning(PinCase):
         c, _ = self.pin((600, 350), (900, 600))
         self.wait_pins([framed(zoomed), framed(c)], "a second pin again")
         self.s.click(750, 450, button=3)
-        menu = h.wait_until(lambda: self.pin_menu(), self.BOX_TIMEOUT, "the pin's menu",
-                            interval=0.1)
+        menu = h.wait_until(lambda: self.s.popup_menus(self.EXE_NAME), self.BOX_TIMEOUT,
+                            "the pin's menu", interval=0.1)[0]
         self.s.key("Up", window=menu)   # from no item to the last
         self.s.key("Return", window=menu)
         self.wait_pins([], "关闭所有贴图")
-        h.wait_until(lambda: self.pin_menu() is None, self.BOX_TIMEOUT, "the pin's menu gone",
-                     interval=0.1)
+        h.wait_until(lambda: not self.s.popup_menus(self.EXE_NAME), self.BOX_TIMEOUT,
+                     "the pin's menu gone", interval=0.1)
         self.pin((600, 350), (900, 600))
 
         # Exit from the tray menu with a pin open (the full-screen picture covers the tray).
@@ -194,16 +194,6 @@ class Pinning(PinCase):
         self.open_menu_and_exit()
         self.assertEqual(self.proc.wait(self.START_TIMEOUT), 0)
         self.assertEqual(self.s.find_windows(cls=f"^{h.ere_escape(self.EXE_NAME)}$"), [])
-
-    def pin_menu(self):
-        """The X window of an open popup menu of the program: small and untitled."""
-        for wid in self.s.find_windows(cls=f"^{h.ere_escape(self.EXE_NAME)}$"):
-            try:
-                if self.s.window_geometry(wid)[2] < 300 and self.s.window_name(wid) == "":
-                    return wid
-            except RuntimeError:  # gone again
-                continue
-        return None
 
     def open_menu_and_exit(self):
         # Right after another popup menu of the program (the pin's) Wine may open the tray menu
