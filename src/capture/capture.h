@@ -1,12 +1,17 @@
 #pragma once
 // The captures: each grabs the screen, hands the picture to the saver (and, when the settings
 // ask for it, to the clipboard) and reports a failed save.
+#include <cstdint>
 #include <new>
 
 #include "platform/desktop.h"
 #include "save/save_pic.h"
 
 namespace capzelt {
+
+// The blue of the program's own marks on the screen (a kept selection's frame and handles, the
+// outline of the window a click would take, a pin's frame), 0xRRGGBB: it shows on light and dark.
+inline constexpr uint32_t kMarkColour = 0x1E90FF;
 
 struct CaptureServices {
   platform::Screen& screen;

@@ -16,9 +16,6 @@
 
 namespace capzelt {
 
-namespace {
-constexpr uint32_t kOutlineColour = 0x1E90FF;  // the editing frame's blue
-}  // namespace
 
 Bitmap CopyArea(const Bitmap& source, const Rect& area) {
   if (source.bitsPerPixel % 8 != 0) throw std::invalid_argument("CopyArea: depth below a byte");
@@ -180,7 +177,7 @@ void RegionOverlay::Outline(const std::optional<Rect>& target, int dpi) {
       for (int x = r.left; x < r.right; ++x) {
         const int depth = std::min({x - outer.left, outer.right - 1 - x, y - outer.top,
                                     outer.bottom - 1 - y});
-        const uint32_t rgb = depth < (t + 1) / 2 ? kOutlineColour : 0xFFFFFF;
+        const uint32_t rgb = depth < (t + 1) / 2 ? kMarkColour : 0xFFFFFF;
         uint8_t* p = b.Row(y - r.top) + size_t(x - r.left) * 4;
         p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16), p[3] = 0;
       }

@@ -151,7 +151,7 @@ class RegionOverlay {
   // the first move); it may reach beyond the screen.
   Rect SelectionRect() const { return selection_; }
   // Once Pinned: where the selection lay in the picture.
-  const Rect& PinnedRect() const { return pinned_; }
+  Rect PinnedRect() const { return editor_ ? editor_->selection() : Rect{}; }
   // Once Selected, Copied or Pinned: the selection's picture, the screen's pixels undarkened, white
   // where the rectangle leaves the screen, at the grabbed picture's depth, with the shapes
   // drawn on it.
@@ -187,7 +187,6 @@ class RegionOverlay {
   Rect selection_;  // from the press point to the last move
   Rect bright_;     // the part of the screen shown undarkened: selection_ cut to the screen
   Bitmap picture_;
-  Rect pinned_;
 
   bool magnifierOn_ = false;
   bool pointerKnown_ = false;

@@ -11,14 +11,6 @@
 
 namespace capzelt {
 
-namespace {
-
-// The frame around the selection and its handles: a blue that shows on light and dark, the
-// handles filled white inside it.
-constexpr uint32_t kFrameColour = 0x1E90FF;
-
-}  // namespace
-
 void RegionOverlay::AllowEditing(bool always, markup::Style style, platform::TextPainter& text) {
   editAlways_ = always;
   style_ = style;
@@ -87,7 +79,6 @@ RegionOverlay::State RegionOverlay::Apply(const markup::Editor::Reply& reply) {
       break;
     case markup::Editor::Outcome::Pin:
       picture_ = EditedSelection();
-      pinned_ = editor_->selection();
       state_ = State::Pinned;
       break;
   }
@@ -115,9 +106,9 @@ void RegionOverlay::Redraw(const Rect& area) {
   const int dpi = editor_->toolbar().dpi;
   const int frame = Scaled(markup::Handles::kFrame, dpi);
   const Rect outer{s.left - frame, s.top - frame, s.right + frame, s.bottom + frame};
-  for (const Rect& line : outer.Subtract(s)) Fill(display_, line.Intersect(r), kFrameColour);
+  for (const Rect& line : outer.Subtract(s)) Fill(display_, line.Intersect(r), kMarkColour);
   for (const Rect& handle : markup::Handles::Squares(s, dpi)) {
-    Fill(display_, handle.Intersect(r), kFrameColour);
+    Fill(display_, handle.Intersect(r), kMarkColour);
     const Rect core{handle.left + frame, handle.top + frame, handle.right - frame,
                     handle.bottom - frame};
     Fill(display_, core.Intersect(r), 0xFFFFFF);

@@ -21,10 +21,9 @@ class PinView {
   // when the zoom stays as it was.
   bool Zoom(int notches, Point p);
   void MoveBy(int dx, int dy) { left_ += dx, top_ += dy; }
-  // The window's rectangle with a frame of `frame` pixels around the picture put at `window`.
-  void MoveWindowTo(const Rect& window, int frame) {
-    left_ = window.left + frame, top_ = window.top + frame;
-  }
+  // The window, with a frame of `frame` pixels around the picture, put with its top left at
+  // `corner`.
+  void MoveWindowTo(Point corner, int frame) { left_ = corner.x + frame, top_ = corner.y + frame; }
 
   int zoom() const { return zoom_; }
   // Where the picture shows, at the zoom: at least one pixel each way.

@@ -14,8 +14,6 @@ namespace {
 
 enum MenuId : UINT { kCopy = 1, kSave, kClose, kCloseAll };
 
-constexpr COLORREF kFrameColour = RGB(0x1E, 0x90, 0xFF);  // the editing frame's blue
-
 }  // namespace
 
 PinWindow::PinWindow(PinBoard& board, Bitmap picture, const Rect& at)
@@ -41,12 +39,16 @@ void PinWindow::Close() {
 }
 
 void PinWindow::Raise() {
-  if (!SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE))
-    REPORT_FAILURE(L"SetWindowPos", GetLastError());
+  ToTop();
   // The window given the keys comes forward when its own thread takes the activation, which
   // may be after this (a busy program, a busy machine): again for a second after.
   raisesLeft_ = 4;
   if (!raiseAgain_->Start(250)) REPORT_FAILURE(L"SetTimer", GetLastError());
+}
+
+void PinWindow::ToTop() {
+  if (!SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE))
+    REPORT_FAILURE(L"SetWindowPos", GetLastError());
 }
 
 void PinWindow::Place() {
@@ -63,7 +65,8 @@ void PinWindow::Paint() {
   RECT client;
   GetClientRect(hwnd(), &client);
   const int w = client.right, h = client.bottom;
-  const win32::Brush frame(CreateSolidBrush(kFrameColour));
+  const win32::Brush frame(
+      CreateSolidBrush(RGB(kMarkColour >> 16, kMarkColour >> 8 & 0xFF, kMarkColour & 0xFF)));
   for (const RECT& side :
        {RECT{0, 0, w, kFrame}, RECT{0, h - kFrame, w, h}, RECT{0, kFrame, kFrame, h - kFrame},
         RECT{w - kFrame, kFrame, w, h - kFrame}})
@@ -134,9 +137,7 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
       pressed_ = true;
       press_ = OnScreen(lParam);
-      RECT r;
-      GetWindowRect(hwnd(), &r);
-      pressWindow_ = win32::FromRECT(r);
+      pressCorner_ = {view_.Window(kFrame).left, view_.Window(kFrame).top};
       return 0;
     }
     case WM_MOUSEMOVE: {
@@ -152,7 +153,7 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         SetCapture(hwnd());
       }
       const int dx = p.x - press_.x, dy = p.y - press_.y;
-      view_.MoveWindowTo({pressWindow_.left + dx, pressWindow_.top + dy, 0, 0}, kFrame);
+      view_.MoveWindowTo({pressCorner_.x + dx, pressCorner_.y + dy}, kFrame);
       Place();
       return 0;
     }
@@ -187,9 +188,7 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (--raisesLeft_ <= 0) raiseAgain_->Stop();
-      if (!SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
-                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE))
-        REPORT_FAILURE(L"SetWindowPos", GetLastError());
+      ToTop();
       return 0;
     case WM_CLOSE:
       Close();
@@ -202,7 +201,7 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       const Rect now = view_.Window(kFrame);
       const Rect placed = PlaceOnMonitors(now, board_.services_.screen.Monitors());
       if (placed != now) {
-        view_.MoveWindowTo(placed, kFrame);
+        view_.MoveWindowTo({placed.left, placed.top}, kFrame);
         Place();
       }
       return 0;

@@ -35,6 +35,7 @@ class PinWindow : private win32::Window {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint();
   void Place();  // the window where the view says
+  void ToTop();
   void Command(UINT id);
   void ShowMenu(LPARAM at);
   POINT OnScreen(LPARAM client) const;
@@ -44,7 +45,7 @@ class PinWindow : private win32::Window {
   PinView view_;
   bool pressed_ = false, dragging_ = false;
   POINT press_ = {};     // where the left button went down, on the screen
-  Rect pressWindow_;     // the window's rectangle then
+  Point pressCorner_;    // the window's top left then
   int wheel_ = 0;        // the wheel's turn not yet a whole notch
   std::optional<win32::Timer> raiseAgain_;
   int raisesLeft_ = 0;

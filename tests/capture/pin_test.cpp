@@ -68,7 +68,7 @@ TEST(PinView, UpAndDownAgainComesBackAndTheWindowHoldsTheFrame) {
   EXPECT_EQ(Text(view.Shown()), Text({-1000, 20, -360, 500}));
   view.MoveBy(-5, 7);
   EXPECT_EQ(Text(view.Window(1)), Text({-1006, 26, -364, 508}));
-  view.MoveWindowTo({10, 20, 0, 0}, 1);
+  view.MoveWindowTo({10, 20}, 1);
   EXPECT_EQ(Text(view.Shown()), Text({11, 21, 651, 501}));
 }
 

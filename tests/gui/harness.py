@@ -548,22 +548,24 @@ class WineSession:
         opens (a visible, untitled window of the program's class), or None when none opens."""
         x, y = self.tray_icon_position()
         self.click(x, y, button=3)
-        cls = f"^{ere_escape(exe_name)}$"
-
-        def menu():
-            found = []
-            for wid in self.find_windows(cls=cls):
-                try:
-                    small = self.window_geometry(wid)[2] < self.width // 2
-                except RuntimeError:  # gone again
-                    continue
-                if small and self.window_name(wid) == "":
-                    found.append(wid)
-            return found
         try:
-            return wait_until(menu, timeout, "the tray menu", interval=0.1)[0]
+            return wait_until(lambda: self.popup_menus(exe_name), timeout, "the tray menu",
+                              interval=0.1)[0]
         except WaitTimeout:
             return None
+
+    def popup_menus(self, exe_name):
+        """The X windows of the program's open popup menus: visible, small and untitled, of the
+        program's class."""
+        found = []
+        for wid in self.find_windows(cls=f"^{ere_escape(exe_name)}$"):
+            try:
+                small = self.window_geometry(wid)[2] < self.width // 2
+            except RuntimeError:  # gone again
+                continue
+            if small and self.window_name(wid) == "":
+                found.append(wid)
+        return found
 
 
 def _default_locale():
