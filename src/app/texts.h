@@ -18,6 +18,7 @@ inline constexpr char kNoticeCaption[] = "提示";
 inline constexpr char kFullScreenHotKeyFailed[] = "注册全屏截图热键失败！";
 inline constexpr char kActiveHotKeyFailed[] = "注册活动窗口截图热键失败！";
 inline constexpr char kRectHotKeyFailed[] = "注册区域截图热键失败！";
+inline constexpr char kLastRegionHotKeyFailed[] = "注册重复区域截图热键失败！";
 
 inline constexpr char kFullScreenSaveFailed[] = "Capzelt在捕获全屏图像并保存过程中出错！";
 inline constexpr char kActiveWindowSaveFailed[] = "Capzelt在捕获当前活动窗口图像并保存过程中出错！";
@@ -30,11 +31,13 @@ inline constexpr char kClipboardFailed[] = "Capzelt未能将截图复制到剪�
 // The warning box for a hot key another program holds, and the balloon for a capture that
 // could not be saved, in the order of platform::CaptureKind.
 inline const char* HotKeyRefused(platform::CaptureKind capture) {
-  static const char* const kTexts[] = {kFullScreenHotKeyFailed, kActiveHotKeyFailed, kRectHotKeyFailed};
+  static const char* const kTexts[] = {kFullScreenHotKeyFailed, kActiveHotKeyFailed, kRectHotKeyFailed,
+                                       kLastRegionHotKeyFailed};
   return kTexts[int(capture)];
 }
 inline const char* CaptureFailed(platform::CaptureKind capture) {
-  static const char* const kTexts[] = {kFullScreenSaveFailed, kActiveWindowSaveFailed, kRegionSaveFailed};
+  static const char* const kTexts[] = {kFullScreenSaveFailed, kActiveWindowSaveFailed, kRegionSaveFailed,
+                                       kRegionSaveFailed};
   return kTexts[int(capture)];
 }
 
