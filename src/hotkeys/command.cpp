@@ -89,13 +89,4 @@ bool ReadRecord(uintptr_t tag, const void* bytes, size_t size, Command& command)
   return true;
 }
 
-void RunCommand(const Command& command, CaptureActions& actions) {
-  switch (command.capture) {
-    case Command::Capture::FullScreen: actions.CaptureFullScreen(); break;
-    case Command::Capture::ActiveWindow: actions.CaptureActiveWindow(); break;
-    case Command::Capture::Region: actions.CaptureRegion(); break;
-    case Command::Capture::LastRegion: actions.CaptureLastRegion(); break;
-  }
-}
-
 }  // namespace capzelt

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "hotkeys/hotkeys.h"
 
 namespace capzelt {
 
@@ -54,8 +53,5 @@ CommandRecord RecordOf(const Command& command);
 // The command in `bytes` when they are exactly such a record of this version with a known
 // capture and delay; false for anything else.
 bool ReadRecord(uintptr_t tag, const void* bytes, size_t size, Command& command);
-
-// The capture of a command, on the actions the hot keys use.
-void RunCommand(const Command& command, CaptureActions& actions);
 
 }  // namespace capzelt

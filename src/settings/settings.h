@@ -80,7 +80,7 @@ struct WrittenSettings {
   bool PickWindow = false;  // "[Region] PickWindow"
   int32_t Delay = 0;        // "[Capture] Delay"
   bool Cursor = false;      // "[Capture] Cursor"
-  std::string LastRegionHotKey;  // "[HotKey] LastRegionHotKey"
+  std::string LastRegionHotKey = {};  // "[HotKey] LastRegionHotKey"
 };
 
 // Writes the values unchanged, in the order of WrittenSettings; throws a Failure

@@ -34,7 +34,9 @@ TEST(LastRegion, CutToTheMonitorsOfNow) {
   for (const auto& c : cases) {
     const std::optional<Rect> now = region.Now(c.now);
     ASSERT_EQ(now.has_value(), c.area.has_value());
-    if (now) EXPECT_TRUE(*now == *c.area) << now->left << "," << now->top;
+    if (now) {
+      EXPECT_TRUE(*now == *c.area) << now->left << "," << now->top;
+    }
   }
   EXPECT_TRUE(*region.Recorded() == last);  // kept as it was, for a later layout
 }

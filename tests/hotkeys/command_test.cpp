@@ -101,19 +101,5 @@ TEST(CommandRecord, OnlyTheFixedRecordIsTaken) {
   EXPECT_FALSE(ReadRecord(kCommandTag, longer, sizeof longer, ignored));  // a path tacked on
 }
 
-struct RecordingActions : CaptureActions {
-  std::string run;
-  void CaptureFullScreen() override { run += "full "; }
-  void CaptureActiveWindow() override { run += "window "; }
-  void CaptureRegion() override { run += "region "; }
-  void CaptureLastRegion() override { run += "last "; }
-};
-
-TEST(CommandRecord, RunsItsCapture) {
-  RecordingActions actions;
-  for (C c : {C::FullScreen, C::ActiveWindow, C::Region, C::LastRegion}) RunCommand({c, 0}, actions);
-  EXPECT_EQ(actions.run, "full window region last ");
-}
-
 }  // namespace
 }  // namespace capzelt
