@@ -119,7 +119,7 @@ Application::Application(OwnerWindow& owner)
       pins_(owner_, WideFromUtf8(texts::kPinCaption), WideTexts(texts::kPinMenu), Services()),
       overlayWindow_(settings_.hwnd(), WideFromUtf8(texts::kOverlayCaption),
                      WideTexts(texts::kToolbarTips), pins_),
-      countDown_(settings_.hwnd()),
+      countDown_(settings_.hwnd(), WideFromUtf8(texts::kCountDownCaption)),
       close_(owner, [this] { Quit(); }) {
   FollowMovedProgram(loginEntry_, system_);
   settings_.Hide();

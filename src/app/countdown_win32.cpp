@@ -22,7 +22,7 @@ void CountDownWindow::Start(int seconds, Point pointer, std::function<void()> do
   if (!hwnd()) {
     // Top-most and never activated: the program in front keeps its menu open meanwhile.
     Create({L"CapzeltCountDown", nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32649))},
-           WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"", WS_POPUP, 0, 0, 0, 0, owner_);
+           WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, caption_, WS_POPUP, 0, 0, 0, 0, owner_);
     tick_.emplace(hwnd(), kTickTimer);
   }
   left_ = seconds;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "image/geometry.h"
 #include "platform/win32/handles_win32.h"
@@ -15,7 +16,8 @@ namespace capzelt {
 
 class CountDownWindow : private win32::Window {
  public:
-  explicit CountDownWindow(HWND owner) : owner_(owner) {}
+  CountDownWindow(HWND owner, std::wstring caption)
+      : owner_(owner), caption_(std::move(caption)) {}
   // Shows `seconds` (1 or more) beside `pointer` and counts down; at 0 the window is hidden,
   // the hiding waited for, and then `done` runs. A count-down already running is replaced.
   void Start(int seconds, Point pointer, std::function<void()> done);
@@ -29,6 +31,7 @@ class CountDownWindow : private win32::Window {
   void Hide();
 
   HWND owner_;
+  std::wstring caption_;
   int left_ = 0;  // seconds
   std::function<void()> done_;
   std::optional<win32::Timer> tick_;

@@ -109,6 +109,7 @@ inline constexpr char kNoDelay[] = "无";
 inline constexpr char kDelayLabel[] = "延时截图：";
 inline constexpr char kLastRegionLabel[] = "重复区域：";
 inline constexpr char kCursor[] = "截图包含鼠标指针";
+inline constexpr char kCountDownCaption[] = "延时截图@Capzelt";  // never shown: no title bar
 inline constexpr char kCommandHelp[] =
     "无法识别的参数。Capzelt可以这样启动：\r\n"
     "    Capzelt.exe /full        全屏截图\r\n"

@@ -901,6 +901,19 @@ class Helper:
         return {"sequence": int(lines["sequence"]), "formats": lines["formats"].split(),
                 "text": lines.get("text"), "dib": dib}
 
+    def cursor_image(self):
+        """The standard arrow pointer as a program draws it: (hot spot, the RGB image over
+        black, the RGB image over white)."""
+        self._count += 1
+        path = os.path.join(self.folder, f"cursor{self._count}.bmp")
+        rc, out = self.session.run_program(self.exe, "--cursor-image", win_path(path))
+        if rc != 0:
+            raise AssertionError(f"--cursor-image: code {rc}")
+        x, y = map(int, out.split()[1:3])
+        both = Image.open(path).convert("RGB")
+        w, h2 = both.size
+        return (x, y), both.crop((0, 0, w, h2 // 2)), both.crop((0, h2 // 2, w, h2))
+
     def put_clipboard_text(self, text):
         rc, _ = self.session.run_program(self.exe, "--put-text", text)
         if rc != 0:
@@ -1241,7 +1254,10 @@ class CapzeltTestCase(unittest.TestCase):
                 geometry = self.s.window_geometry(wid)
             except RuntimeError:  # gone again
                 continue
-            if geometry == (0, self.s.height - TASKBAR_HEIGHT, self.s.width, TASKBAR_HEIGHT):
+            # Its height follows the shell's font: 20 pixels, 21 once fonts-liberation is there.
+            x, y, w, height = geometry
+            if (x, w, y + height) == (0, self.s.width, self.s.height) and \
+                    TASKBAR_HEIGHT <= height <= TASKBAR_HEIGHT + 4:
                 return wid
         return None
 
