@@ -803,6 +803,16 @@ class Helper:
             raise AssertionError(f"the holder ended with code {proc.returncode}")
         return proc, log
 
+    def hold_mutex(self, name, timeout=30):
+        """Starts a program that holds the named mutex until it is ended; returns it."""
+        ready = self._ready_path()
+        proc = self.session.start_program(self.exe, "--hold-mutex", name, "--ready",
+                                          win_path(ready))
+        wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout, "the mutex holder")
+        if not proc.alive():
+            raise AssertionError(f"the mutex holder ended with code {proc.returncode}")
+        return proc
+
     def find_atoms(self):
         """Names of the program's global atoms that exist now."""
         rc, out = self.session.run_program(self.exe, "--find-atoms")

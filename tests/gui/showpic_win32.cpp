@@ -70,6 +70,8 @@
 //                       prints "window L T R B" (GetWindowRect) and "frame HRESULT L T R B"
 //                       (DwmGetWindowAttribute DWMWA_EXTENDED_FRAME_BOUNDS) of the top-level
 //                       window with that caption; exit 1 when no such window exists.
+//   --hold-mutex NAME   creates the named mutex (as a running Capzelt holds its own) and keeps
+//                       it until ended; --ready FILE is written once it is held.
 //   --cursor-image FILE writes the standard arrow pointer (LoadCursor IDC_ARROW, at its own
 //                       size W x H) drawn by DrawIconEx over black and, below it, over white to
 //                       FILE as a 32-bit top-down BMP of W x 2H; prints "hotspot X Y".
@@ -124,6 +126,7 @@ struct Options {
     FrameBounds,
     KeyAccess,
     CursorImage,
+    HoldMutex,
     EndSession
   } mode = Mode::FullScreen;
   int x = 0, y = 0, w = 0, h = 0;
@@ -690,6 +693,12 @@ int ReadClipboard() {
   return 0;
 }
 
+int HoldMutex() {
+  if (!CreateMutexW(nullptr, FALSE, g_options.target.c_str())) return 1;
+  WriteReadyFile("held\n");
+  for (;;) Sleep(1000);
+}
+
 int CursorImage() {
   const HCURSOR arrow = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   ICONINFO icon = {};
@@ -847,6 +856,9 @@ bool ParseArgs(int argc, wchar_t** argv) {
     } else if (a == L"--read-clipboard" && need(1)) {
       g_options.mode = Options::Mode::ReadClipboard;
       g_options.target = argv[++i];
+    } else if (a == L"--hold-mutex" && need(1)) {
+      g_options.mode = Options::Mode::HoldMutex;
+      g_options.target = argv[++i];
     } else if (a == L"--cursor-image" && need(1)) {
       g_options.mode = Options::Mode::CursorImage;
       g_options.target = argv[++i];
@@ -920,6 +932,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
       return PutText();
     case Options::Mode::CursorImage:
       return CursorImage();
+    case Options::Mode::HoldMutex:
+      return HoldMutex();
     case Options::Mode::HoldClipboard:
       return HoldClipboard();
     case Options::Mode::FrameBounds:

@@ -180,6 +180,16 @@ class SmallCase(h.CapzeltTestCase):
                     self.helper.post("TApplication", 0x0010, 0, 0)  # WM_CLOSE: as 退出 ends it
                     self.assertEqual(proc.wait(self.BOX_TIMEOUT), 0)
 
+    def test_a_command_nobody_takes_ends_with_code_1_and_no_box(self):
+        # The mutex of a copy that never gets as far as its command window.
+        self.helper.hold_mutex("KRVN_Capzelt_Mutex")
+        started = time.monotonic()
+        self.assertEqual(self.run_capzelt("/full"), 1)
+        self.assertGreaterEqual(time.monotonic() - started, 10)
+        for caption in (HELP_CAPTION, "错误"):
+            self.assertEqual(self.s.find_windows(name=f"^{caption}$"), [])
+        self.assertEqual(self.app.pictures(), [])
+
     def test_an_unknown_argument_shows_the_commands_and_tells_nobody(self):
         self.start_capzelt()
         for args in (("/bogus",), ("/region", "/delay", "31")):
