@@ -263,14 +263,14 @@ class TrayMenu(SettingsCase):
         self.assert_shows(h.win_path(stored) + "\\", 2, 1,
                           (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F2, copy=1)
 
-        # Cancel; the fifth item, the fourth that can be chosen, reached with the arrow keys.
+        # Cancel; the seventh item, the sixth that can be chosen, reached with the arrow keys.
         self.s.key("Escape", "End", window=self.settings_xwindow())  # Esc is not Cancel
         self.s.type_text("x", window=self.settings_xwindow())
         self.wait_text("path", h.win_path(stored) + "\\x")
         self.assertTrue(self.settings_visible(), "Esc closed the settings window")
         self.s.click(*center(c["cancel"]["rect"]))
         self.wait_settings(shown=False)
-        c = self.open_settings(("Down", "Down", "Down", "Down", "Return"))
+        c = self.open_settings(("Down",) * 6 + ("Return",))
         self.assertTrue(c["path"]["focus"], "the path box has no focus")
         self.assert_shows(h.win_path(stored) + "\\", 2, 1,
                           (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F2, copy=1)
@@ -563,8 +563,11 @@ class Layout(SettingsCase):
         region = next(r["rect"] for r in kids if r["text"] == "区域截图")
         for role in ("magnifier", "edit", "pick", "delay"):
             self.assertTrue(inside(c[role]["rect"], region), f"{role} outside the region group")
-        below = ["login", "monitors", "notify", "cursor", "magnifier", "edit", "pick", "delay",
-                 "ok"]
+        # Beside one another: the pointer box right of the notice's, the delay right of the
+        # region's check boxes.
+        for left_, right_ in (("notify", "cursor"), ("magnifier", "delay"), ("edit", "delay")):
+            self.assertLessEqual(c[left_]["rect"][2], c[right_]["rect"][0], f"{right_} beside {left_}")
+        below = ["login", "monitors", "notify", "magnifier", "edit", "pick", "ok"]
         for upper, lower in zip(below, below[1:]):
             self.assertLessEqual(c[upper]["rect"][3], c[lower]["rect"][1], f"{lower} under {upper}")
         return window
