@@ -19,6 +19,7 @@
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/keyboard_win32.h"
 #include "platform/win32/platform_win32.h"
+#include "platform/win32/text_painter_win32.h"
 #include "platform/win32/window_win32.h"
 #include "save/save_pic.h"
 #include "tray/tray_icon_win32.h"
@@ -154,6 +155,8 @@ class Application : public CaptureActions,
   Action delayed_ = nullptr;
   PinBoard pins_;  // owned by the owner window; closed by Quit
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
+  platform::Win32TextPainter lettering_;
+  RegionChoices regionChoices_;
   std::optional<Point> hotKeyPointer_;  // while a WM_HOTKEY is handled: the pointer at its key
   Point Pointer() const;                // that, else the pointer now
   // The file the balloon on the screen names; empty when the last balloon was another one.

@@ -2,7 +2,8 @@
 
 #include <windowsx.h>
 
-#include "capture/window_pick.h"
+#include "image/colours.h"
+#include "platform/input.h"
 #include "platform/win32/desktop_win32.h"
 #include "platform/win32/failure_report_win32.h"
 #include "platform/win32/gdi_win32.h"
@@ -78,7 +79,7 @@ void PinWindow::Paint() {
     if (!SetDIBitsToDevice(paint.dc(), kFrame, kFrame, DWORD(picture_.width),
                            DWORD(picture_.height), 0, 0, 0, UINT(picture_.height),
                            picture_.pixels.data(), &info, DIB_RGB_COLORS))
-      REPORT_FAILURE(L"SetDIBitsToDevice", GetLastError());
+      REPORT_FAILED_CALL(L"SetDIBitsToDevice");
     return;
   }
   // Enlarged, every pixel a sharp block (nearest); made smaller, averaged.
@@ -87,7 +88,7 @@ void PinWindow::Paint() {
   if (StretchDIBits(paint.dc(), kFrame, kFrame, shown.Width(), shown.Height(), 0, 0,
                     picture_.width, picture_.height, picture_.pixels.data(), &info,
                     DIB_RGB_COLORS, SRCCOPY) == 0)
-    REPORT_FAILURE(L"StretchDIBits", GetLastError());
+    REPORT_FAILED_CALL(L"StretchDIBits");
 }
 
 POINT PinWindow::OnScreen(LPARAM client) const {
@@ -121,7 +122,7 @@ void PinWindow::ShowMenu(LPARAM at) {
     if (!AppendMenuW(menu.Get(), MF_STRING, id++, text.c_str()))
       REPORT_FAILURE(L"AppendMenuW", GetLastError());
   // The menu closes when the user clicks elsewhere only while its window is in front.
-  if (!SetForegroundWindow(hwnd())) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
+  if (!SetForegroundWindow(hwnd())) REPORT_FAILED_CALL(L"SetForegroundWindow");
   const UINT chosen = UINT(TrackPopupMenu(
       menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, p.x, p.y, 0, hwnd(), nullptr));
   if (chosen) Command(chosen);
@@ -145,8 +146,8 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       const POINT p = OnScreen(lParam);
       if (!dragging_) {
         // Within the drag rectangle a press is still a click (of a double click, say).
-        if (DragRect({press_.x, press_.y}, GetSystemMetrics(SM_CXDRAG),
-                     GetSystemMetrics(SM_CYDRAG))
+        if (platform::DragRect({press_.x, press_.y},
+                               {GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG)})
                 .Contains(p.x, p.y))
           return 0;
         dragging_ = true;

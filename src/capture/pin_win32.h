@@ -13,6 +13,7 @@
 
 #include "capture/capture.h"
 #include "capture/pin.h"
+#include "capture/region_capture.h"
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/window_win32.h"
 
@@ -51,7 +52,7 @@ class PinWindow : private win32::Window {
   int raisesLeft_ = 0;
 };
 
-class PinBoard {
+class PinBoard : public Pins {
  public:
   // The right-button menu's items, in this order: copy, save, close, close all.
   PinBoard(HWND owner, std::wstring caption, std::vector<std::wstring> menu,
@@ -60,7 +61,7 @@ class PinBoard {
 
   // Shows a new pin of `picture` with its top left pixel at `at`'s, without taking the
   // foreground.
-  void Pin(Bitmap picture, const Rect& at);
+  void Pin(Bitmap picture, const Rect& at) override;
   void CloseAll();
   // Every pin above the other top-most windows again: a top-most window brought to the front
   // (a full-screen program given the keys back after an overlay) would cover them.

@@ -11,6 +11,7 @@ namespace capzelt::platform {
 struct TopLevelWindow {
   Rect outer;                        // frame included
   std::optional<Rect> visibleFrame;  // when the window manager gives its bounds
+  bool zoomed = false;               // maximised
 };
 
 class WindowList {

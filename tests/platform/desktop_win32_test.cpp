@@ -10,6 +10,7 @@
 #include <new>
 
 #include "capture/monitors.h"
+#include "fakes/refused_allocation.h"
 
 namespace capzelt {
 namespace {
@@ -61,9 +62,8 @@ TEST(Win32Screen, TheGrabCopiesOnlyTheShownPartsAndIsWhiteElsewhere) {
 TEST(Win32Screen, APictureTooBigForTheMemoryIsABadAlloc) {
   platform::Win32Screen screen;
   const auto monitors = screen.Monitors();
-  SetPictureAllocationLimit(1 << 20);
+  const test::RefuseAllocationsAbove refused(1 << 20);
   EXPECT_THROW(GrabArea(screen, VirtualScreen(monitors), monitors), std::bad_alloc);
-  SetPictureAllocationLimit(SIZE_MAX);
 }
 
 }  // namespace

@@ -23,6 +23,21 @@ std::wstring Expected(const wchar_t* call, const wchar_t* code, int line) {
          std::wstring(file.begin(), file.end()) + L"(" + std::to_wstring(line) + L")\n";
 }
 
+const int kThirdLine = __LINE__ + 1;
+void FailWithoutCode() { REPORT_FAILED_CALL(L"SetForegroundWindow"); }
+
+TEST(FailureReport, ACallThatSetsNoErrorIsToldWithoutACode) {
+  g_told.clear();
+  win32::SetFailureSink(Tell);
+  SetLastError(ERROR_ACCESS_DENIED);  // another call's, still there
+  FailWithoutCode();
+  win32::SetFailureSink(nullptr);
+  const std::string file = __FILE__;
+  EXPECT_EQ(g_told, (std::vector<std::wstring>{L"Capzelt: SetForegroundWindow failed at " +
+                                               std::wstring(file.begin(), file.end()) + L"(" +
+                                               std::to_wstring(kThirdLine) + L")\n"}));
+}
+
 TEST(FailureReport, TellsEachPlaceOnceWithTheCallItsErrorAndThePlace) {
   g_told.clear();
   win32::SetFailureSink(Tell);

@@ -144,7 +144,7 @@ BOOL CALLBACK AddTopLevelWindow(HWND w, LPARAM data) {
   }
   RECT r;
   if (!GetWindowRect(w, &r)) return TRUE;
-  TopLevelWindow window{win32::FromRECT(r), std::nullopt};
+  TopLevelWindow window{win32::FromRECT(r), std::nullopt, IsZoomed(w) != FALSE};
   RECT frame;
   if (SUCCEEDED(DwmGetWindowAttribute(w, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame)))
     window.visibleFrame = win32::FromRECT(frame);
