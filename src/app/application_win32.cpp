@@ -304,6 +304,8 @@ void Application::CaptureRegion() {
     if (!SetForegroundWindow(open)) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
     return;
   }
+  // The pins still raising themselves after the last overlay would come up over this one.
+  const PinBoard::Hold pinsBelow = pins_.HoldDown();
   capzelt::CaptureRegion(Services(), overlayWindow_, windowList_, Pointer());
 }
 

@@ -46,6 +46,11 @@ void PinWindow::Raise() {
   if (!raiseAgain_->Start(250)) REPORT_FAILURE(L"SetTimer", GetLastError());
 }
 
+void PinWindow::StopRaising() {
+  raisesLeft_ = 0;
+  raiseAgain_->Stop();
+}
+
 void PinWindow::ToTop() {
   if (!SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE))
     REPORT_FAILURE(L"SetWindowPos", GetLastError());
@@ -187,6 +192,8 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       ShowMenu(lParam);
       return 0;
     case WM_TIMER:
+      // A tick may wait in the queue from before a hold began: the timer's stop leaves it.
+      if (board_.Held()) return 0;
       if (--raisesLeft_ <= 0) raiseAgain_->Stop();
       ToTop();
       return 0;
@@ -217,8 +224,23 @@ void PinBoard::Pin(Bitmap picture, const Rect& at) {
 }
 
 void PinBoard::Raise() {
+  if (Held()) {
+    raiseDue_ = true;
+    return;
+  }
   for (const std::unique_ptr<PinWindow>& p : pins_)
     if (p->IsOpen()) p->Raise();
+}
+
+PinBoard::Hold::Hold(PinBoard& board) : board_(&board) {
+  if (board_->holds_++ > 0) return;
+  for (const std::unique_ptr<PinWindow>& p : board_->pins_)
+    if (p->IsOpen()) p->StopRaising();
+}
+
+PinBoard::Hold::~Hold() {
+  if (!board_ || --board_->holds_ > 0) return;
+  if (std::exchange(board_->raiseDue_, false)) board_->Raise();
 }
 
 void PinBoard::CloseAll() {

@@ -883,6 +883,28 @@ class Helper:
             raise AssertionError(f"--count-windows: exit code {rc} but printed {rows}")
         return rows
 
+    def watch_z_order(self, classes, milliseconds, timeout=30):
+        """Watches the order of the visible top-level windows of those classes for that long,
+        from its return on. Returns a function that waits for the watch's end and gives
+        [(ms, [class, ...])]: one entry per change, topmost first, ms since the watch began."""
+        ready = self._ready_path()
+        log = os.path.join(self.folder, f"z-order{self._count}.log")
+        proc = self.session.start_program(self.exe, "--z-order", ",".join(classes),
+                                          str(milliseconds), "--log", win_path(log), "--ready",
+                                          win_path(ready))
+        wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
+                   "the z-order watch")
+        if not os.path.exists(ready):
+            raise AssertionError(f"the z-order watch ended with code {proc.returncode}")
+
+        def changes():
+            code = proc.wait(milliseconds / 1000 + timeout)
+            if code != 0:
+                raise AssertionError(f"the z-order watch ended with code {code}")
+            with open(log) as f:
+                return [(int(t), order) for t, *order in (line.split() for line in f)]
+        return changes
+
     def read_clipboard(self):
         """The clipboard now: a dict with "sequence" (its sequence number), "formats" (a list),
         "text" (Unicode text or None) and "dib" (the CF_DIB as the bytes of a BMP file, or
