@@ -238,7 +238,7 @@ UINT Application::TrackTrayMenu() {
       REPORT_FAILURE(L"SetMenuItemInfoW", GetLastError());
   }
   if (!SetForegroundWindow(settings_.hwnd()))
-    REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
+    REPORT_FAILURE_WITHOUT_CODE(L"SetForegroundWindow");
   return UINT(TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x,
                              at.y, 0, settings_.hwnd(), nullptr));
 }
@@ -301,7 +301,7 @@ void Application::CaptureActiveWindow() {
 
 void Application::CaptureRegion() {
   if (HWND open = overlayWindow_.OpenWindow()) {  // one overlay at a time: to the front
-    if (!SetForegroundWindow(open)) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
+    if (!SetForegroundWindow(open)) REPORT_FAILURE_WITHOUT_CODE(L"SetForegroundWindow");
     return;
   }
   // The pins still raising themselves after the last overlay would come up over this one.

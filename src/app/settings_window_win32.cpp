@@ -261,7 +261,7 @@ void SettingsWindow::Open() {
     ShowWindow(hwnd(), SW_SHOW);
     SetFocus(savePath_);
   }
-  if (!SetForegroundWindow(hwnd())) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
+  if (!SetForegroundWindow(hwnd())) REPORT_FAILURE_WITHOUT_CODE(L"SetForegroundWindow");
 }
 
 void SettingsWindow::BrowseForFolder() {

@@ -23,7 +23,7 @@ PinWindow::PinWindow(PinBoard& board, Bitmap picture, const Rect& at)
   const Rect r = view_.Window(kFrame);
   // A tool window: neither on the taskbar nor in Alt+Tab. Not WS_EX_NOACTIVATE, which on
   // Windows would keep the keys from it for good.
-  Create({platform::kPinWindowClass, nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)),
+  Create({kClassName, nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)),
           nullptr, CS_DBLCLKS},
          WS_EX_TOPMOST | WS_EX_TOOLWINDOW, board_.caption_, WS_POPUP, r.left, r.top, r.Width(),
          r.Height(), board_.owner_);
@@ -83,7 +83,7 @@ void PinWindow::Paint() {
     if (!SetDIBitsToDevice(paint.dc(), kFrame, kFrame, DWORD(picture_.width),
                            DWORD(picture_.height), 0, 0, 0, UINT(picture_.height),
                            picture_.pixels.data(), &info, DIB_RGB_COLORS))
-      REPORT_FAILURE(L"SetDIBitsToDevice", GetLastError());
+      REPORT_FAILURE_WITHOUT_CODE(L"SetDIBitsToDevice");
     return;
   }
   // Enlarged, every pixel a sharp block (nearest); made smaller, averaged.
@@ -92,7 +92,7 @@ void PinWindow::Paint() {
   if (StretchDIBits(paint.dc(), kFrame, kFrame, shown.Width(), shown.Height(), 0, 0,
                     picture_.width, picture_.height, picture_.pixels.data(), &info,
                     DIB_RGB_COLORS, SRCCOPY) == 0)
-    REPORT_FAILURE(L"StretchDIBits", GetLastError());
+    REPORT_FAILURE_WITHOUT_CODE(L"StretchDIBits");
 }
 
 POINT PinWindow::OnScreen(LPARAM client) const {
@@ -126,7 +126,7 @@ void PinWindow::ShowMenu(LPARAM at) {
     if (!AppendMenuW(menu.Get(), MF_STRING, id++, text.c_str()))
       REPORT_FAILURE(L"AppendMenuW", GetLastError());
   // The menu closes when the user clicks elsewhere only while its window is in front.
-  if (!SetForegroundWindow(hwnd())) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
+  if (!SetForegroundWindow(hwnd())) REPORT_FAILURE_WITHOUT_CODE(L"SetForegroundWindow");
   const UINT chosen = UINT(TrackPopupMenu(
       menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, p.x, p.y, 0, hwnd(), nullptr));
   if (chosen) Command(chosen);

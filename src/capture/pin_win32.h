@@ -23,6 +23,7 @@ class PinBoard;
 
 class PinWindow : private win32::Window {
  public:
+  static constexpr wchar_t kClassName[] = L"CapzeltPin";
   static constexpr int kFrame = 1;  // physical pixels, outside the picture
 
   PinWindow(PinBoard& board, Bitmap picture, const Rect& at);

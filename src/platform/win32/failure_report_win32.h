@@ -11,6 +11,8 @@ namespace capzelt::win32 {
 
 // Writes "Capzelt: <call> failed with error <code> (0x<code in 8 hex digits>) at <file>(<line>)".
 void ReportFailure(const wchar_t* call, DWORD code, const char* file, int line);
+// Writes "Capzelt: <call> failed at <file>(<line>)", for a call that sets no last error.
+void ReportFailureWithoutCode(const wchar_t* call, const char* file, int line);
 
 // Where the reports go: OutputDebugStringW, unless a test puts another sink (nullptr: back).
 using FailureSink = void (*)(const wchar_t* text);
@@ -26,4 +28,13 @@ void SetFailureSink(FailureSink sink);
     static std::atomic_flag reported_here = ATOMIC_FLAG_INIT;                  \
     if (!reported_here.test_and_set())                                         \
       ::capzelt::win32::ReportFailure(call, DWORD(code), __FILE__, __LINE__); \
+  } while (false)
+
+// The same for a call that does not set the last error (SetForegroundWindow, StretchDIBits,
+// SetDIBitsToDevice, SHAppBarMessage): whatever GetLastError holds then is another call's.
+#define REPORT_FAILURE_WITHOUT_CODE(call)                                      \
+  do {                                                                         \
+    static std::atomic_flag reported_here = ATOMIC_FLAG_INIT;                  \
+    if (!reported_here.test_and_set())                                         \
+      ::capzelt::win32::ReportFailureWithoutCode(call, __FILE__, __LINE__);    \
   } while (false)
