@@ -40,7 +40,9 @@ WINE64 = "/usr/lib/wine/wine64"
 WINESERVER64 = "/usr/lib/wine/wineserver64"
 
 # Height of the taskbar strip that Wine's virtual desktop shows at the bottom once a program
-# has a tray icon.
+# has a tray icon, with a bare system's fonts. It follows the fonts (21 pixels once the
+# Liberation fonts are installed): a session takes the height it finds
+# (WineSession.taskbar_height).
 TASKBAR_HEIGHT = 20
 
 
@@ -287,6 +289,7 @@ class WineSession:
         self.env = None
         self.processes = []
         self._log_count = 0
+        self.taskbar_height = TASKBAR_HEIGHT  # as found by CapzeltTestCase.find_taskbar
 
     # -- life cycle --
 
@@ -748,7 +751,7 @@ class Helper:
         if not proc.alive():
             raise AssertionError(f"showpic ended with code {proc.returncode}")
         full = (0, 0, s.width, s.height)
-        boxes = (full, (0, 0, s.width, s.height - TASKBAR_HEIGHT))
+        boxes = (full, (0, 0, s.width, s.height - s.taskbar_height))
 
         def shown():
             shot = s.screenshot()
@@ -1263,7 +1266,10 @@ class CapzeltTestCase(unittest.TestCase):
                 geometry = self.s.window_geometry(wid)
             except RuntimeError:  # gone again
                 continue
-            if geometry == (0, self.s.height - TASKBAR_HEIGHT, self.s.width, TASKBAR_HEIGHT):
+            x, y, w, height = geometry
+            # Taller at a larger scale; the desktop behind every window is the screen's height.
+            if (x, w) == (0, self.s.width) and y + height == self.s.height and height < 100:
+                self.s.taskbar_height = height
                 return wid
         return None
 
