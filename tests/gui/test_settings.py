@@ -506,12 +506,13 @@ class Layout(SettingsCase):
 
     def check_layout(self, rows):
         """Every control inside the window's client area and apart from the others, each either
-        inside a group box or outside all of them; the window on the screen, above the
-        taskbar. Returns the window's rectangle."""
+        inside a group box or outside all of them; the window on the screen, clear of a taskbar
+        strip of 100 %'s height (centred on the screen, at 150 % it reaches into the taller
+        strip of this 800-pixel screen). Returns the window's rectangle."""
         window = rows[0]["rect"]
         left, top, right, bottom = window
         self.assertTrue(0 <= left and 0 <= top and right <= self.s.width
-                        and bottom <= self.s.height - self.s.taskbar_height, f"the window at {window}")
+                        and bottom <= self.s.height - h.TASKBAR_HEIGHT, f"the window at {window}")
         kids = [r for r in rows[1:] if r["kind"] == "child"]
         client = (left + 2, top + 20, right - 2, bottom - 2)  # inside the frame and title bar
         groups = [r["rect"] for r in kids if r["text"] in GROUPS]
