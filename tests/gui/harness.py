@@ -886,6 +886,14 @@ class Helper:
             raise AssertionError(f"--count-windows: exit code {rc} but printed {rows}")
         return rows
 
+    def monitors(self):
+        """[(L, T, R, B)] of the display monitors as Windows has them now, sorted."""
+        rc, out = self.session.run_program(self.exe, "--monitors")
+        rows = sorted(tuple(map(int, line.split())) for line in out.splitlines() if line.strip())
+        if rc != len(rows):
+            raise AssertionError(f"--monitors: exit code {rc} but printed {rows}")
+        return rows
+
     def watch_z_order(self, classes, milliseconds, timeout=30):
         """Watches the order of the visible top-level windows of those classes for that long,
         from its return on. Returns a function that waits for the watch's end and gives

@@ -70,6 +70,8 @@
 //                       prints "window L T R B" (GetWindowRect) and "frame HRESULT L T R B"
 //                       (DwmGetWindowAttribute DWMWA_EXTENDED_FRAME_BOUNDS) of the top-level
 //                       window with that caption; exit 1 when no such window exists.
+//   --monitors          prints "L T R B" of every display monitor as the system has it now,
+//                       one per line; the exit code is their number.
 //   --z-order CLASSES MS
 //                       for MS milliseconds, appends to --log FILE a line "T CLASS CLASS ..."
 //                       whenever the order of the visible top-level windows of the classes
@@ -126,7 +128,8 @@ struct Options {
     FrameBounds,
     KeyAccess,
     EndSession,
-    ZOrder
+    ZOrder,
+    Monitors
   } mode = Mode::FullScreen;
   int x = 0, y = 0, w = 0, h = 0;
   std::wstring target;  // process name of --wait-idle, caption of --dump-window, a class, a key
@@ -545,6 +548,24 @@ int CountWindows() {
   return g_counted;
 }
 
+BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, RECT*, LPARAM count) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+  const RECT& r = info.rcMonitor;
+  wchar_t line[96];
+  std::swprintf(line, 96, L"%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+  Print(line);
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+int PrintMonitors() {
+  int count = 0;
+  EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
 // The visible top-level windows of the watched classes, topmost first.
 std::string ZOrderLine() {
   const std::wstring classes = L"," + g_options.target + L",";
@@ -843,6 +864,8 @@ bool ParseArgs(int argc, wchar_t** argv) {
     } else if (a == L"--frame-bounds" && need(1)) {
       g_options.mode = Options::Mode::FrameBounds;
       g_options.target = argv[++i];
+    } else if (a == L"--monitors") {
+      g_options.mode = Options::Mode::Monitors;
     } else if (a == L"--z-order" && need(2)) {
       g_options.mode = Options::Mode::ZOrder;
       g_options.target = argv[i + 1];
@@ -917,6 +940,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
       return EndSession();
     case Options::Mode::ZOrder:
       return WatchZOrder();
+    case Options::Mode::Monitors:
+      return PrintMonitors();
     default:
       return ShowPicture(inst);
   }
