@@ -243,7 +243,7 @@ UINT Application::TrackTrayMenu() {
       REPORT_FAILURE(L"SetMenuItemInfoW", GetLastError());
   }
   if (!SetForegroundWindow(settings_.hwnd()))
-    REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
+    REPORT_FAILED_CALL(L"SetForegroundWindow");
   return UINT(TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x,
                              at.y, 0, settings_.hwnd(), nullptr));
 }
@@ -309,6 +309,8 @@ void Application::CaptureRegion() {
     if (!SetForegroundWindow(open)) REPORT_FAILED_CALL(L"SetForegroundWindow");
     return;
   }
+  // The pins still raising themselves after the last overlay would come up over this one.
+  const PinBoard::Hold pinsBelow = pins_.HoldDown();
   capzelt::CaptureRegion({Services(), overlayWindow_, windowList_, lettering_, pins_},
                          regionChoices_, Pointer());
 }

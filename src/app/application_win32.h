@@ -137,7 +137,8 @@ class Application : public CaptureActions,
   platform::Win32Keyboard keyboard_;
   platform::Win32RegistryValue loginEntry_;
   platform::Win32WindowInfo windowInfo_;
-  platform::Win32WindowList windowList_;
+  // Picking a window on the overlay takes a pin as any other window.
+  platform::Win32WindowList windowList_{{PinWindow::kClassName}};
   FullScreenAppWatch fullScreenApp_;
   bool quitting_ = false;
 

@@ -24,7 +24,7 @@ PinWindow::PinWindow(PinBoard& board, Bitmap picture, const Rect& at)
   const Rect r = view_.Window(kFrame);
   // A tool window: neither on the taskbar nor in Alt+Tab. Not WS_EX_NOACTIVATE, which on
   // Windows would keep the keys from it for good.
-  Create({platform::kPinWindowClass, nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)),
+  Create({kClassName, nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)),
           nullptr, CS_DBLCLKS},
          WS_EX_TOPMOST | WS_EX_TOOLWINDOW, board_.caption_, WS_POPUP, r.left, r.top, r.Width(),
          r.Height(), board_.owner_);
@@ -45,6 +45,11 @@ void PinWindow::Raise() {
   // may be after this (a busy program, a busy machine): again for a second after.
   raisesLeft_ = 4;
   if (!raiseAgain_->Start(250)) REPORT_FAILURE(L"SetTimer", GetLastError());
+}
+
+void PinWindow::StopRaising() {
+  raisesLeft_ = 0;
+  raiseAgain_->Stop();
 }
 
 void PinWindow::ToTop() {
@@ -188,6 +193,8 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       ShowMenu(lParam);
       return 0;
     case WM_TIMER:
+      // A tick may wait in the queue from before a hold began: the timer's stop leaves it.
+      if (board_.Held()) return 0;
       if (--raisesLeft_ <= 0) raiseAgain_->Stop();
       ToTop();
       return 0;
@@ -218,8 +225,23 @@ void PinBoard::Pin(Bitmap picture, const Rect& at) {
 }
 
 void PinBoard::Raise() {
+  if (Held()) {
+    raiseDue_ = true;
+    return;
+  }
   for (const std::unique_ptr<PinWindow>& p : pins_)
     if (p->IsOpen()) p->Raise();
+}
+
+PinBoard::Hold::Hold(PinBoard& board) : board_(&board) {
+  if (board_->holds_++ > 0) return;
+  for (const std::unique_ptr<PinWindow>& p : board_->pins_)
+    if (p->IsOpen()) p->StopRaising();
+}
+
+PinBoard::Hold::~Hold() {
+  if (!board_ || --board_->holds_ > 0) return;
+  if (std::exchange(board_->raiseDue_, false)) board_->Raise();
 }
 
 void PinBoard::CloseAll() {
