@@ -10,7 +10,6 @@
 
 #include "app/countdown_win32.h"
 #include "app/settings_window_win32.h"
-#include "capture/last_region.h"
 #include "capture/overlay_win32.h"
 #include "capture/pin_win32.h"
 #include "capture/window_capture.h"
@@ -23,6 +22,7 @@
 #include "platform/win32/keyboard_win32.h"
 #include "platform/win32/platform_win32.h"
 #include "platform/win32/pointer_win32.h"
+#include "platform/win32/text_painter_win32.h"
 #include "platform/win32/window_win32.h"
 #include "save/save_pic.h"
 #include "tray/tray_icon_win32.h"
@@ -178,9 +178,9 @@ class Application : public CaptureActions,
   platform::Win32Keyboard keyboard_;
   platform::Win32RegistryValue loginEntry_;
   platform::Win32WindowInfo windowInfo_;
-  platform::Win32WindowList windowList_;
+  // Picking a window on the overlay takes a pin as any other window.
+  platform::Win32WindowList windowList_{{PinWindow::kClassName}};
   platform::Win32PointerSource pointer_;
-  LastRegion lastRegion_;
   FullScreenAppWatch fullScreenApp_;
   bool quitting_ = false;
 
@@ -198,6 +198,8 @@ class Application : public CaptureActions,
   Action delayed_ = nullptr;
   PinBoard pins_;  // owned by the owner window; closed by Quit
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
+  platform::Win32TextPainter lettering_;
+  RegionChoices regionChoices_;
   CountDownWindow countDown_;          // owned by the settings window, so gone before it
   std::optional<CommandWindow> commands_;  // made last: the program is ready then
   std::optional<Point> hotKeyPointer_;  // while a WM_HOTKEY is handled: the pointer at its key

@@ -18,7 +18,8 @@ constexpr UINT_PTR kTickTimer = 1;
 constexpr COLORREF kBackground = RGB(32, 32, 32), kDigits = RGB(255, 255, 255);
 }  // namespace
 
-void CountDownWindow::Start(int seconds, Point pointer, std::function<void()> done) {
+void CountDownWindow::Start(int seconds, Point pointer, PinBoard::Hold pins,
+                            std::function<void()> done) {
   if (!hwnd()) {
     // Top-most and never activated: the program in front keeps its menu open meanwhile.
     Create({L"CapzeltCountDown", nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32649))},
@@ -27,6 +28,8 @@ void CountDownWindow::Start(int seconds, Point pointer, std::function<void()> do
   }
   left_ = seconds;
   done_ = std::move(done);
+  pins_.reset();
+  pins_.emplace(std::move(pins));
 
   const Monitors monitors = platform::Win32Screen().Monitors();
   const platform::Monitor monitor = MonitorAt(monitors, pointer, {0, 0, 640, 480});
@@ -51,6 +54,7 @@ void CountDownWindow::Start(int seconds, Point pointer, std::function<void()> do
 void CountDownWindow::Hide() {
   tick_->Stop();
   ShowWindow(hwnd(), SW_HIDE);
+  pins_.reset();
   // The screen is to be grabbed next: the composition without this window first.
   if (FAILED(DwmFlush())) GdiFlush();
 }
