@@ -6,6 +6,7 @@
 #include "capture/window_capture.h"
 #include "fakes/capture_fixture.h"
 #include "fakes/fake_window_info.h"
+#include "fakes/scripted_overlay_window.h"
 
 namespace capzelt {
 namespace {
@@ -147,6 +148,25 @@ TEST_F(PointerCaptureTest, WindowPictureHasItInTheWindowsCoordinates) {
   std::filesystem::remove(test::Native(temp.path() + "2024-03-07_09-05-02.bmp"));
   CaptureActiveWindow(services, windows, false);
   EXPECT_EQ(Saved().Pixel(2, 1), test::FakeScreenPixel(18, 9));
+}
+
+TEST_F(PointerCaptureTest, TheRegionsFrozenScreenHasItToo) {
+  Cursor("1");
+  test::ScriptedOverlayWindow window;
+  test::FakeTextPainter lettering;
+  test::FakePins pins;
+  RegionChoices choices;
+  window.script = [](RegionOverlay& o) {
+    o.MouseMove(15, 5);
+    o.MouseDown(RegionOverlay::Button::Left, 15, 5);
+    o.MouseMove(25, 15);
+    o.MouseUp(RegionOverlay::Button::Left, 25, 15);
+  };
+  CaptureRegion({services, window, windowList, lettering, pins}, choices, {});
+  const test::BmpFile bmp = Saved();
+  ASSERT_TRUE(bmp.valid);
+  EXPECT_EQ(bmp.Pixel(3, 4), 0x0000FFu);  // (18, 9), the pointer's top left
+  EXPECT_EQ(bmp.Pixel(2, 4), test::FakeScreenPixel(17, 9));
 }
 
 }  // namespace

@@ -93,6 +93,81 @@ class SmallCase(h.CapzeltTestCase):
         self.s.key("Escape", window=wid)
         self.wait_overlay_closed(wid)
 
+    # -- the last region again --
+
+    def region_by_drag(self, start, end):
+        """Opens the overlay with the region shortcut and drags from start to end; returns the
+        screen as it was and the picture saved."""
+        screen = self.s.stable_screenshot()
+        known = set(self.app.pictures())
+        desktop = self.s.desktop_window()
+        self.s.focus(desktop)
+        self.s.key("ctrl+alt+x", window=desktop)
+        wid = self.wait_overlay()
+        self.s.move(*start)
+        self.s.xdotool("mousedown", "1")
+        self.s.move(*end)
+        self.s.xdotool("mouseup", "1")
+        _, image = self.wait_picture(r".+\.bmp", known=known)
+        self.wait_overlay_closed(wid)
+        return screen, image.convert("RGB")
+
+    def test_the_last_region_again_takes_that_rectangle_of_the_screen_now(self):
+        self.app.write_settings(save={"PicFormat": 1, "NameFormat": 1},
+                                hotkey={"LastRegionHotKey": "Ctrl+Alt+L"})
+        self.helper.show_window(100, 100, 400, 300)
+        self.start_capzelt()
+        desktop = self.s.desktop_window()
+        # None yet: the overlay opens instead.
+        self.s.focus(desktop)
+        self.s.key("ctrl+alt+l", window=desktop)
+        wid = self.wait_overlay()
+        self.s.key("Escape", window=wid)
+        self.wait_overlay_closed(wid)
+
+        box = (150, 160, 450, 330)  # part of the window, part of the desktop beside it
+        screen, first = self.region_by_drag(box[:2], box[2:])
+        self.assertIsNone(h.exact_mismatch(first, screen.crop(box)))
+        # The screen changes: the window moves. The shortcut, then the tray's item.
+        for x, repeat in ((300, "key"), (20, "menu")):
+            with self.subTest(repeat=repeat):
+                self.helper.move("ShowPicWindow", x, 100, 400, 300)  # its title above the box
+                self.s.park_pointer()
+                now = self.s.stable_screenshot()
+                self.assertIsNotNone(h.exact_mismatch(now.crop(box), screen.crop(box)))
+                known = set(self.app.pictures())
+                if repeat == "key":
+                    self.s.focus(desktop)
+                    self.s.key("ctrl+alt+l", window=desktop)
+                else:
+                    self.s.key("l", window=self.open_menu())  # 重复上次区域(L)
+                _, image = self.wait_picture(r"Capzelt_\d+\.bmp", known=known)
+                self.assertIsNone(h.exact_mismatch(image.convert("RGB"), now.crop(box)))
+                self.assertEqual(self.overlays(), [], "an overlay opened")
+
+    def test_tab_on_the_overlay_brings_the_last_region_back_for_editing(self):
+        self.app.write_settings(save={"PicFormat": 1, "NameFormat": 1})
+        self.helper.show_window(100, 100, 400, 300)
+        self.start_capzelt()
+        box = (120, 140, 260, 230)
+        screen, _ = self.region_by_drag(box[:2], box[2:])
+        desktop = self.s.desktop_window()
+        self.s.focus(desktop)
+        self.s.key("ctrl+alt+x", window=desktop)
+        wid = self.wait_overlay()
+        self.s.move(700, 500)
+        self.s.key("Tab", window=wid)
+        # Kept for editing: the editing toolbar's window-free look is the overlay's own; the
+        # selection shows bright and Enter saves exactly it.
+        h.wait_until(lambda: h.exact_mismatch(self.s.screenshot().crop(box), screen.crop(box))
+                     is None, self.BOX_TIMEOUT, "the last region bright on the overlay",
+                     interval=0.2)
+        known = set(self.app.pictures())
+        self.s.key("Return", window=wid)
+        _, image = self.wait_picture(r"Capzelt_\d+\.bmp", known=known)
+        self.assertIsNone(h.exact_mismatch(image.convert("RGB"), screen.crop(box)))
+        self.wait_overlay_closed(wid)
+
     # -- the pointer --
 
     def test_cursor_puts_the_pointer_where_it_was(self):
@@ -139,7 +214,8 @@ class SmallCase(h.CapzeltTestCase):
         known = set(self.app.pictures())
         name = command[0].lower()
         if name in ("/full", "/window"):
-            _, image = self.wait_picture(h.DATE_NAME + r"\.bmp", known=known)
+            # Any name: two captures within a second get "_2" added.
+            _, image = self.wait_picture(r".+\.bmp", known=known)
             if name == "/full":
                 self.assertEqual(image.size, (self.s.width, self.s.height))
             else:
