@@ -87,6 +87,7 @@ LRESULT CountDownWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+    case WM_CLOSE:  // from outside (taskkill): the capture is not taken, the window stays ours
       Cancel();
       return 0;
     case WM_TIMER:

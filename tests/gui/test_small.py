@@ -70,16 +70,22 @@ class SmallCase(h.CapzeltTestCase):
         self.s.key("Escape", window=wid)
         self.wait_overlay_closed(wid)
 
-    def test_a_click_on_the_count_down_cancels_it_and_the_shortcut_skips_it(self):
-        self.app.write_settings(capture={"Delay": 3})
+    def test_a_click_on_the_count_down_or_the_tray_item_cancels_it_and_the_shortcut_skips_it(self):
+        self.app.write_settings(capture={"Delay": 5})
         self.start_capzelt()
         desktop = self.s.desktop_window()
-        self.s.focus(desktop)
-        self.s.key("ctrl+alt+x", window=desktop)
-        left, top, right, bottom = self.wait_count_down()
-        self.s.click((left + right) // 2, (top + bottom) // 2)
-        h.wait_until(lambda: not self.count_downs(), self.BOX_TIMEOUT, "the count-down to go")
-        self.assert_no_overlay_for(4, "an overlay opened after the count-down was cancelled")
+        for cancel in ("click", "取消延时截图(D)"):
+            with self.subTest(cancel=cancel):
+                self.s.focus(desktop)
+                self.s.key("ctrl+alt+x", window=desktop)
+                left, top, right, bottom = self.wait_count_down()
+                if cancel == "click":
+                    self.s.click((left + right) // 2, (top + bottom) // 2)
+                else:  # the submenu's place, an item of its own while a count-down runs
+                    self.s.key("d", window=self.open_menu())
+                h.wait_until(lambda: not self.count_downs(), self.BOX_TIMEOUT,
+                             "the count-down to go")
+                self.assert_no_overlay_for(6, "an overlay opened after the cancel")
 
         # The region shortcut during a count-down opens the overlay at once.
         self.s.focus(desktop)
