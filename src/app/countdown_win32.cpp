@@ -47,7 +47,7 @@ void CountDownWindow::Start(int seconds, Point pointer, PinBoard::Hold pins,
   if (!SetWindowPos(hwnd(), HWND_TOPMOST, place.left, place.top, width, height,
                     SWP_NOACTIVATE | SWP_SHOWWINDOW))
     REPORT_FAILURE(L"SetWindowPos", GetLastError());
-  if (!InvalidateRect(hwnd(), nullptr, TRUE)) REPORT_FAILURE(L"InvalidateRect", GetLastError());
+  if (!InvalidateRect(hwnd(), nullptr, TRUE)) REPORT_FAILED_CALL(L"InvalidateRect");
   if (!tick_->Start(1000)) throw Failure(Failure::kOutOfResources);
 }
 
@@ -94,7 +94,7 @@ LRESULT CountDownWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam != kTickTimer || !Running()) return 0;
       if (--left_ > 0) {
         if (!InvalidateRect(hwnd(), nullptr, TRUE))
-          REPORT_FAILURE(L"InvalidateRect", GetLastError());
+          REPORT_FAILED_CALL(L"InvalidateRect");
         return 0;
       }
       Hide();
