@@ -30,16 +30,17 @@ DOCUMENT_ROWS = 900
 
 class LongCase(e.EditCase):
 
-    def show_document(self, header=0, footer=0, caret=False):
-        """The document's window; returns its client rectangle and fills self.expected (the
-        tall picture) and self.log (the window's log file)."""
+    def show_document(self, header=0, footer=0, caret=False, outer=(100, 60, 620, 470),
+                      rows=DOCUMENT_ROWS):
+        """The document's window (outer: its rectangle, rows: the document's height); returns
+        its client rectangle and fills self.expected (the tall picture) and self.log (the
+        window's log file)."""
         ready = self.helper._ready_path()
         expected = os.path.join(self.helper.folder, "expected.bmp")
         self.log = os.path.join(self.helper.folder, "document.log")
         extra = ["--header", str(header), "--footer", str(footer)] + (["--caret"] if caret else [])
         proc = self.s.start_program(
-            self.helper.exe, "--window", "100", "60", "620", "470", "--document", "7",
-            str(DOCUMENT_ROWS), *extra, "--expected", h.win_path(expected), "--title", DOCUMENT,
+            self.helper.exe, "--window", *map(str, outer), "--document", "7", str(rows), *extra, "--expected", h.win_path(expected), "--title", DOCUMENT,
             "--log", h.win_path(self.log), "--ready", h.win_path(ready))
         h.wait_until(lambda: os.path.exists(ready) or not proc.alive(), self.START_TIMEOUT,
                      "the document's window")
