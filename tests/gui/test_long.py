@@ -167,9 +167,16 @@ class LongCapture(LongCase):
         mid = (client[2] - client[0]) // 2
         self.assertIsNone(e.only_differs_in(picture, self.expected, [(mid, 100, mid + 2, 116)]))
 
-    def test_esc_and_cancel_save_nothing(self):
+    def test_esc_and_cancel_save_nothing_and_printscreen_works_meanwhile(self):
         self.start_capzelt_with(1)
         self.start_long()
+        # Meanwhile the region shortcut opens nothing (handled before the PrintScreen that
+        # follows it) and PrintScreen captures as always.
+        self.s.key("ctrl+alt+x")
+        self.s.key("Print")
+        self.wait_picture(r"Capzelt_1\.bmp")
+        self.assertEqual(self.overlays(), [], "a region overlay opened over the long capture")
+        self.assertIsNotNone(self.panel())
         self.s.key("Escape")
         h.wait_until(lambda: self.panel() is None, self.BOX_TIMEOUT, "Esc", interval=0.2)
         self.assertNotIn("keydown 1b", self.log_lines(), "Esc reached the document")
@@ -180,10 +187,10 @@ class LongCapture(LongCase):
                      interval=0.2)
         self.s.click(*e.centre(self.button(CANCEL)))
         h.wait_until(lambda: self.panel() is None, self.BOX_TIMEOUT, "取消", interval=0.2)
-        # Nothing was written: a later PrintScreen's picture is the first file.
+        # Nothing was written: a later PrintScreen's picture is the next file.
         self.s.key("Print")
-        self.wait_picture(r"Capzelt_1\.bmp")
-        self.assertEqual(self.app.pictures(), ["Capzelt_1.bmp"])
+        self.wait_picture(r"Capzelt_2\.bmp")
+        self.assertEqual(self.app.pictures(), ["Capzelt_1.bmp", "Capzelt_2.bmp"])
         self.assert_keys_reach_the_document()
 
 
