@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fakes/capture_fixture.h"
+#include "fakes/rect_text.h"
 #include "fakes/text_document.h"
 
 namespace capzelt {
@@ -14,10 +15,7 @@ namespace {
 
 using platform::Monitor;
 
-std::string Text(const Rect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) +
-         "," + std::to_string(r.bottom);
-}
+using test::Text;
 
 TEST(PlacePanel, BesideTheRectangleWhereThereIsRoomElseElsewhereElseInsideIt) {
   const Monitor primary = {{0, 0, 1280, 800}, {0, 0, 1280, 780}, 96, true};
