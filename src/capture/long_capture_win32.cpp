@@ -272,6 +272,11 @@ LRESULT LongCaptureRoom::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
+    case WM_NCHITTEST: {
+      // The caption does not drag the panel: moved over the rectangle, it would be captured.
+      const LRESULT hit = Window::OnMessage(msg, wParam, lParam);
+      return hit == HTCAPTION ? HTCLIENT : hit;
+    }
     case WM_ACTIVATE:
       // Where the system activates the panel anyway (Wine does on a click), the keyboard goes
       // straight back to the window beneath.
