@@ -26,6 +26,7 @@ AUTO, STOP, DONE, CANCEL = "自动滚动", "停止滚动", "完成", "取消"
 DOCUMENT = "document"   # the document window's title
 NOTCH = 60              # rows a wheel notch scrolls the document by
 DOCUMENT_ROWS = 900
+WM_DISPLAYCHANGE = 0x007E
 
 
 class LongCase(e.EditCase):
@@ -192,6 +193,19 @@ class LongCapture(LongCase):
         self.wait_picture(r"Capzelt_2\.bmp")
         self.assertEqual(self.app.pictures(), ["Capzelt_1.bmp", "Capzelt_2.bmp"])
         self.assert_keys_reach_the_document()
+
+    def test_a_change_of_the_monitors_and_exit_end_it_without_a_file(self):
+        self.start_capzelt_with(1)
+        client = self.start_long()
+        self.helper.post("CapzeltLongPanel", WM_DISPLAYCHANGE, 32, (768 << 16) | 1024)
+        h.wait_until(lambda: self.panel() is None, self.BOX_TIMEOUT,
+                     "the panel to go at WM_DISPLAYCHANGE", interval=0.2)
+        wid, _ = self.edit(client[:2], client[2:])
+        self.s.key("l", window=wid)
+        h.wait_until(self.panel, self.BOX_TIMEOUT, "the panel again", interval=0.2)
+        self.s.key("e", window=self.open_menu())  # 退出
+        self.assertEqual(self.proc.wait(self.START_TIMEOUT), 0)
+        self.assertEqual(self.app.pictures(), [])
 
 
 if __name__ == "__main__":
