@@ -208,14 +208,14 @@ Stitcher::Choice Stitcher::Place(const Cells& frame, int from, const Cells& ref,
   int plainShifts = plain >= kMinOverlap ? plain - kMinOverlap + 1 : 0;
   for (const Fit& f : fits)
     if (f.shift >= count - plain && f.shift <= reach) --plainShifts;  // counted once
-  const size_t fitting_count = fits.size() + size_t(std::max(0, plainShifts));
+  const size_t fittingCount = fits.size() + size_t(std::max(0, plainShifts));
 
   Choice c;
-  if (fitting_count == 0) return c;
+  if (fittingCount == 0) return c;
   c.kind = Choice::One;
   if (preferStill && fitting(0)) {
     c.shift = 0;
-  } else if (fitting_count == 1) {
+  } else if (fittingCount == 1) {
     c.shift = fits.empty() ? reach : fits[0].shift;
     c.exact = !fits.empty() && fits[0].mismatches == 0;
   } else if (knownStep_ && fitting(knownStep_)) {
