@@ -153,7 +153,6 @@ class Application : public CaptureActions,
   win32::Timer delay_;
   Action delayed_ = nullptr;
   PinBoard pins_;  // owned by the owner window; closed by Quit
-  LongCaptureRoom longRoom_;  // a long capture's frame and panel; ended by Quit
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
   std::optional<Point> hotKeyPointer_;  // while a WM_HOTKEY is handled: the pointer at its key
   Point Pointer() const;                // that, else the pointer now

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
-#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -324,7 +323,6 @@ void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, platform::W
   WithinMemory(platform::CaptureKind::Region, sv, [&] {
     Bitmap picture;
     bool copyOnly = false;
-    std::optional<Rect> longRect;
     {
       const Monitors monitors = sv.screen.Monitors();
       const Settings settings =
@@ -352,18 +350,12 @@ void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, platform::W
                                              s.right + area.left, s.bottom + area.top});
         return;
       }
-      if (overlay.state() == RegionOverlay::State::Long) {
-        const Rect s = overlay.PinnedRect();
-        longRect = Rect{s.left + area.left, s.top + area.top, s.right + area.left,
-                        s.bottom + area.top};
-      } else if (overlay.state() != RegionOverlay::State::Selected &&
-                 overlay.state() != RegionOverlay::State::Copied) {
+      if (overlay.state() != RegionOverlay::State::Selected &&
+          overlay.state() != RegionOverlay::State::Copied)
         return;
-      }
       copyOnly = overlay.state() == RegionOverlay::State::Copied;
       picture = overlay.TakeSelection();
     }
-    if (longRect) return CaptureLong(sv, window.LongRoom(), *longRect);
     // Copied: on the clipboard only, with no file and no notice.
     if (copyOnly)
       sv.clipboard.PutPicture(picture);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "capture/capture.h"
-#include "capture/long_capture.h"
 #include "image/bitmap.h"
 #include "markup/editor.h"
 #include "markup/render.h"
@@ -28,11 +27,10 @@ class RegionOverlay {
   // Tracking: the cross-hair follows the pointer. Dragging: a selection follows the pointer.
   // Editing: the selection is kept, to be adjusted and drawn on before it is saved or copied.
   // Cancelled, Selected (to be saved), Copied (to the clipboard only), Pinned (to be shown on
-  // the screen where it was selected), ColourCopied (the colour under the pointer, as text,
-  // to the clipboard) and Long (a long capture of the selection's rectangle to follow, without
-  // the shapes): the overlay is closed; later events change nothing.
+  // the screen where it was selected) and ColourCopied (the colour under the pointer, as text,
+  // to the clipboard): the overlay is closed; later events change nothing.
   enum class State {
-    Tracking, Dragging, Editing, Cancelled, Selected, Copied, Pinned, ColourCopied, Long
+    Tracking, Dragging, Editing, Cancelled, Selected, Copied, Pinned, ColourCopied
   };
 
   static constexpr int kEsc = 27;
@@ -131,7 +129,7 @@ class RegionOverlay {
   State state() const { return state_; }
   bool Closed() const {
     return state_ == State::Cancelled || state_ == State::Selected || state_ == State::Copied ||
-           state_ == State::Pinned || state_ == State::ColourCopied || state_ == State::Long;
+           state_ == State::Pinned || state_ == State::ColourCopied;
   }
 
   // What the overlay shows: the screen's size, 32 bits per pixel (blue, green, red, unused),
@@ -152,7 +150,7 @@ class RegionOverlay {
   // While dragging: the rectangle from the press point to the last move's point (empty before
   // the first move); it may reach beyond the screen.
   Rect SelectionRect() const { return selection_; }
-  // Once Pinned or Long: where the selection lay in the picture.
+  // Once Pinned: where the selection lay in the picture.
   Rect PinnedRect() const { return editor_ ? editor_->selection() : Rect{}; }
   // Once Selected, Copied or Pinned: the selection's picture, the screen's pixels undarkened, white
   // where the rectangle leaves the screen, at the grabbed picture's depth, with the shapes
@@ -248,8 +246,6 @@ class OverlayWindow {
   // Once ShowModal has returned: shows `picture` pinned on the screen, 1:1, at `at` (virtual
   // screen coordinates), until the user closes it.
   virtual void Pin(Bitmap picture, const Rect& at) = 0;
-  // Where a long capture of a selection runs, once ShowModal has returned.
-  virtual LongCaptureWindow& LongRoom() = 0;
 };
 
 // Freezes the monitors the settings choose ("[Capture] Monitors", read now; `pointer` is where
@@ -262,8 +258,7 @@ class OverlayWindow {
 // finishes. With "[Region] PickWindow" the top-level windows are listed from `windows` once,
 // before the overlay shows, for a click to take one. C before a press puts the colour under the
 // pointer on the clipboard as text instead of saving anything. A selection pinned while editing
-// goes to the window's Pin, where it was selected, with nothing saved. A long capture asked for
-// while editing runs in the window's LongRoom once the overlay (and its frozen picture) is gone.
+// goes to the window's Pin, where it was selected, with nothing saved.
 void CaptureRegion(const CaptureServices& services, OverlayWindow& window,
                    platform::WindowList& windows, Point pointer);
 

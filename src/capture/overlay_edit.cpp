@@ -81,9 +81,6 @@ RegionOverlay::State RegionOverlay::Apply(const markup::Editor::Reply& reply) {
       picture_ = EditedSelection();
       state_ = State::Pinned;
       break;
-    case markup::Editor::Outcome::Long:
-      state_ = State::Long;
-      break;
   }
   return state_;
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "capture/long_capture_win32.h"
 #include "capture/overlay.h"
 #include "capture/pin_win32.h"
 #include "platform/win32/handles_win32.h"
@@ -20,17 +19,15 @@ namespace capzelt {
 class RegionOverlayWindow : public OverlayWindow, private win32::Window {
  public:
   // `tips`: the toolbar's tooltips, in the order of its commands. `pins` shows the selections
-  // pinned, `longRoom` runs the long captures of a selection.
+  // pinned.
   RegionOverlayWindow(HWND owner, std::wstring caption, std::vector<std::wstring> tips,
-                      PinBoard& pins, LongCaptureRoom& longRoom)
-      : owner_(owner), caption_(std::move(caption)), tips_(std::move(tips)), pins_(pins),
-        longRoom_(longRoom) {}
+                      PinBoard& pins)
+      : owner_(owner), caption_(std::move(caption)), tips_(std::move(tips)), pins_(pins) {}
   // Shows the window, made at the first call and hidden again at the end of each.
   void ShowModal(RegionOverlay& overlay, const Rect& area) override;
   platform::TextPainter& Lettering() override { return lettering_; }
   markup::Style& KeptStyle() override { return style_; }
   void Pin(Bitmap picture, const Rect& at) override { pins_.Pin(std::move(picture), at); }
-  LongCaptureWindow& LongRoom() override { return longRoom_; }
   // The window while an overlay is open, else null.
   HWND OpenWindow() const { return overlay_ ? hwnd() : nullptr; }
   // Closes an open overlay as Esc does, without a selection.
@@ -56,7 +53,6 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
   std::wstring caption_;
   std::vector<std::wstring> tips_;
   PinBoard& pins_;
-  LongCaptureRoom& longRoom_;
   platform::Win32TextPainter lettering_;
   markup::Style style_;
   HWND text_ = nullptr;  // the text's edit control while one is open (a child: goes with us)

@@ -31,18 +31,6 @@ class ScriptedOverlayWindow : public OverlayWindow {
     Rect at;
   };
   std::vector<Pinned> pins;
-
-  // The long capture's window: records where it was asked to watch and ends as told.
-  struct LongRoomRecord : LongCaptureWindow {
-    std::vector<Rect> watched;
-    End end = End::Cancelled;
-    void PanelSize(int, int& w, int& h, int& gap) override { w = 10, h = 10, gap = 2; }
-    End Run(LongCapture&, const LongPlacement& placement) override {
-      watched.push_back(placement.capture);
-      return end;
-    }
-  } longRoom;
-  LongCaptureWindow& LongRoom() override { return longRoom; }
 };
 
 }  // namespace capzelt::test
