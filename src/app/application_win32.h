@@ -19,6 +19,7 @@
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/keyboard_win32.h"
 #include "platform/win32/platform_win32.h"
+#include "platform/win32/text_painter_win32.h"
 #include "platform/win32/window_win32.h"
 #include "save/save_pic.h"
 #include "tray/tray_icon_win32.h"
@@ -136,7 +137,8 @@ class Application : public CaptureActions,
   platform::Win32Keyboard keyboard_;
   platform::Win32RegistryValue loginEntry_;
   platform::Win32WindowInfo windowInfo_;
-  platform::Win32WindowList windowList_;
+  // Picking a window on the overlay takes a pin as any other window.
+  platform::Win32WindowList windowList_{{PinWindow::kClassName}};
   FullScreenAppWatch fullScreenApp_;
   bool quitting_ = false;
 
@@ -154,6 +156,8 @@ class Application : public CaptureActions,
   Action delayed_ = nullptr;
   PinBoard pins_;  // owned by the owner window; closed by Quit
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
+  platform::Win32TextPainter lettering_;
+  RegionChoices regionChoices_;
   std::optional<Point> hotKeyPointer_;  // while a WM_HOTKEY is handled: the pointer at its key
   Point Pointer() const;                // that, else the pointer now
   // The file the balloon on the screen names; empty when the last balloon was another one.
