@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <dwmapi.h>
 
+#include "image/colours.h"
 #include "platform/failure.h"
 #include "platform/win32/gdi_win32.h"
 

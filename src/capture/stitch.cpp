@@ -234,9 +234,7 @@ void Stitcher::Reserve(const Bitmap& frame) {
   rowLimit_ = std::max(maxHeight_, frame.height);
   for (;;) {
     try {
-      const size_t bytes = frame.Stride() * size_t(rowLimit_);
-      CheckPictureAllocation(bytes);
-      picture_.pixels.reserve(bytes);
+      picture_.pixels.reserve(frame.Stride() * size_t(rowLimit_));
       return;
     } catch (const std::bad_alloc&) {
       if (rowLimit_ <= frame.height) throw;

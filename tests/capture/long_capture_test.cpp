@@ -8,6 +8,7 @@
 
 #include "fakes/capture_fixture.h"
 #include "fakes/rect_text.h"
+#include "fakes/refused_allocation.h"
 #include "fakes/text_document.h"
 
 namespace capzelt {
@@ -176,9 +177,10 @@ TEST_F(LongCaptureSaving, DoneSavesTheTallPictureAsARegionIsSavedAndCancelSavesN
 // Not even the first grab fits: done has nothing to save and says so as the region would.
 TEST_F(LongCaptureSaving, APictureTooBigForTheMemoryIsTheRegionsFailure) {
   ScriptedLongWindow done(screen, LongCaptureWindow::End::Done);
-  SetPictureAllocationLimit(100);
-  CaptureLong(services, done, screen.view);
-  SetPictureAllocationLimit(SIZE_MAX);
+  {
+    const test::RefuseAllocationsAbove refused(1000);
+    CaptureLong(services, done, screen.view);
+  }
   EXPECT_FALSE(AnyFile());
   EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kRegionSaveFailed});
 }

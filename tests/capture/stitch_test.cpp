@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/refused_allocation.h"
 #include "fakes/text_document.h"
 
 namespace capzelt {
@@ -245,9 +246,10 @@ TEST(Stitcher, MemoryRefusedLowersTheLimit) {
   std::vector<Bitmap> frames;
   for (int offset = 0; offset < 1800; offset += 150) frames.push_back(Frame(doc, offset, 200, {}, 0));
   Stitcher stitcher;
-  SetPictureAllocationLimit(size_t(kWidth) * 4 * 500);
-  stitcher.Offer(frames[0]);
-  SetPictureAllocationLimit(SIZE_MAX);
+  {
+    const test::RefuseAllocationsAbove refused(size_t(kWidth) * 4 * 500);
+    stitcher.Offer(frames[0]);
+  }
   Stitcher::Step step;
   for (size_t i = 1; i < frames.size() && step.outcome != Outcome::Full; ++i)
     step = stitcher.Offer(frames[i]);
