@@ -5,6 +5,7 @@
 
 #include "image/colours.h"
 #include "platform/failure.h"
+#include "platform/win32/failure_report_win32.h"
 #include "platform/win32/gdi_win32.h"
 
 namespace capzelt {
@@ -254,12 +255,12 @@ void LongCaptureRoom::Paint() {
   const int y = previewArea_.top + (previewArea_.Height() - preview_.height) / 2;
   if (!SetDIBitsToDevice(paint.dc(), x, y, DWORD(preview_.width), DWORD(preview_.height), 0, 0, 0,
                          UINT(preview_.height), preview_.pixels.data(), &info, DIB_RGB_COLORS))
-    REPORT_FAILURE(L"SetDIBitsToDevice", GetLastError());
+    REPORT_FAILED_CALL(L"SetDIBitsToDevice");
 }
 
 void LongCaptureRoom::GiveBackForeground() {
   if (beneath_ && beneath_ != hwnd() && IsWindow(beneath_) && !SetForegroundWindow(beneath_))
-    REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
+    REPORT_FAILED_CALL(L"SetForegroundWindow");
 }
 
 LRESULT LongCaptureRoom::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
