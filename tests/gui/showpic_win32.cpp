@@ -119,6 +119,7 @@
 #include <vector>
 
 #include "fakes/text_document.h"
+#include "platform/win32/gdi_win32.h"
 
 namespace {
 
@@ -329,13 +330,7 @@ void ScrollDocument(HWND wnd, int rows) {
 
 void PaintDocument(HDC dc, int width, int height) {
   const capzelt::Bitmap view = DocumentView(width, height, g_documentTop, g_caretOn);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO bi = capzelt::win32::TopDown32(width, height);
   SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, view.pixels.data(), &bi,
                     DIB_RGB_COLORS);
 }
