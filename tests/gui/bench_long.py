@@ -59,7 +59,8 @@ class LongBench(t.LongCase):
         print(f"\n  watch of {W} x {H}: bare grab loop {figures['bare']}/s still, {bare:.1f}/s "
               f"while the notches come; the watch while moving {moving:.1f}/s "
               f"({100 * moving / bare:.0f} % of the bare loop), idle {figures['idle']}/s, "
-              f"idle CPU {figures['idle_cpu']} % of a core", file=sys.stderr)
+              f"idle CPU {figures['idle_cpu']} % of a core (bare grabs at that pace: "
+              f"{figures['bare_idle_cpu']} %)", file=sys.stderr)
 
         # Memory, on the real program.
         self.s.key("Print")

@@ -7,7 +7,8 @@
 //
 //   long_bench.exe L T R B      prints "bare N", "bare_moving N" (the bare loop while the
 //                               notches come), "moving N", "idle N" (grabs per second) and
-//                               "idle_cpu P" (per cent of one core)
+//                               "idle_cpu P" (per cent of one core), "bare_idle_cpu P" (bare
+//                               grabs at the idle pace)
 #include <windows.h>
 
 #include <cstdio>
@@ -93,12 +94,20 @@ int main(int argc, char** argv) {
   capzelt::LongCapture capture(screen, rect, monitors);
   std::printf("moving %.1f\n", Watch(&capture, screen, rect, kSpan, true) / kSpan);
   Watch(&capture, screen, rect, 1.5, false);  // the second after the last change, and more
-  const double cpu = CpuSeconds();
-  const double start = Seconds();
+  double cpu = CpuSeconds(), start = Seconds();
   const int idle = Watch(&capture, screen, rect, 2 * kSpan, false);
-  const double wall = Seconds() - start;
+  double wall = Seconds() - start;
   std::printf("idle %.1f\n", idle / wall);
   std::printf("idle_cpu %.2f\n", 100 * (CpuSeconds() - cpu) / wall);
+  // The floor: bare grabs at the same pace, with nothing else done.
+  const std::vector<capzelt::Rect> shown = capzelt::ShownParts(rect, monitors);
+  cpu = CpuSeconds(), start = Seconds();
+  while (Seconds() - start < 2 * kSpan) {
+    screen.Grab(rect, shown);
+    Sleep(capzelt::LongCapture::kIdleGrab);
+  }
+  wall = Seconds() - start;
+  std::printf("bare_idle_cpu %.2f\n", 100 * (CpuSeconds() - cpu) / wall);
   std::printf("height %d\n", capture.Height());
   return 0;
 }
