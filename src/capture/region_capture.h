@@ -2,6 +2,7 @@
 // The region capture: freezes the screen, opens the overlay on it and does what the overlay
 // ended with.
 #include "capture/capture.h"
+#include "capture/long_capture.h"
 #include "capture/overlay.h"
 #include "platform/text_painter.h"
 #include "platform/window_list.h"
@@ -36,6 +37,7 @@ struct RegionServices {
   platform::WindowList& windows;
   platform::TextPainter& lettering;  // the system's, for the text typed on a selection
   Pins& pins;
+  LongCaptureWindow& longCapture;  // where a selection's long capture runs
 };
 
 // What the user chose on one overlay that the next one starts with, while the program runs.
@@ -52,7 +54,8 @@ struct RegionChoices {
 // "[Region] Edit" says); it is then saved, copied to the clipboard only, pinned where it was
 // selected, or dropped as the user finishes. With "[Region] PickWindow" the top-level windows
 // are listed once, before the overlay shows, for a click to take one. C before a press puts the
-// colour under the pointer on the clipboard as text instead of saving anything.
+// colour under the pointer on the clipboard as text instead of saving anything. A long capture
+// asked for while editing watches the selection's rectangle once the overlay has gone.
 void CaptureRegion(const RegionServices& services, RegionChoices& choices, Point pointer);
 
 }  // namespace capzelt

@@ -38,6 +38,7 @@ class Editor {
     Save,       // write the selection with its shapes, as a release saves without editing
     Copy,       // put it on the clipboard only, and close
     Pin,        // show it pinned on the screen where it lies, and close
+    Long,       // close for a long capture of the selection's rectangle (without the shapes)
     Cancel,     // close without a picture
     StartText,  // open the text's edit control at Reply::textAt; FinishText takes its text
   };

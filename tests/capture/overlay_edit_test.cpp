@@ -355,5 +355,30 @@ TEST_F(EditCaptureTest, APinnedSelectionGoesToTheWindowWhereItWasSelected) {
   EXPECT_TRUE(notifier.balloons.empty());
 }
 
+// L (or the toolbar's button) hands the selection's rectangle on the virtual screen to the long
+// capture, without the shapes; a cancelled one saves and tells nothing.
+TEST_F(EditCaptureTest, ALongCaptureWatchesTheSelectionsRectangle) {
+  EditAlways();
+  profile.files[temp.path() + "Capzelt.ini"] += "[Capture]\nMonitors=2\n";
+  screen.monitors.push_back({{-64, 0, 0, 48}, {-64, 0, 0, 48}, 96, false});
+  for (int way = 0; way < 2; ++way) {
+    window.script = [way](RegionOverlay& o) {
+      o.MouseDown(Button::Left, 60, 10);
+      o.MouseMove(70, 30);
+      ASSERT_EQ(o.MouseUp(Button::Left, 70, 30), State::Editing);
+      const Rect button = o.ToolbarButtons()[int(markup::Command::Long)].area;
+      ASSERT_EQ(way == 0 ? o.Key('L', false, false)
+                         : o.MouseDown(Button::Left, (button.left + button.right) / 2,
+                                       (button.top + button.bottom) / 2),
+                State::Long);
+    };
+    Capture({});
+  }
+  EXPECT_EQ(longCapture.watched, (std::vector<Rect>{{-4, 10, 6, 30}, {-4, 10, 6, 30}}));
+  EXPECT_FALSE(AnyFile());
+  EXPECT_TRUE(clipboard.pictures.empty());
+  EXPECT_TRUE(notifier.balloons.empty());
+}
+
 }  // namespace
 }  // namespace capzelt
