@@ -108,7 +108,7 @@ Step Choosing::Press(OverlayButton button, Point p, OverlayKeys) {
   if (cross_) InvertCrossHair(*cross_);
   cross_.reset();
   start_ = p;
-  dragSize_ = options_.dragSize(canvas_.MonitorUnder(p).dpi);
+  dragRect_ = platform::DragRectAt(p, canvas_.Monitors(), options_.dragSize);
   selection_ = {p.x, p.y, p.x, p.y};
   dragging_ = true;
   pickPending_ = outlineShown_;
@@ -117,7 +117,7 @@ Step Choosing::Press(OverlayButton button, Point p, OverlayKeys) {
 }
 
 Step Choosing::Move(Point p, OverlayKeys) {
-  if (pickPending_ && !platform::DragRect(start_, dragSize_).Contains(p.x, p.y)) {
+  if (pickPending_ && !dragRect_.Contains(p.x, p.y)) {
     pickPending_ = false;
     SetOutline(std::nullopt, 0);
   }
