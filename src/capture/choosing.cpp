@@ -58,14 +58,9 @@ std::vector<std::pair<Rect, Bitmap>> OutlineSides(const Rect& target, int dpi,
                                                   const Rect& picture) {
   const int t = Scaled(2, dpi);
   const Rect outer = target.Inflate(t).Intersect(picture);
-  const Rect sides[] = {{outer.left, outer.top, outer.right, outer.top + t},
-                        {outer.left, outer.bottom - t, outer.right, outer.bottom},
-                        {outer.left, outer.top + t, outer.left + t, outer.bottom - t},
-                        {outer.right - t, outer.top + t, outer.right, outer.bottom - t}};
   std::vector<std::pair<Rect, Bitmap>> out;
-  for (const Rect& side : sides) {
-    const Rect r = side.Intersect(outer);
-    if (r.Empty()) continue;
+  // The four sides: the bands above and below, then left and right between them.
+  for (const Rect& r : outer.Subtract(outer.Inflate(-t))) {
     Bitmap b(r.Width(), r.Height(), 32);
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) {
