@@ -80,7 +80,7 @@ class Editor {
   Tool tool() const { return tool_; }
   const Style& style() const { return style_; }
   const History& history() const { return history_; }
-  // The shape being drawn, until the release adds it to shapes().
+  // The shape being drawn, until the release adds it to the history.
   const Shape* Drawing() const { return drawing_ ? &*drawing_ : nullptr; }
   const Toolbar& toolbar() const { return toolbar_; }
   // The magnifier shows only while a handle is dragged.

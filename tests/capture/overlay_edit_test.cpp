@@ -73,8 +73,7 @@ struct EditTest : ::testing::Test {
       for (int x = 0; x < saved.width; ++x)
         ASSERT_EQ(PixelOf(whole, selection.left + x, selection.top + y), PixelOf(saved, x, y))
             << x << "," << y;
-    const Rect clear{selection.left - 20, selection.top - 20, selection.right + 20,
-                     selection.bottom + 20};
+    const Rect clear = selection.Inflate(20);
     for (int y = 0; y < shown.height; y += 3)
       for (int x = 0; x < shown.width; x += 3) {
         if (clear.Contains(x, y)) continue;
