@@ -122,6 +122,10 @@ Application::Application(OwnerWindow& owner)
                ReadSettings(profile_, system_, kStartKeys).KeyboardHook ? &keyboardHook_ : nullptr),
       delay_(settings_.hwnd(), kDelayTimer),
       pins_(owner_, WideFromUtf8(texts::kPinCaption), WideTexts(texts::kPinMenu), Services()),
+      longRoom_(owner_, {WideFromUtf8(texts::kLongCaption), WideFromUtf8(texts::kLongAutoScroll),
+                         WideFromUtf8(texts::kLongStopScroll), WideFromUtf8(texts::kLongDone),
+                         WideFromUtf8(texts::kLongCancel), WideFromUtf8(texts::kLongTooFast),
+                         WideFromUtf8(texts::kLongFull)}),
       overlayWindow_(settings_.hwnd(), WideFromUtf8(texts::kOverlayCaption),
                      WideTexts(texts::kToolbarTips), pins_),
       countDown_(settings_.hwnd(), WideFromUtf8(texts::kCountDownCaption)),
@@ -216,6 +220,7 @@ void Application::Quit() {
   delayed_ = nullptr;
   countDown_.Cancel();
   overlayWindow_.Cancel();
+  longRoom_.Cancel();
   pins_.CloseAll();
   // The modal loops of message boxes and dialogs end at WM_QUIT and post it again for the
   // loops around them; a menu's loop does not everywhere (Wine's waits on).
@@ -406,18 +411,21 @@ void Application::CaptureRegion() {
 }
 
 void Application::CaptureLastRegion() {
+  if (longRoom_.OpenWindow()) return;  // a long capture watches the screen: left alone
   if (overlayWindow_.OpenWindow()) return OpenRegion();  // brings the overlay to the front
   if (!capzelt::CaptureLastRegion(Services(), regionChoices_.last)) OpenRegion();
 }
 
 void Application::OpenRegion() {
+  if (longRoom_.OpenWindow()) return;  // a long capture watches the screen: no overlay over it
   if (HWND open = overlayWindow_.OpenWindow()) {  // one overlay at a time: to the front
     if (!SetForegroundWindow(open)) REPORT_FAILED_CALL(L"SetForegroundWindow");
     return;
   }
-  // The pins still raising themselves after the last overlay would come up over this one.
+  // The pins still raising themselves after the last overlay would come up over this one, or
+  // over the panel of a long capture that follows it.
   const PinBoard::Hold pinsBelow = pins_.HoldDown();
-  capzelt::CaptureRegion({Services(), overlayWindow_, windowList_, lettering_, pins_},
+  capzelt::CaptureRegion({Services(), overlayWindow_, windowList_, lettering_, pins_, longRoom_},
                          regionChoices_, Pointer());
 }
 

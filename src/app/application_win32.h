@@ -10,6 +10,7 @@
 
 #include "app/countdown_win32.h"
 #include "app/settings_window_win32.h"
+#include "capture/long_capture_win32.h"
 #include "capture/overlay_win32.h"
 #include "capture/pin_win32.h"
 #include "capture/window_capture.h"
@@ -197,6 +198,7 @@ class Application : public CaptureActions,
   win32::Timer delay_;
   Action delayed_ = nullptr;
   PinBoard pins_;  // owned by the owner window; closed by Quit
+  LongCaptureRoom longRoom_;  // a long capture's frame and panel; ended by Quit
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
   platform::Win32TextPainter lettering_;
   RegionChoices regionChoices_;

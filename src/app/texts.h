@@ -64,7 +64,8 @@ inline constexpr char kOverlayCaption[] = "区域截图@Capzelt";
 // The editing toolbar's tooltips, each the button and its key, in the order of markup::Command.
 inline constexpr const char* kToolbarTips[] = {
     "矩形 R", "椭圆 E", "箭头 A", "画笔 P", "荧光笔 M", "文字 T", "序号 N", "遮盖 B",
-    "撤销 Ctrl+Z", "重做 Ctrl+Y", "取消 Esc", "钉在屏幕 Ctrl+T", "复制 Ctrl+C", "保存 Enter"};
+    "撤销 Ctrl+Z", "重做 Ctrl+Y", "取消 Esc", "钉在屏幕 Ctrl+T", "长截图 L", "复制 Ctrl+C",
+    "保存 Enter"};
 static_assert(std::size(kToolbarTips) == size_t(markup::Command::Count),
               "one tooltip per toolbar button");
 
@@ -72,6 +73,16 @@ static_assert(std::size(kToolbarTips) == size_t(markup::Command::Count),
 // every pin).
 inline constexpr char kPinCaption[] = "贴图@Capzelt";
 inline constexpr const char* kPinMenu[] = {"复制", "保存", "关闭", "关闭所有贴图"};
+
+// The long capture's panel: its caption, its buttons (auto-scroll, which reads "stop scrolling"
+// while it runs; done; cancel) and its notices (scrolled too fast; the greatest height reached).
+inline constexpr char kLongCaption[] = "长截图@Capzelt";
+inline constexpr char kLongAutoScroll[] = "自动滚动";
+inline constexpr char kLongStopScroll[] = "停止滚动";
+inline constexpr char kLongDone[] = "完成";
+inline constexpr char kLongCancel[] = "取消";
+inline constexpr char kLongTooFast[] = "滚动过快";
+inline constexpr char kLongFull[] = "已达最大长度";
 
 // The settings window.
 inline constexpr char kSettingsCaption[] = "设置@Capzelt";

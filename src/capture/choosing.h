@@ -55,7 +55,7 @@ class Choosing : public Room {
   const Options& options_;
   bool dragging_ = false;
   Point start_;  // where the selecting button went down
-  Size dragSize_;  // the drag rectangle's at the press
+  Rect dragRect_;  // the press's
   std::optional<Point> cross_;  // the cross-hair as drawn
   Rect selection_;  // from the press point to the last move; may reach beyond the picture
   Rect bright_;     // the part shown undarkened: selection_ cut to the picture

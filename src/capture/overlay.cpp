@@ -47,6 +47,7 @@ RegionOverlay::State RegionOverlay::Follow(const Step& step) {
     case Outcome::Save: return Take(step.selection, State::Selected);
     case Outcome::Copy: return Take(step.selection, State::Copied);
     case Outcome::Pin: return Take(step.selection, State::Pinned);
+    case Outcome::Long: return Take(step.selection, State::Long);
     case Outcome::CopyColour: colourText_ = step.colour; return state_ = State::ColourCopied;
   }
   switch (room_->phase()) {

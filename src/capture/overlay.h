@@ -27,10 +27,11 @@ class RegionOverlay {
   // Tracking: the cross-hair follows the pointer. Dragging: a selection follows the pointer.
   // Editing: the selection is kept, to be adjusted and drawn on before it is saved or copied.
   // Then it is closed, and later events change nothing: Cancelled, Selected (to be saved),
-  // Copied (to the clipboard only), Pinned (to be shown on the screen where it was selected)
-  // and ColourCopied (the colour under the pointer, as text, to the clipboard).
+  // Copied (to the clipboard only), Pinned (to be shown on the screen where it was selected),
+  // Long (a long capture of the selection's rectangle to follow, without the shapes) and
+  // ColourCopied (the colour under the pointer, as text, to the clipboard).
   enum class State {
-    Tracking, Dragging, Editing, Cancelled, Selected, Copied, Pinned, ColourCopied
+    Tracking, Dragging, Editing, Cancelled, Selected, Copied, Pinned, Long, ColourCopied
   };
 
   static constexpr int kDarkening = OverlayCanvas::kDarkening;

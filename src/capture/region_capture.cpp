@@ -51,6 +51,7 @@ void CaptureRegion(const RegionServices& services, RegionChoices& choices, Point
       // On the clipboard only, with no file and no notice.
       case State::Copied: sv.clipboard.PutPicture(picture); break;
       case State::Pinned: services.pins.Pin(std::move(picture), at); break;
+      case State::Long: CaptureLong(sv, services.longCapture, at); break;
       default: break;
     }
   });

@@ -3,6 +3,7 @@
 // ended with.
 #include "capture/capture.h"
 #include "capture/last_region.h"
+#include "capture/long_capture.h"
 #include "capture/overlay.h"
 #include "platform/text_painter.h"
 #include "platform/window_list.h"
@@ -37,6 +38,7 @@ struct RegionServices {
   platform::WindowList& windows;
   platform::TextPainter& lettering;  // the system's, for the text typed on a selection
   Pins& pins;
+  LongCaptureWindow& longCapture;  // where a selection's long capture runs
 };
 
 // What the user chose on one overlay that the next one starts with, while the program runs.
@@ -57,7 +59,8 @@ struct RegionChoices {
 // colour under the pointer on the clipboard as text instead of saving anything. Tab before a
 // press brings back the last region used, where the overlay's picture holds all of it, kept for
 // editing; every selection used becomes the last region. With "[Capture] Cursor" the frozen
-// screen shows the pointer.
+// screen shows the pointer. A long capture asked for while editing watches the selection's
+// rectangle once the overlay has gone.
 void CaptureRegion(const RegionServices& services, RegionChoices& choices, Point pointer);
 
 }  // namespace capzelt

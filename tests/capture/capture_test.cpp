@@ -72,6 +72,7 @@ TEST_F(CaptureTest, EachCaptureReadsTheSettingsOnce) {
   test::ScriptedOverlayWindow overlay;
   test::FakeTextPainter lettering;
   test::FakePins pins;
+  test::FakeLongCaptureWindow longCapture;
   RegionChoices choices;
   int savePathReadsWhileOpen = -1;
   overlay.script = [&](RegionOverlay& o) {
@@ -86,7 +87,9 @@ TEST_F(CaptureTest, EachCaptureReadsTheSettingsOnce) {
   } captures[] = {
       {"full screen", [&] { CaptureFullScreen(services, {}); }},
       {"window", [&] { CaptureActiveWindow(services, windows, false); }},
-      {"region", [&] { CaptureRegion({services, overlay, windowList, lettering, pins}, choices, {}); }},
+      {"region", [&] {
+         CaptureRegion({services, overlay, windowList, lettering, pins, longCapture}, choices, {});
+       }},
   };
   for (const auto& c : captures) {
     profile.reads.clear();

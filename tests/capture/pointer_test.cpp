@@ -105,7 +105,7 @@ struct FakePointer : platform::PointerSource {
   }
 };
 
-struct PointerCaptureTest : test::CaptureFixture<> {
+struct PointerCaptureTest : test::RegionFixture {
   FakePointer pointer;
   PointerCaptureTest() {
     services.pointer = &pointer;
@@ -152,17 +152,13 @@ TEST_F(PointerCaptureTest, WindowPictureHasItInTheWindowsCoordinates) {
 
 TEST_F(PointerCaptureTest, TheRegionsFrozenScreenHasItToo) {
   Cursor("1");
-  test::ScriptedOverlayWindow window;
-  test::FakeTextPainter lettering;
-  test::FakePins pins;
-  RegionChoices choices;
   window.script = [](RegionOverlay& o) {
     o.MouseMove(15, 5);
     o.MouseDown(RegionOverlay::Button::Left, 15, 5);
     o.MouseMove(25, 15);
     o.MouseUp(RegionOverlay::Button::Left, 25, 15);
   };
-  CaptureRegion({services, window, windowList, lettering, pins}, choices, {});
+  Capture({});
   const test::BmpFile bmp = Saved();
   ASSERT_TRUE(bmp.valid);
   EXPECT_EQ(bmp.Pixel(3, 4), 0x0000FFu);  // (18, 9), the pointer's top left

@@ -737,14 +737,15 @@ class Helper:
                                            for p in parts[1:])
         return info
 
-    def show_fullscreen(self, timeout=30, more_windows=0):
+    def show_fullscreen(self, timeout=30, more_windows=0, log=None):
         """Shows the test picture over the whole screen (more_windows: with that many small
-        windows beneath it). Waits until the X screen shows it and returns (process, box): box
+        windows beneath it; log: a file that gets a line per key message). Waits until the X screen shows it and returns (process, box): box
         is the part of the screen that shows the picture, the whole screen or the screen less
         the taskbar strip when the taskbar stays on top."""
         s = self.session
         ready = self._ready_path()
         extra = ["--more-windows", str(more_windows)] if more_windows else []
+        extra += ["--log", win_path(log)] if log else []
         proc = s.start_program(self.exe, *extra, "--ready", win_path(ready))
         wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
                    "showpic's picture")
