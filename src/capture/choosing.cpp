@@ -156,6 +156,9 @@ Step Choosing::Key(int key, OverlayKeys keys, std::optional<Point> pointer) {
     std::snprintf(text, sizeof text, "#%02X%02X%02X", p[2], p[1], p[0]);
     return {Outcome::CopyColour, {}, text};
   }
+  if (key == platform::kTabKey && !keys.ctrl && !dragging_ && options_.last &&
+      !options_.last->Empty() && canvas_.Area().Contains(*options_.last))
+    return {Outcome::Keep, *options_.last};
   return {};
 }
 

@@ -57,6 +57,10 @@ class RegionOverlay {
   // The system's drag rectangle's size (SM_CXDRAG x SM_CYDRAG) at a monitor's dpi; 4 x 4 until
   // told.
   void DragSize(std::function<Size(int dpi)> size) { choosing_.dragSize = std::move(size); }
+  // The last region used (in the picture's coordinates), which Tab before a press brings back
+  // as a selection kept for editing, as a release with Ctrl held keeps one; nothing where the
+  // picture does not hold all of it.
+  void OfferLast(const Rect& last) { choosing_.last = last; }
   // Editing a chosen selection: `always`, every one, else only one released with Ctrl held.
   // `style`: the colour and width chosen last; `text`: the system's lettering for text and step
   // numbers.

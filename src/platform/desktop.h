@@ -71,8 +71,8 @@ class Clipboard {
   virtual void PutText(const std::string& utf8) = 0;
 };
 
-// The three captures; each has its hot key.
-enum class CaptureKind { FullScreen, ActiveWindow, Region };
+// The captures; each has its hot key. The last region again is saved as a region is.
+enum class CaptureKind { FullScreen, ActiveWindow, Region, LastRegion };
 
 // What the user is told; the application chooses the words and the way (box or balloon).
 class Notifier {

@@ -70,6 +70,11 @@
 //                       prints "window L T R B" (GetWindowRect) and "frame HRESULT L T R B"
 //                       (DwmGetWindowAttribute DWMWA_EXTENDED_FRAME_BOUNDS) of the top-level
 //                       window with that caption; exit 1 when no such window exists.
+//   --hold-mutex NAME   creates the named mutex (as a running Capzelt holds its own) and keeps
+//                       it until ended; --ready FILE is written once it is held.
+//   --cursor-image FILE writes the standard arrow pointer (LoadCursor IDC_ARROW, at its own
+//                       size W x H) drawn by DrawIconEx over black and, below it, over white to
+//                       FILE as a 32-bit top-down BMP of W x 2H; prints "hotspot X Y".
 //   --monitors          prints "L T R B" of every display monitor as the system has it now,
 //                       one per line; the exit code is their number.
 //   --z-order CLASSES MS
@@ -143,6 +148,8 @@ struct Options {
     HoldClipboard,
     FrameBounds,
     KeyAccess,
+    CursorImage,
+    HoldMutex,
     EndSession,
     ZOrder,
     Monitors
@@ -865,6 +872,54 @@ int ReadClipboard() {
   return 0;
 }
 
+int HoldMutex() {
+  if (!CreateMutexW(nullptr, FALSE, g_options.target.c_str())) return 1;
+  WriteReadyFile("held\n");
+  for (;;) Sleep(1000);
+}
+
+int CursorImage() {
+  const HCURSOR arrow = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  ICONINFO icon = {};
+  if (!arrow || !GetIconInfo(arrow, &icon)) return 1;
+  BITMAP bm = {};
+  GetObjectW(icon.hbmColor ? icon.hbmColor : icon.hbmMask, sizeof bm, &bm);
+  const int w = bm.bmWidth, h = icon.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -2 * h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, dib);
+  std::memset(bits, 0, size_t(w) * h * 4);
+  std::memset(static_cast<uint8_t*>(bits) + size_t(w) * h * 4, 0xFF, size_t(w) * h * 4);
+  const bool drawn = DrawIconEx(dc, 0, 0, arrow, w, h, 0, nullptr, DI_NORMAL) &&
+                     DrawIconEx(dc, 0, h, arrow, w, h, 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  BITMAPFILEHEADER file = {};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = file.bfOffBits + DWORD(w) * 2 * h * 4;
+  std::string bmp(reinterpret_cast<const char*>(&file), sizeof file);
+  bmp.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  bmp.append(static_cast<const char*>(bits), size_t(w) * 2 * h * 4);
+  SelectObject(dc, old);
+  DeleteObject(dib);
+  DeleteDC(dc);
+  if (icon.hbmColor) DeleteObject(icon.hbmColor);
+  DeleteObject(icon.hbmMask);
+  if (!drawn) return 2;
+  DeleteFileW(g_options.target.c_str());
+  AppendLine(g_options.target, bmp);
+  PrintBytes("hotspot " + std::to_string(icon.xHotspot) + " " + std::to_string(icon.yHotspot) +
+             "\n");
+  return 0;
+}
+
 int PutText() {
   HWND wnd = ClipboardWindow();
   if (!OpenClipboard(wnd)) return 1;
@@ -980,6 +1035,12 @@ bool ParseArgs(int argc, wchar_t** argv) {
     } else if (a == L"--read-clipboard" && need(1)) {
       g_options.mode = Options::Mode::ReadClipboard;
       g_options.target = argv[++i];
+    } else if (a == L"--hold-mutex" && need(1)) {
+      g_options.mode = Options::Mode::HoldMutex;
+      g_options.target = argv[++i];
+    } else if (a == L"--cursor-image" && need(1)) {
+      g_options.mode = Options::Mode::CursorImage;
+      g_options.target = argv[++i];
     } else if (a == L"--put-text" && need(1)) {
       g_options.mode = Options::Mode::PutText;
       g_options.target = argv[++i];
@@ -1070,6 +1131,10 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
       return ReadClipboard();
     case Options::Mode::PutText:
       return PutText();
+    case Options::Mode::CursorImage:
+      return CursorImage();
+    case Options::Mode::HoldMutex:
+      return HoldMutex();
     case Options::Mode::HoldClipboard:
       return HoldClipboard();
     case Options::Mode::FrameBounds:
