@@ -826,16 +826,18 @@ class Helper:
 
     def wait_idle(self, exe_name, timeout=30):
         """Waits until the running program exe_name waits for input: its start-up is done."""
-        deadline = time.monotonic() + timeout
+        start = time.monotonic()
+        deadline = start + timeout
         while True:
             left = int(max(deadline - time.monotonic(), 0) * 1000)
-            rc, _ = self.session.run_program(self.exe, "--wait-idle", exe_name, str(left),
-                                             timeout=timeout + 30)
+            rc, out = self.session.run_program(self.exe, "--wait-idle", exe_name, str(left),
+                                               timeout=timeout + 30)
             if rc == 0:
                 return
             if rc == 1 or time.monotonic() >= deadline:
                 raise WaitTimeout(f"{exe_name} did not become idle within {timeout:g} s "
-                                  f"(code {rc})")
+                                  f"(code {rc}, {' '.join(out.split()) or 'not running'}, "
+                                  f"after {time.monotonic() - start:.1f} s)")
             time.sleep(0.1)  # not listed yet
 
     def window_texts(self, caption):
