@@ -255,7 +255,12 @@ class Overlay(MonitorCase):
         self.s.focus(windows[0])
         screen = self.s.stable_screenshot()
         self.s.key("Print", window=windows[0])
-        image = self.next_picture(1)
+        try:
+            image = self.next_picture(1)
+        except h.WaitTimeout as exc:  # seen twice under load, never alone: what was it?
+            focus = self.s.xdotool("getwindowfocus", check=False).strip()
+            raise h.WaitTimeout(f"{exc} (the X focus on {focus}, the key sent to {windows[0]}; "
+                                f"{self.program_state()}; files {self.app.files()})") from None
         self.assert_picture(image, self.expected(screen, area), "after the layout change")
         self.assertEqual(self.app.files(), ["Capzelt_1.bmp"], "nothing from the overlay")
 
