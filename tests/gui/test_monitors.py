@@ -49,7 +49,13 @@ class MonitorCase(h.CapzeltTestCase):
         return self.s.monitors[1]
 
     def next_picture(self, n):
-        _, image = self.wait_picture(rf"Capzelt_{n}\.bmp")
+        try:
+            _, image = self.wait_picture(rf"Capzelt_{n}\.bmp")
+        except h.WaitTimeout as exc:
+            # Seen under load after a key and after a drag's release, never alone: what was it?
+            focus = self.s.xdotool("getwindowfocus", check=False).strip()
+            raise h.WaitTimeout(f"{exc} (the X focus on {focus}; {self.program_state()}; "
+                                f"overlays {self.overlays()}; files {self.app.files()})") from None
         self.assertEqual(image.format, "BMP")
         return image.convert("RGB")
 
@@ -255,12 +261,7 @@ class Overlay(MonitorCase):
         self.s.focus(windows[0])
         screen = self.s.stable_screenshot()
         self.s.key("Print", window=windows[0])
-        try:
-            image = self.next_picture(1)
-        except h.WaitTimeout as exc:  # seen twice under load, never alone: what was it?
-            focus = self.s.xdotool("getwindowfocus", check=False).strip()
-            raise h.WaitTimeout(f"{exc} (the X focus on {focus}, the key sent to {windows[0]}; "
-                                f"{self.program_state()}; files {self.app.files()})") from None
+        image = self.next_picture(1)
         self.assert_picture(image, self.expected(screen, area), "after the layout change")
         self.assertEqual(self.app.files(), ["Capzelt_1.bmp"], "nothing from the overlay")
 
