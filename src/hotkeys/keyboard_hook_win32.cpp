@@ -155,8 +155,11 @@ void KeyboardHook::Drop() {
   if (!thread_.joinable()) return;
   Ask(kDrop);
   // The thread sets it at its next turn; a thread that has ended by itself never does.
-  if (WaitForSingleObject(dropped_.Get(), 10000) != WAIT_OBJECT_0)
+  const DWORD waited = WaitForSingleObject(dropped_.Get(), 10000);
+  if (waited == WAIT_FAILED)
     REPORT_FAILURE(L"WaitForSingleObject", GetLastError());
+  else if (waited != WAIT_OBJECT_0)
+    REPORT_FAILURE_WITHOUT_CODE(L"WaitForSingleObject");
 }
 
 void KeyboardHook::Stop() {

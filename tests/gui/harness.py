@@ -837,17 +837,21 @@ class Helper:
 
     def wait_idle(self, exe_name, timeout=30):
         """Waits until the running program exe_name waits for input: its start-up is done."""
-        deadline = time.monotonic() + timeout
+        start = time.monotonic()
+        deadline = start + timeout
         while True:
             left = int(max(deadline - time.monotonic(), 0) * 1000)
-            rc, _ = self.session.run_program(self.exe, "--wait-idle", exe_name, str(left),
-                                             timeout=timeout + 30)
+            rc, out = self.session.run_program(self.exe, "--wait-idle", exe_name, str(left),
+                                               timeout=timeout + 30)
             if rc == 0:
                 return
-            if rc == 1 or time.monotonic() >= deadline:
+            # Code 1 without a word is Wine's own: the helper never ran (seen once under load).
+            started = rc != 1 or out.strip()
+            if (started and rc == 1) or time.monotonic() >= deadline:
                 raise WaitTimeout(f"{exe_name} did not become idle within {timeout:g} s "
-                                  f"(code {rc})")
-            time.sleep(0.1)  # not listed yet
+                                  f"(code {rc}, {' '.join(out.split()) or 'no output'}, "
+                                  f"after {time.monotonic() - start:.1f} s)")
+            time.sleep(0.1)  # not listed yet, or the helper did not start
 
     def window_texts(self, caption):
         """[(kind, class, id, visible, text)] of the top-level window titled caption and its

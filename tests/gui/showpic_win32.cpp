@@ -24,7 +24,8 @@
 //                       free, 1 and "held ERROR" (GetLastError) when the registration failed,
 //                       3 and "free unregister-failed ERROR" when it could not be given back.
 //   --wait-idle NAME MS waits until every running process whose executable is NAME waits for
-//                       input (WaitForInputIdle); exit 0 idle, 1 timed out, 2 no such process.
+//                       input (WaitForInputIdle); exit 0 idle, 1 timed out ("timeout") or the
+//                       wait failed ("failed ERROR"), 2 no such process.
 //   --dump-window CAPTION
 //                       prints the class and text of the top-level window with that caption
 //                       and of each of its child windows, one per line, in UTF-8; exit 1 when
@@ -555,7 +556,16 @@ int WaitIdle() {
   for (HANDLE h : processes) {
     const DWORD spent = GetTickCount() - start;
     const DWORD left = spent < static_cast<DWORD>(g_options.waitMs) ? g_options.waitMs - spent : 0;
-    if (WaitForInputIdle(h, left) != 0) result = 1;
+    const DWORD waited = WaitForInputIdle(h, left);
+    if (waited != 0) {
+      result = 1;
+      wchar_t line[64];
+      if (waited == WAIT_TIMEOUT)
+        std::swprintf(line, 64, L"timeout\n");
+      else
+        std::swprintf(line, 64, L"failed %lu\n", static_cast<unsigned long>(GetLastError()));
+      Print(line);
+    }
     CloseHandle(h);
   }
   return result;

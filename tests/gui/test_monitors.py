@@ -49,7 +49,13 @@ class MonitorCase(h.CapzeltTestCase):
         return self.s.monitors[1]
 
     def next_picture(self, n):
-        _, image = self.wait_picture(rf"Capzelt_{n}\.bmp")
+        try:
+            _, image = self.wait_picture(rf"Capzelt_{n}\.bmp")
+        except h.WaitTimeout as exc:
+            # Seen under load after a key and after a drag's release, never alone: what was it?
+            focus = self.s.xdotool("getwindowfocus", check=False).strip()
+            raise h.WaitTimeout(f"{exc} (the X focus on {focus}; {self.program_state()}; "
+                                f"overlays {self.overlays()}; files {self.app.files()})") from None
         self.assertEqual(image.format, "BMP")
         return image.convert("RGB")
 
