@@ -159,7 +159,7 @@ void KeyboardHook::Drop() {
   if (waited == WAIT_FAILED)
     REPORT_FAILURE(L"WaitForSingleObject", GetLastError());
   else if (waited != WAIT_OBJECT_0)
-    REPORT_FAILURE_WITHOUT_CODE(L"WaitForSingleObject");
+    REPORT_FAILED_CALL(L"WaitForSingleObject");
 }
 
 void KeyboardHook::Stop() {
