@@ -82,9 +82,15 @@ Application::Application(OwnerWindow& owner)
       hotKeys_(hotKeyService_, *this, system_,
                ReadSettings(profile_, system_, kStartKeys).KeyboardHook ? &keyboardHook_ : nullptr),
       delay_(settings_.hwnd(), kDelayTimer),
-      pins_(owner_, WideFromUtf8(texts::kPinCaption), WideTexts(texts::kPinMenu), Services()),
+      textWindows_({WideFromUtf8(texts::kTextCaption), WideFromUtf8(texts::kTextCopy),
+                    WideFromUtf8(texts::kTextClose), WideFromUtf8(texts::kTextReading),
+                    WideFromUtf8(texts::kNoText)},
+                   [this] { ShowErrorBalloon(texts::kTextClipboardFailed); }),
+      pins_(owner_, WideFromUtf8(texts::kPinCaption), WideTexts(texts::kPinMenu), Services(),
+            [this](Bitmap picture, const Rect& at) { ReadText(std::move(picture), at); }),
       overlayWindow_(settings_.hwnd(), WideFromUtf8(texts::kOverlayCaption),
-                     WideTexts(texts::kToolbarTips), pins_),
+                     WideTexts(texts::kToolbarTips), pins_,
+                     [this](Bitmap picture, const Rect& at) { ReadText(std::move(picture), at); }),
       close_(owner, [this] { Quit(); }) {
   FollowMovedProgram(loginEntry_, system_);
   settings_.Hide();
@@ -165,6 +171,7 @@ void Application::Quit() {
   delayed_ = nullptr;
   overlayWindow_.Cancel();
   pins_.CloseAll();
+  textWindows_.CloseAll();
   // The modal loops of message boxes and dialogs end at WM_QUIT and post it again for the
   // loops around them; a menu's loop does not everywhere (Wine's waits on).
   EndMenu();
@@ -305,6 +312,11 @@ void Application::CaptureRegion() {
     return;
   }
   capzelt::CaptureRegion(Services(), overlayWindow_, windowList_, Pointer());
+}
+
+void Application::ReadText(Bitmap picture, const Rect& at) {
+  if (quitting_) return;
+  textWindows_.Open(std::move(picture), at);
 }
 
 void Application::HotKeyRefused(platform::CaptureKind capture) {

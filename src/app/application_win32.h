@@ -14,6 +14,7 @@
 #include "capture/window_capture.h"
 #include "hotkeys/hotkeys.h"
 #include "hotkeys/keyboard_hook_win32.h"
+#include "ocr/text_window_win32.h"
 #include "platform/win32/clipboard_win32.h"
 #include "platform/win32/desktop_win32.h"
 #include "platform/win32/handles_win32.h"
@@ -78,6 +79,8 @@ class Application : public CaptureActions,
 
  private:
   void ShowErrorBalloon(const char* text);
+  // A window that reads the text of `picture`, taken from `at` on the screen.
+  void ReadText(Bitmap picture, const Rect& at);
   void LoadSettings(SettingsControls& controls) override;
   void StoreSettings(SettingsControls& controls) override;
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -152,6 +155,7 @@ class Application : public CaptureActions,
   std::map<const wchar_t*, win32::GdiBitmap> menuPictures_;  // loaded with the first menu
   win32::Timer delay_;
   Action delayed_ = nullptr;
+  ocr::TextWindows textWindows_;  // closed by Quit
   PinBoard pins_;  // owned by the owner window; closed by Quit
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
   std::optional<Point> hotKeyPointer_;  // while a WM_HOTKEY is handled: the pointer at its key

@@ -344,10 +344,15 @@ void CaptureRegion(const CaptureServices& sv, OverlayWindow& window, platform::W
         sv.clipboard.PutText(overlay.ColourText());
         return;
       }
-      if (overlay.state() == RegionOverlay::State::Pinned) {
+      if (overlay.state() == RegionOverlay::State::Pinned ||
+          overlay.state() == RegionOverlay::State::TextRead) {
         const Rect s = overlay.PinnedRect();
-        window.Pin(overlay.TakeSelection(), {s.left + area.left, s.top + area.top,
-                                             s.right + area.left, s.bottom + area.top});
+        const Rect at{s.left + area.left, s.top + area.top, s.right + area.left,
+                      s.bottom + area.top};
+        if (overlay.state() == RegionOverlay::State::Pinned)
+          window.Pin(overlay.TakeSelection(), at);
+        else
+          window.ReadText(overlay.TakeSelection(), at);
         return;
       }
       if (overlay.state() != RegionOverlay::State::Selected &&

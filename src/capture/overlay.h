@@ -28,9 +28,10 @@ class RegionOverlay {
   // Editing: the selection is kept, to be adjusted and drawn on before it is saved or copied.
   // Cancelled, Selected (to be saved), Copied (to the clipboard only), Pinned (to be shown on
   // the screen where it was selected) and ColourCopied (the colour under the pointer, as text,
-  // to the clipboard): the overlay is closed; later events change nothing.
+  // to the clipboard) and TextRead (the frozen screen's pixels of the selection, without the
+  // shapes, to have their text read): the overlay is closed; later events change nothing.
   enum class State {
-    Tracking, Dragging, Editing, Cancelled, Selected, Copied, Pinned, ColourCopied
+    Tracking, Dragging, Editing, Cancelled, Selected, Copied, Pinned, ColourCopied, TextRead
   };
 
   static constexpr int kEsc = 27;
@@ -129,7 +130,7 @@ class RegionOverlay {
   State state() const { return state_; }
   bool Closed() const {
     return state_ == State::Cancelled || state_ == State::Selected || state_ == State::Copied ||
-           state_ == State::Pinned || state_ == State::ColourCopied;
+           state_ == State::Pinned || state_ == State::ColourCopied || state_ == State::TextRead;
   }
 
   // What the overlay shows: the screen's size, 32 bits per pixel (blue, green, red, unused),
@@ -150,11 +151,11 @@ class RegionOverlay {
   // While dragging: the rectangle from the press point to the last move's point (empty before
   // the first move); it may reach beyond the screen.
   Rect SelectionRect() const { return selection_; }
-  // Once Pinned: where the selection lay in the picture.
+  // Once Pinned or TextRead: where the selection lay in the picture.
   Rect PinnedRect() const { return editor_ ? editor_->selection() : Rect{}; }
   // Once Selected, Copied or Pinned: the selection's picture, the screen's pixels undarkened, white
   // where the rectangle leaves the screen, at the grabbed picture's depth, with the shapes
-  // drawn on it.
+  // drawn on it; once TextRead the same without the shapes.
   const Bitmap& Selection() const { return picture_; }
   Bitmap TakeSelection() { return std::move(picture_); }
 
@@ -246,6 +247,9 @@ class OverlayWindow {
   // Once ShowModal has returned: shows `picture` pinned on the screen, 1:1, at `at` (virtual
   // screen coordinates), until the user closes it.
   virtual void Pin(Bitmap picture, const Rect& at) = 0;
+  // Once ShowModal has returned: reads the text of `picture`, taken from `at` (virtual screen
+  // coordinates), and shows it.
+  virtual void ReadText(Bitmap picture, const Rect& at) = 0;
 };
 
 // Freezes the monitors the settings choose ("[Capture] Monitors", read now; `pointer` is where

@@ -81,6 +81,11 @@ RegionOverlay::State RegionOverlay::Apply(const markup::Editor::Reply& reply) {
       picture_ = EditedSelection();
       state_ = State::Pinned;
       break;
+    case markup::Editor::Outcome::ReadText:
+      // The text the screen shows, not the shapes drawn over it.
+      picture_ = CopyArea(frozen_, editor_->selection());
+      state_ = State::TextRead;
+      break;
   }
   return state_;
 }

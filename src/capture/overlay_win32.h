@@ -5,6 +5,7 @@
 // readout over it.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,20 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
  public:
   // `tips`: the toolbar's tooltips, in the order of its commands. `pins` shows the selections
   // pinned.
+  // `readText` reads the text of a selection taken from a place on the screen.
   RegionOverlayWindow(HWND owner, std::wstring caption, std::vector<std::wstring> tips,
-                      PinBoard& pins)
-      : owner_(owner), caption_(std::move(caption)), tips_(std::move(tips)), pins_(pins) {}
+                      PinBoard& pins, std::function<void(Bitmap, const Rect&)> readText)
+      : owner_(owner),
+        caption_(std::move(caption)),
+        tips_(std::move(tips)),
+        pins_(pins),
+        readText_(std::move(readText)) {}
   // Shows the window, made at the first call and hidden again at the end of each.
   void ShowModal(RegionOverlay& overlay, const Rect& area) override;
   platform::TextPainter& Lettering() override { return lettering_; }
   markup::Style& KeptStyle() override { return style_; }
   void Pin(Bitmap picture, const Rect& at) override { pins_.Pin(std::move(picture), at); }
+  void ReadText(Bitmap picture, const Rect& at) override { readText_(std::move(picture), at); }
   // The window while an overlay is open, else null.
   HWND OpenWindow() const { return overlay_ ? hwnd() : nullptr; }
   // Closes an open overlay as Esc does, without a selection.
@@ -53,6 +60,7 @@ class RegionOverlayWindow : public OverlayWindow, private win32::Window {
   std::wstring caption_;
   std::vector<std::wstring> tips_;
   PinBoard& pins_;
+  std::function<void(Bitmap, const Rect&)> readText_;
   platform::Win32TextPainter lettering_;
   markup::Style style_;
   HWND text_ = nullptr;  // the text's edit control while one is open (a child: goes with us)

@@ -182,6 +182,7 @@ Editor::Reply Editor::Key(int key, Modifiers mods) {
     return Done();
   }
   if (key == kReturn) return Done(Outcome::Save);
+  if (key == 'O') return Done(Outcome::ReadText);
   const Tool tool = ToolForKey(key);
   if (tool != Tool::None) ChooseTool(tool == tool_ ? Tool::None : tool);
   return Done();
@@ -236,6 +237,7 @@ Editor::Reply Editor::Run(markup::Command c) {
     case Command::Cancel: return Done(Outcome::Cancel);
     case Command::Copy: return Done(Outcome::Copy);
     case Command::Pin: return Done(Outcome::Pin);
+    case Command::ReadText: return Done(Outcome::ReadText);
     case Command::Save: return Done(Outcome::Save);
     default: {
       const Tool tool = ToolOf(c);

@@ -64,6 +64,11 @@ std::vector<Shape> Icon(Command c, const Rect& b, int line, uint32_t colour) {
       return {MakeShape(Tool::Rectangle, {{cx - m / 2, t}, {cx + m / 2, cy - 1}}, colour, line),
               MakeShape(Tool::Pen, {{l, cy}, {r, cy}}, colour, line),
               MakeShape(Tool::Pen, {{cx, cy}, {cx, btm + m / 2}}, colour, line)};
+    case Command::ReadText:  // a text's letter T in the frame of a selection's corners
+      return {MakeShape(Tool::Pen, {{l, t + m}, {l, t}, {l + m, t}}, colour, line),
+              MakeShape(Tool::Pen, {{r - m, btm}, {r, btm}, {r, btm - m}}, colour, line),
+              MakeShape(Tool::Pen, {{l + m, t + m}, {r - m, t + m}}, colour, line),
+              MakeShape(Tool::Pen, {{cx, t + m}, {cx, btm - m}}, colour, line)};
     case Command::Copy:
       return {MakeShape(Tool::Rectangle, {{l, t}, {r - m, btm - m}}, colour, line),
               MakeShape(Tool::Rectangle, {{l + m, t + m}, {r, btm}}, colour, line)};

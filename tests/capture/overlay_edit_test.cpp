@@ -200,6 +200,33 @@ TEST_F(EditTest, CtrlTAndThePinButtonCloseAsPinnedWithTheEditedPicture) {
   }
 }
 
+TEST_F(EditTest, OAndTheReadTextButtonCloseWithTheScreensOwnPixels) {
+  for (int way = 0; way < 2; ++way) {
+    RegionOverlay o(Pattern());
+    o.AllowEditing(true, {}, text);
+    o.MouseDown(Button::Left, 100, 80);
+    o.MouseMove(300, 240);
+    ASSERT_EQ(o.MouseUp(Button::Left, 300, 240), State::Editing);
+    o.EditKey('B', false, false);  // a cover box over the text
+    o.MouseDown(Button::Left, 110, 90);
+    o.MouseMove(140, 120);
+    o.MouseUp(Button::Left, 140, 120);
+    o.EditKey('B', false, false);
+    const Rect button = o.Editor()->toolbar().buttons[int(markup::Command::ReadText)].area;
+    const State s = way == 0 ? o.EditKey('O', false, false)
+                             : o.MouseDown(Button::Left, (button.left + button.right) / 2,
+                                           (button.top + button.bottom) / 2);
+    ASSERT_EQ(s, State::TextRead) << way;
+    EXPECT_TRUE(o.Closed());
+    EXPECT_EQ(o.PinnedRect(), (Rect{100, 80, 300, 240}));
+    const Bitmap& read = o.Selection();
+    ASSERT_EQ(read.width, 200);
+    ASSERT_EQ(read.height, 160);
+    const Bitmap frozen = Pattern();
+    EXPECT_EQ(PixelOf(read, 25, 25), PixelOf(frozen, 125, 105)) << "not the cover box";
+  }
+}
+
 TEST_F(EditTest, EscAndTheRightButtonCancel) {
   for (int way = 0; way < 2; ++way) {
     RegionOverlay o(Pattern());
@@ -263,6 +290,23 @@ TEST_F(EditCaptureTest, CopyPutsThePictureOnTheClipboardOnlyAndTheStyleStays) {
 
 // A pinned selection goes to the window with its place on the virtual screen (here the overlay
 // covers a monitor left of the primary too), and nothing is saved, copied or told.
+TEST_F(EditCaptureTest, ASelectionToReadGoesToTheWindowWithItsPlace) {
+  EditAlways();
+  window.script = [](RegionOverlay& o) {
+    o.MouseDown(Button::Left, 10, 10);
+    o.MouseMove(30, 14);
+    ASSERT_EQ(o.MouseUp(Button::Left, 30, 14), State::Editing);
+    ASSERT_EQ(o.EditKey('O', false, false), State::TextRead);
+  };
+  CaptureRegion(services, window, windowList, {});
+  ASSERT_EQ(window.read.size(), 1u);
+  EXPECT_EQ(window.read[0].at, (Rect{10, 10, 30, 14}));
+  EXPECT_EQ(window.read[0].picture.width, 20);
+  EXPECT_TRUE(window.pins.empty());
+  EXPECT_FALSE(AnyFile());
+  EXPECT_TRUE(clipboard.pictures.empty());
+}
+
 TEST_F(EditCaptureTest, APinnedSelectionGoesToTheWindowWhereItWasSelected) {
   EditAlways();
   profile.files[temp.path() + "Capzelt.ini"] += "[Capture]\nMonitors=2\n[Notify]\nSaved=1\n";

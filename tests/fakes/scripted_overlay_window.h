@@ -26,11 +26,14 @@ class ScriptedOverlayWindow : public OverlayWindow {
   platform::TextPainter& Lettering() override { return lettering; }
   markup::Style& KeptStyle() override { return style; }
   void Pin(Bitmap picture, const Rect& at) override { pins.push_back({std::move(picture), at}); }
+  void ReadText(Bitmap picture, const Rect& at) override {
+    read.push_back({std::move(picture), at});
+  }
   struct Pinned {
     Bitmap picture;
     Rect at;
   };
-  std::vector<Pinned> pins;
+  std::vector<Pinned> pins, read;
 };
 
 }  // namespace capzelt::test

@@ -204,6 +204,7 @@ TEST(Editor, FinishingKeysButtonsAndClicks) {
       {"Ctrl+S", Tool::Rectangle, 'S', kCtrl, false, false, {}, Outcome::Save},
       {"Ctrl+C", Tool::None, 'C', kCtrl, false, false, {}, Outcome::Copy},
       {"Ctrl+T", Tool::Arrow, 'T', kCtrl, false, false, {}, Outcome::Pin},
+      {"O", Tool::Pen, 'O', kNone, false, false, {}, Outcome::ReadText},
       {"Esc", Tool::Arrow, Editor::kEscape, kNone, false, false, {}, Outcome::Cancel},
       {"S alone", Tool::None, 'S', kNone, false, false, {}, Outcome::None},
       {"double click inside", Tool::None, 0, kNone, true, false, inside, Outcome::Save},
