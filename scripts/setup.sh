@@ -12,7 +12,7 @@ PKGS=(
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   dpkg-dev hyperfine unzip
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
-  fonts-noto-cjk fonts-dejavu fonts-liberation
+  fonts-dejavu fonts-liberation
   qemu-system-x86 qemu-utils debootstrap
 )
 

@@ -70,8 +70,10 @@ TextWindow::TextWindow(TextWindows& board, Bitmap picture, const Rect& selection
   copy_ = Control(L"BUTTON", board_.texts_.copy, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, hwnd(),
                   kCopy);
   close_ = Control(L"BUTTON", board_.texts_.close, BS_PUSHBUTTON | WS_TABSTOP, hwnd(), kClose);
-  if (text_ && !SetWindowSubclass(text_, EditProc, 1, DWORD_PTR(this)))
-    REPORT_FAILURE(L"SetWindowSubclass", GetLastError());
+  // The controls have the keys, and the message loop is no dialog's: Esc closes from each.
+  for (HWND control : {text_, copy_, close_})
+    if (control && !SetWindowSubclass(control, ControlProc, 1, 0))
+      REPORT_FAILURE(L"SetWindowSubclass", GetLastError());
   clipboard_ = std::make_unique<platform::Win32Clipboard>(hwnd(), kClipboardTimer,
                                                           board_.copyFailed_);
   LayOut();
@@ -162,19 +164,22 @@ void TextWindow::Copy() {
   clipboard_->PutText(win32::Utf8FromWide(chosen));
 }
 
-LRESULT CALLBACK TextWindow::EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK TextWindow::ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR, DWORD_PTR) {
   if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) {
     PostMessageW(GetParent(hwnd), WM_CLOSE, 0, 0);
     return 0;
   }
   if (msg == WM_CHAR && wParam == 27) return 0;  // no beep for the Esc handled above
+  // Ctrl+A selects everything, also where the system's edit box does not.
   if (msg == WM_KEYDOWN && wParam == 'A' && GetKeyState(VK_CONTROL) < 0) {
-    SendMessageW(hwnd, EM_SETSEL, 0, -1);
+    HWND text = GetDlgItem(GetParent(hwnd), kText);
+    SendMessageW(text, EM_SETSEL, 0, -1);
+    SetFocus(text);
     return 0;
   }
   if (msg == WM_CHAR && wParam == 1) return 0;  // Ctrl+A's character
-  if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, EditProc, 1);
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, ControlProc, 1);
   return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
@@ -200,7 +205,10 @@ LRESULT TextWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == kCopy) Copy();
+      if (LOWORD(wParam) == kCopy) {
+        Copy();
+        SetFocus(text_);
+      }
       if (LOWORD(wParam) == kClose || LOWORD(wParam) == IDCANCEL) Close();
       return 0;
     case WM_KEYDOWN:

@@ -38,7 +38,7 @@ class TextWindow : private win32::Window {
   void Paint();
   void ShowText();
   void Copy();
-  static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
   TextWindows& board_;
   Bitmap picture_;
