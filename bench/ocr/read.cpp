@@ -1,6 +1,7 @@
 // capzelt_read: reads the text of PNG pictures with the program's reader (the native build,
 // Debian's Tesseract, the same built-in data) for the accuracy benchmark (bench/ocr/accuracy.py).
 //   capzelt_read [--engines N] [--repeat N] PICTURE.png...
+// (engines: as many as the program uses on this machine unless told)
 // For each picture prints "== PATH", then its text, then "-- SECONDS" (the time of one reading,
 // the engines' making included; with --repeat the least of N).
 #include <png.h>
@@ -28,7 +29,7 @@ static bool LoadPng(const char* path, Bitmap& out) {
 }
 
 int main(int argc, char** argv) {
-  int engines = int(std::thread::hardware_concurrency()), repeat = 1;
+  int engines = ocr::EnginesFor(std::thread::hardware_concurrency()), repeat = 1;
   int i = 1;
   for (; i + 1 < argc && argv[i][0] == '-'; i += 2) {
     if (!std::strcmp(argv[i], "--engines")) engines = std::atoi(argv[i + 1]);

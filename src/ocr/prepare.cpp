@@ -12,9 +12,10 @@ namespace {
 // A pixel this far from the background counts as ink: smoothing leaves fainter fringes, which
 // must not join two lines into one.
 constexpr int kInkContrast = 48;
-// The line height (in ink rows, enlarged) the engine reads best: its models see lines of about
-// this size, and enlarged smooth edges binarize cleanly.
-constexpr int kTargetRunHeight = 44;
+// The line height (in ink rows, enlarged) to reach: smaller text binarizes badly, and the
+// engine's time grows with the pixels. Measured (bench/ocr/accuracy.py): 20 loses Chinese and
+// mixed lines at 14 px and above; 44 loses 12 px Chinese and takes a tenth longer than 30.
+constexpr int kTargetRunHeight = 30;
 
 }  // namespace
 
@@ -52,6 +53,23 @@ std::vector<bool> InkRows(const GreyPicture& picture, uint8_t background) {
     });
   }
   return ink;
+}
+
+std::vector<int> ColumnGaps(const GreyPicture& picture, uint8_t background, int top, int bottom,
+                            int minWidth) {
+  top = std::clamp(top, 0, picture.height);
+  bottom = std::clamp(bottom, top, picture.height);
+  std::vector<int> gaps;
+  int lastInk = -1;
+  for (int x = 0; x < picture.width; ++x) {
+    bool ink = false;
+    for (int y = top; y < bottom && !ink; ++y)
+      ink = std::abs(int(picture.Row(y)[x]) - int(background)) > kInkContrast;
+    if (!ink) continue;
+    if (lastInk >= 0 && x - lastInk - 1 >= minWidth) gaps.push_back((lastInk + 1 + x) / 2);
+    lastInk = x;
+  }
+  return gaps;
 }
 
 int TypicalRunHeight(const std::vector<bool>& inkRows) {

@@ -27,6 +27,10 @@ uint8_t Background(const GreyPicture& picture);
 // Which rows of `rows` (top to bottom, within the picture) hold a pixel that stands out from
 // `background`: the rows of text.
 std::vector<bool> InkRows(const GreyPicture& picture, uint8_t background);
+// The middles of the runs of blank columns of rows [top, bottom) at least `minWidth` wide that
+// lie between columns of ink.
+std::vector<int> ColumnGaps(const GreyPicture& picture, uint8_t background, int top, int bottom,
+                            int minWidth);
 // The usual height of a run of ink rows (the median), 0 without any.
 int TypicalRunHeight(const std::vector<bool>& inkRows);
 // The enlargement for text whose lines are `runHeight` rows tall (1 to 4).

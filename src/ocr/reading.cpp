@@ -22,8 +22,10 @@ std::vector<Line> ReadLines(const Bitmap& picture, const EngineMaker& make, int 
                             const std::atomic<bool>& cancel) {
   const GreyPicture grey = ToGrey(picture);
   if (grey.pixels.empty()) return {};
-  const std::vector<bool> ink = InkRows(grey, Background(grey));
-  const int scale = ScaleFor(TypicalRunHeight(ink));
+  const uint8_t background = Background(grey);
+  const std::vector<bool> ink = InkRows(grey, background);
+  const int runHeight = TypicalRunHeight(ink);
+  const int scale = ScaleFor(runHeight);
   const std::vector<Band> bands = SplitIntoBands(ink, engines);
   std::vector<std::vector<Line>> read(bands.size());
   auto readBand = [&](size_t i) {
@@ -45,7 +47,17 @@ std::vector<Line> ReadLines(const Bitmap& picture, const EngineMaker& make, int 
   std::vector<Line> lines;
   if (cancel) return lines;
   for (std::vector<Line>& band : read)
-    for (Line& line : band) lines.push_back(std::move(line));
+    for (Line& line : band) {
+      // A table's columns stand further apart than three quarters of a line's height; words
+      // no more than two spaces. The rows are the run of ink the line's middle lies in (its
+      // box may reach into the lines beside it).
+      int top = std::clamp((line.box.top + line.box.bottom) / 2, 0, grey.height - 1);
+      int bottom = top;
+      while (top > 0 && ink[size_t(top - 1)]) --top;
+      while (bottom < grey.height && ink[size_t(bottom)]) ++bottom;
+      line.columnGaps = ColumnGaps(grey, background, top, bottom, std::max(2, runHeight * 3 / 4));
+      lines.push_back(std::move(line));
+    }
   return lines;
 }
 

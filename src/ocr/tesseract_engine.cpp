@@ -37,6 +37,7 @@ class TesseractEngine : public Engine {
       Word w;
       const std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
       if (text) w.text = text.get();
+      w.spaceBefore = it->BlanksBeforeWord() > 0;
       it->BoundingBox(tesseract::RIL_WORD, &w.box.left, &w.box.top, &w.box.right, &w.box.bottom);
       if (w.text.empty()) continue;
       Line& line = lines.back();

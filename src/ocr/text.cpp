@@ -1,6 +1,7 @@
 #include "ocr/text.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace capzelt::ocr {
 
@@ -16,6 +17,61 @@ char32_t Decode(const std::string& s, size_t i) {
   return c;
 }
 char32_t First(const std::string& s) { return s.empty() ? 0 : Decode(s, 0); }
+
+std::u32string Utf32(const std::string& s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) out += Decode(s, i);
+  return out;
+}
+
+std::string Utf8(const std::u32string& s) {
+  std::string out;
+  for (char32_t c : s) {
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)),
+          out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F)),
+          out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Whether the word is nothing but punctuation: it never starts or ends a table's cell.
+bool Punctuation(const std::string& word) {
+  for (char32_t c : Utf32(word))
+    if (!(c < 0x80 ? std::ispunct(int(c)) != 0 : (c >= 0x3000 && c <= 0x303F) ||
+                                                     (c >= 0xFF01 && c <= 0xFF0F) ||
+                                                     (c >= 0xFF1A && c <= 0xFF20)))
+      return false;
+  return true;
+}
+
+// The engine reads a full-width mark as its ASCII twin, often with a space before it. Chinese
+// text ends its clauses with the full-width forms; a mark right after a CJK character, before
+// another one or at the line's end, is one of them.
+std::string FullWidthMarks(const std::string& line) {
+  static const std::u32string ascii = U",.?!:;", full = U"，。？！：；";
+  std::u32string s = Utf32(line);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const size_t k = ascii.find(s[i]);
+    if (k == std::u32string::npos) continue;
+    size_t before = i;
+    if (before > 0 && s[before - 1] == U' ') --before;
+    const bool afterCjk = before > 0 && IsCjk(s[before - 1]);
+    const bool endsClause = i + 1 == s.size() || IsCjk(s[i + 1]);
+    if (!afterCjk || !endsClause) continue;
+    s[i] = full[k];
+    if (before < i) s.erase(before, 1), --i;
+  }
+  return Utf8(s);
+}
 char32_t Last(const std::string& s) {
   if (s.empty()) return 0;
   size_t i = s.size() - 1;
@@ -35,28 +91,30 @@ bool IsCjk(char32_t c) {
 }
 
 std::string LineText(const Line& line) {
-  // Gaps relative to the line's height, so that the rules hold at every font size: a Latin
-  // space is a quarter to a third of it, the gap between two glyphs less than a sixth; a
-  // table's columns stand more than a line's height apart.
-  const int height = std::max(1, line.box.Height());
   std::string text;
   const Word* previous = nullptr;
   for (const Word& w : line.words) {
     if (w.text.empty()) continue;
     if (previous) {
-      const int gap = w.box.left - previous->box.right;
+      // Between the words' middles: a word's rough box still lies within its cell.
+      const int from = (previous->box.left + previous->box.right) / 2;
+      const int to = (w.box.left + w.box.right) / 2;
+      const bool newCell =
+          !Punctuation(previous->text) && !Punctuation(w.text) &&
+          std::any_of(line.columnGaps.begin(), line.columnGaps.end(),
+                      [&](int x) { return x > from && x < to; });
       const bool cjkBefore = IsCjk(Last(previous->text)), cjkAfter = IsCjk(First(w.text));
-      if (gap * 10 >= height * 15)
+      if (newCell)
         text += '\t';
       else if (!cjkBefore && !cjkAfter)
         text += ' ';
-      else if (cjkBefore != cjkAfter && gap * 100 >= height * 22)
+      else if (cjkBefore != cjkAfter && w.spaceBefore)
         text += ' ';
     }
     text += w.text;
     previous = &w;
   }
-  return text;
+  return FullWidthMarks(text);
 }
 
 std::string JoinLines(const std::vector<Line>& lines) {

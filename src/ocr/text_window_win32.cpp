@@ -24,12 +24,6 @@ constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // On the taskbar and in Alt+Tab even though the program's other windows are not.
 constexpr DWORD kExStyle = WS_EX_APPWINDOW;
 
-// Engines for a reading: one per core, at most four (each holds the language data, some
-// 40 MB); an 800 x 600 selection of text has enough lines for four.
-int EnginesForReading() {
-  return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-}
-
 HWND Control(const wchar_t* cls, const std::wstring& text, DWORD style, HWND parent, int id) {
   HWND w = CreateWindowExW(0, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                            HMENU(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
@@ -82,7 +76,7 @@ TextWindow::TextWindow(TextWindows& board, Bitmap picture, const Rect& selection
   SetFocus(text_);
   HWND self = hwnd();
   reading_ = std::make_unique<BackgroundReading>(
-      picture_, MakeTesseractEngine, EnginesForReading(),
+      picture_, MakeTesseractEngine, EnginesFor(std::thread::hardware_concurrency()),
       [self] { PostMessageW(self, kTextRead, 0, 0); });
 }
 

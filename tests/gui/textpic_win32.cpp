@@ -1,14 +1,16 @@
 // textpic: known lines of text drawn by GDI, as programs draw them on the screen, for the text
 // reader's tests and its accuracy benchmark.
 //
-//   textpic --lines FILE [--font NAME] [--px N] [--quality none|grey|cleartype] [--dark]
-//           (--bmp OUT | --window X Y [--ready FILE])
+//   textpic --lines FILE [--font NAME] [--font-file PATH] [--px N]
+//           [--quality none|grey|cleartype] [--dark] (--bmp OUT | --window X Y [--ready FILE])
 //
 // FILE holds the lines in UTF-8, one per row; a tab separates the cells of a table's row, which
 // are put in columns (each as wide as its widest cell, three characters apart). The text is
 // --px pixels tall (the font's cell height, as a program asks for it with a negative lfHeight),
 // dark grey on white or, with --dark, light grey on a dark background, with the given smoothing
-// (default none), 1.5 lines apart and with a margin of one line.
+// (default none), 1.5 lines apart and with a margin of one line. --font-file loads a font file
+// for this process alone (one that is not installed, so that the system's choices stay as
+// they are).
 //   --bmp OUT     writes the picture as a 24-bit BMP and exits (0 written, 1 failed).
 //   --window X Y  shows it in a borderless top-most window at (X, Y) until closed; --ready FILE
 //                 gets "client L T R B" (screen coordinates, right/bottom exclusive) once it
@@ -25,7 +27,7 @@
 namespace {
 
 struct Options {
-  std::wstring lines, font = L"WenQuanYi Micro Hei", bmp, ready;
+  std::wstring lines, font = L"WenQuanYi Micro Hei", fontFile, bmp, ready;
   int px = 16;
   BYTE quality = NONANTIALIASED_QUALITY;
   bool dark = false, window = false;
@@ -191,6 +193,7 @@ int wmain(int argc, wchar_t** argv) {
     auto next = [&]() -> std::wstring { return i + 1 < argc ? argv[++i] : L""; };
     if (a == L"--lines") o.lines = next();
     else if (a == L"--font") o.font = next();
+    else if (a == L"--font-file") o.fontFile = next();
     else if (a == L"--px") o.px = _wtoi(next().c_str());
     else if (a == L"--quality") {
       const std::wstring q = next();
@@ -209,6 +212,8 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
   if (o.lines.empty() || (o.bmp.empty() && !o.window)) return 64;
+  if (!o.fontFile.empty() && AddFontResourceExW(o.fontFile.c_str(), FR_PRIVATE, nullptr) == 0)
+    return 1;
   g_picture = Draw(o);
   if (!g_picture.bitmap) return 1;
   if (!o.bmp.empty()) return WriteBmp(g_picture, o.bmp) ? 0 : 1;

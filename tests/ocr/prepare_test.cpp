@@ -27,6 +27,16 @@ TEST(Prepare, InkRowsIgnoreFaintFringes) {
   EXPECT_EQ(InkRows(p, Background(p)), (std::vector<bool>{false, true, false, false}));
 }
 
+TEST(Prepare, ColumnGapsAreWideBlankRunsBetweenInk) {
+  // Ink at columns 1, 4 and 12 of rows 1 to 2; a dot at column 8 below them.
+  GreyPicture p = Picture(16, 4, 250);
+  for (int x : {1, 4, 12}) p.Row(1)[x] = 0;
+  p.Row(3)[8] = 0;
+  EXPECT_EQ(ColumnGaps(p, 250, 1, 3, 3), (std::vector<int>{8}));     // 5..11; 2..3 too narrow
+  EXPECT_EQ(ColumnGaps(p, 250, 1, 3, 2), (std::vector<int>{3, 8}));
+  EXPECT_EQ(ColumnGaps(p, 250, 0, 4, 4), (std::vector<int>{}));      // the dot splits the gap
+}
+
 TEST(Prepare, ScaleFollowsTheTypicalLineHeight) {
   EXPECT_EQ(TypicalRunHeight({}), 0);
   // Runs of 2, 12 and 13 rows: the median is 12, a stray dot does not count.
@@ -38,8 +48,8 @@ TEST(Prepare, ScaleFollowsTheTypicalLineHeight) {
   struct Case {
     int run, scale;
   };
-  for (const Case& c : {Case{0, 1}, Case{6, 4}, Case{12, 4}, Case{15, 3}, Case{18, 2},
-                        Case{25, 2}, Case{40, 1}, Case{90, 1}})
+  for (const Case& c : {Case{0, 1}, Case{6, 4}, Case{10, 3}, Case{12, 3}, Case{15, 2},
+                        Case{18, 2}, Case{25, 1}, Case{90, 1}})
     EXPECT_EQ(ScaleFor(c.run), c.scale) << c.run;
 }
 

@@ -29,7 +29,7 @@ class BarEngine : public Engine {
     for (int y = 0; y < p.height; ++y) {
       const bool dark = p.Row(y)[p.width / 2] < 128;
       const bool above = y > 0 && p.Row(y - 1)[p.width / 2] < 128;
-      if (dark && !above) lines.push_back({{{"bar", {0, y, p.width, y}}}, {0, y, p.width, y}});
+      if (dark && !above) lines.push_back({{{"bar", {0, y, p.width, y}, false}}, {0, y, p.width, y}, {}});
       if (dark) lines.back().words[0].box.bottom = lines.back().box.bottom = y + 1;
     }
     for (Line& l : lines) {  // its left and right edges
@@ -81,7 +81,7 @@ class StuckEngine : public Engine {
  public:
   std::vector<Line> Read(const GreyPicture&, const std::atomic<bool>& cancel) override {
     while (!cancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return {{{{"late", {0, 0, 10, 10}}}, {0, 0, 10, 10}}};
+    return {{{{"late", {0, 0, 10, 10}, false}}, {0, 0, 10, 10}, {}}};
   }
 };
 
