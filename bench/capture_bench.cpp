@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <memory>
 #include <utility>
 
 #include "capture/overlay.h"
@@ -46,10 +47,10 @@ void BM_OverlayOpen(benchmark::State& state) {
     state.PauseTiming();
     Bitmap grabbed = Desktop();
     state.ResumeTiming();
-    RegionOverlay overlay(std::move(grabbed));
-    benchmark::DoNotOptimize(overlay.TakeDirtyRects().data());
+    auto overlay = std::make_unique<RegionOverlay>(std::move(grabbed));
+    benchmark::DoNotOptimize(overlay->TakeDirtyRects().data());
     state.PauseTiming();  // the overlay's pictures are given back outside the timing
-    { RegionOverlay gone = std::move(overlay); }
+    overlay.reset();
     state.ResumeTiming();
   }
   UseFreshPages(false);
@@ -58,19 +59,20 @@ void BM_OverlayOpen(benchmark::State& state) {
 BENCHMARK(BM_OverlayOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The overlay over the whole 3840 x 2160 picture, one monitor at 200 %.
-RegionOverlay MoveOverlay(bool magnifier) {
+std::unique_ptr<RegionOverlay> MoveOverlay(bool magnifier) {
   platform::Monitor monitor;
   monitor.area = monitor.workArea = {0, 0, kWidth, kHeight};
   monitor.dpi = 192;
   monitor.primary = true;
-  RegionOverlay overlay(Desktop(), {monitor});
-  overlay.ShowMagnifier(magnifier);
+  auto overlay = std::make_unique<RegionOverlay>(Desktop(), std::vector{monitor});
+  overlay->ShowMagnifier(magnifier);
   return overlay;
 }
 
 // The cross-hair following the pointer across the screen.
 void BM_OverlayMoveCrossHair(benchmark::State& state) {
-  RegionOverlay overlay = MoveOverlay(state.range(0) == 1);
+  const std::unique_ptr<RegionOverlay> moved = MoveOverlay(state.range(0) == 1);
+  RegionOverlay& overlay = *moved;
   overlay.TakeDirtyRects();
   int i = 0;
   size_t dirtyPixels = 0;
@@ -88,7 +90,8 @@ BENCHMARK(BM_OverlayMoveCrossHair)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond
 // single move: the pointer jumping to the opposite side of the start point, which changes
 // nearly the whole screen (range 1).
 void BM_OverlayMoveSelection(benchmark::State& state) {
-  RegionOverlay overlay = MoveOverlay(state.range(1) == 1);
+  const std::unique_ptr<RegionOverlay> moved = MoveOverlay(state.range(1) == 1);
+  RegionOverlay& overlay = *moved;
   const bool flip = state.range(0) == 1;
   const int sx = flip ? kWidth / 2 : 100, sy = flip ? kHeight / 2 : 100;
   overlay.MouseDown(RegionOverlay::Button::Left, sx, sy);

@@ -23,6 +23,7 @@
 #include "bench/edit_replay.h"
 #include "fakes/fake_text_painter.h"
 #include "platform/file_system.h"
+#include "platform/input.h"
 #include "save/image_writers.h"
 #include "screen_picture.h"
 
@@ -76,7 +77,7 @@ void BM_EditMove(benchmark::State& state) {
       Blit(overlay->Display(), r, 0, 0, surface);
       ++rects, pixels += size_t(r.Width()) * size_t(r.Height());
     }
-    for (const RegionOverlay::Layer& layer : overlay->Layers())
+    for (const Layer& layer : overlay->Layers())
       Blit(*layer.picture, layer.area, layer.area.left, layer.area.top, surface);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                            start)
@@ -130,9 +131,9 @@ void BM_EditSave(benchmark::State& state) {
     CountingSink sink;
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    if (overlay->EditKey(markup::Editor::kReturn, false, false) != RegionOverlay::State::Selected)
+    if (overlay->Key(platform::kReturnKey) != RegionOverlay::State::Selected)
       state.SkipWithError("Enter did not save");
-    const Bitmap picture = overlay->TakeSelection();
+    const Bitmap picture = overlay->Picture();
     const auto entered = std::chrono::steady_clock::now();
     if (!(png ? WritePng(picture, sink) : WriteJpeg(picture, sink)))
       state.SkipWithError("writer failed");

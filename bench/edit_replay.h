@@ -38,8 +38,8 @@ inline void DrawFiftyShapes(RegionOverlay& overlay, const Rect& s) {
   const int w = s.Width(), h = s.Height();
   for (int i = 0; i < 50; ++i) {
     const int key = keys[i % 8];
-    overlay.EditKey(key, false, false);
-    overlay.Wheel(i % 3 == 0 ? 1 : -1, false);  // the widths turn
+    overlay.Key(key, false, false);
+    overlay.Wheel(i % 3 == 0 ? 120 : -120, false);  // the widths turn
     const int x = s.left + 20 + (i * 373) % std::max(1, w - w / 4 - 40);
     const int y = s.top + 20 + (i * 211) % std::max(1, h - h / 4 - 40);
     const int dx = w / 5 + i, dy = h / 6 - i;
@@ -54,7 +54,7 @@ inline void DrawFiftyShapes(RegionOverlay& overlay, const Rect& s) {
         overlay.MouseMove(x + dx * k / steps, y + (dy * k / steps) + (k * k) % 23);
       overlay.MouseUp(Button::Left, x + dx, y + dy);
     }
-    overlay.EditKey(key, false, false);  // the same key again: back to adjusting
+    overlay.Key(key, false, false);  // the same key again: back to adjusting
   }
   overlay.TakeDirtyRects();
 }
@@ -78,7 +78,7 @@ class GestureReplay {
  public:
   GestureReplay(RegionOverlay& overlay, const Rect& s, Gesture g)
       : overlay_(overlay), s_(s), g_(g) {
-    if (g == Gesture::Pen) overlay.EditKey('P', false, false);
+    if (g == Gesture::Pen) overlay.Key('P', false, false);
     start_ = g == Gesture::Handle ? Point{s.right + 2, s.bottom + 2}
                                   : Point{s.left + s.Width() / 4, s.top + s.Height() / 4};
     overlay.MouseDown(Button::Left, start_.x, start_.y);

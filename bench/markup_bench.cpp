@@ -18,6 +18,8 @@
 namespace capzelt::bench {
 namespace {
 
+using namespace markup;
+
 constexpr int kWidth = 1920, kHeight = 1080;
 
 std::vector<Shape> FiftyShapes() {

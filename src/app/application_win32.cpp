@@ -41,8 +41,9 @@ void ShowErrorBox(const std::exception_ptr& error) {
     message = WideFromUtf8(texts::kUnexpectedError);
   }
   if (message.empty() || message.back() != L'.') message += L'.';
+  // Top-most: an error while an overlay is open must show above it.
   MessageBoxW(g_boxOwner, message.c_str(), WideFromUtf8(texts::kAppTitle).c_str(),
-              MB_ICONERROR | MB_OK);
+              MB_ICONERROR | MB_OK | MB_TOPMOST);
 }
 
 constexpr UINT_PTR kDelayTimer = 1;
@@ -76,7 +77,11 @@ Application::Application(OwnerWindow& owner)
       settings_(owner_, *this),
       trayIcon_(settings_.hwnd(), L"MAINICON", texts::kAppTitle),
       clipboard_(settings_.hwnd(), kClipboardTimer,
-                 [this] { ShowErrorBalloon(texts::kClipboardFailed); }),
+                 [this](platform::ClipboardContent what) {
+                   ShowErrorBalloon(what == platform::ClipboardContent::Text
+                                        ? texts::kColourCopyFailed
+                                        : texts::kClipboardFailed);
+                 }),
       hotKeyService_(settings_.hwnd()),
       keyboardHook_(settings_.hwnd()),
       hotKeys_(hotKeyService_, *this, system_,
@@ -89,8 +94,7 @@ Application::Application(OwnerWindow& owner)
       pins_(owner_, WideFromUtf8(texts::kPinCaption), WideTexts(texts::kPinMenu), Services(),
             [this](Bitmap picture, const Rect& at) { ReadText(std::move(picture), at); }),
       overlayWindow_(settings_.hwnd(), WideFromUtf8(texts::kOverlayCaption),
-                     WideTexts(texts::kToolbarTips), pins_,
-                     [this](Bitmap picture, const Rect& at) { ReadText(std::move(picture), at); }),
+                     WideTexts(texts::kToolbarTips), pins_),
       close_(owner, [this] { Quit(); }) {
   FollowMovedProgram(loginEntry_, system_);
   settings_.Hide();
@@ -245,7 +249,7 @@ UINT Application::TrackTrayMenu() {
       REPORT_FAILURE(L"SetMenuItemInfoW", GetLastError());
   }
   if (!SetForegroundWindow(settings_.hwnd()))
-    REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
+    REPORT_FAILED_CALL(L"SetForegroundWindow");
   return UINT(TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x,
                              at.y, 0, settings_.hwnd(), nullptr));
 }
@@ -308,10 +312,13 @@ void Application::CaptureActiveWindow() {
 
 void Application::CaptureRegion() {
   if (HWND open = overlayWindow_.OpenWindow()) {  // one overlay at a time: to the front
-    if (!SetForegroundWindow(open)) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
+    if (!SetForegroundWindow(open)) REPORT_FAILED_CALL(L"SetForegroundWindow");
     return;
   }
-  capzelt::CaptureRegion(Services(), overlayWindow_, windowList_, Pointer());
+  // The pins still raising themselves after the last overlay would come up over this one.
+  const PinBoard::Hold pinsBelow = pins_.HoldDown();
+  capzelt::CaptureRegion({Services(), overlayWindow_, windowList_, lettering_, pins_, *this},
+                         regionChoices_, Pointer());
 }
 
 void Application::ReadText(Bitmap picture, const Rect& at) {

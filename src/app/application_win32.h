@@ -20,6 +20,7 @@
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/keyboard_win32.h"
 #include "platform/win32/platform_win32.h"
+#include "platform/win32/text_painter_win32.h"
 #include "platform/win32/window_win32.h"
 #include "save/save_pic.h"
 #include "tray/tray_icon_win32.h"
@@ -57,6 +58,7 @@ class OwnerWindow : public win32::Window {
 
 class Application : public CaptureActions,
                     public platform::Notifier,
+                    public TextReader,
                     private SettingsWindow::Host {
  public:
   static constexpr UINT kAppBarMessage = WM_USER + 16;  // 0x410, the shell's app-bar callback
@@ -80,7 +82,7 @@ class Application : public CaptureActions,
  private:
   void ShowErrorBalloon(const char* text);
   // A window that reads the text of `picture`, taken from `at` on the screen.
-  void ReadText(Bitmap picture, const Rect& at);
+  void ReadText(Bitmap picture, const Rect& at) override;
   void LoadSettings(SettingsControls& controls) override;
   void StoreSettings(SettingsControls& controls) override;
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -139,7 +141,8 @@ class Application : public CaptureActions,
   platform::Win32Keyboard keyboard_;
   platform::Win32RegistryValue loginEntry_;
   platform::Win32WindowInfo windowInfo_;
-  platform::Win32WindowList windowList_;
+  // Picking a window on the overlay takes a pin as any other window.
+  platform::Win32WindowList windowList_{{PinWindow::kClassName}};
   FullScreenAppWatch fullScreenApp_;
   bool quitting_ = false;
 
@@ -158,6 +161,8 @@ class Application : public CaptureActions,
   ocr::TextWindows textWindows_;  // closed by Quit
   PinBoard pins_;  // owned by the owner window; closed by Quit
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
+  platform::Win32TextPainter lettering_;
+  RegionChoices regionChoices_;
   std::optional<Point> hotKeyPointer_;  // while a WM_HOTKEY is handled: the pointer at its key
   Point Pointer() const;                // that, else the pointer now
   // The file the balloon on the screen names; empty when the last balloon was another one.

@@ -21,7 +21,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::Guarded([&] { owner = std::make_unique<OwnerWindow>(); });
   if (!owner) return 0;
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_HOTKEY_CLASS | ICC_STANDARD_CLASSES};
-  if (!InitCommonControlsEx(&controls)) REPORT_FAILURE(L"InitCommonControlsEx", GetLastError());
+  if (!InitCommonControlsEx(&controls)) REPORT_FAILED_CALL(L"InitCommonControlsEx");
 
   // The system frees the mutex with the process; its handle is deliberately never closed.
   CreateMutexA(nullptr, FALSE, "KRVN_Capzelt_Mutex");

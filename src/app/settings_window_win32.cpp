@@ -261,7 +261,7 @@ void SettingsWindow::Open() {
     ShowWindow(hwnd(), SW_SHOW);
     SetFocus(savePath_);
   }
-  if (!SetForegroundWindow(hwnd())) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
+  if (!SetForegroundWindow(hwnd())) REPORT_FAILED_CALL(L"SetForegroundWindow");
 }
 
 void SettingsWindow::BrowseForFolder() {

@@ -26,6 +26,7 @@ inline constexpr char kRegionSaveFailed[] = "Capzelt在捕获已选择区域图�
 inline constexpr char kPictureSaved[] = "截图已保存：";
 // The balloon when the clipboard stayed busy, so that nobody pastes an older picture unawares.
 inline constexpr char kClipboardFailed[] = "Capzelt未能将截图复制到剪贴板！";
+inline constexpr char kColourCopyFailed[] = "Capzelt未能将颜色复制到剪贴板！";
 
 // The warning box for a hot key another program holds, and the balloon for a capture that
 // could not be saved, in the order of platform::CaptureKind.

@@ -9,10 +9,6 @@
 
 namespace capzelt {
 
-// The blue of the program's own marks on the screen (a kept selection's frame and handles, the
-// outline of the window a click would take, a pin's frame), 0xRRGGBB: it shows on light and dark.
-inline constexpr uint32_t kMarkColour = 0x1E90FF;
-
 struct CaptureServices {
   platform::Screen& screen;
   platform::Notifier& notifier;

@@ -120,21 +120,35 @@ std::string Readout::Text(const Rect& selection) {
 }
 
 Rect Readout::Place(const platform::Monitor& monitor, const Rect& selection,
-                    const std::string& text) {
+                    const std::string& text, const Rect& avoid) {
   const ReadoutMetrics size(Glyphs(text).size(), monitor.dpi);
+  const int w = size.width, h = size.height;
   const Rect& m = monitor.area;
   Rect near = selection.Intersect(m);
   if (near.Empty()) near = selection;  // beside what shows of it, else beside all of it
   const int gap = Scaled(4, monitor.dpi);
-  const int left = std::max(m.left, std::min(near.left, m.right - size.width));
-  const int tops[] = {near.top - gap - size.height, near.bottom + gap, near.top + gap};
-  int top = std::max(m.top, std::min(tops[2], m.bottom - size.height));
-  for (int t : tops)
-    if (t >= m.top && t + size.height <= m.bottom) {
-      top = t;
-      break;
-    }
-  return {left, top, left + size.width, top + size.height};
+  auto inside = [&](int left) { return std::max(m.left, std::min(left, m.right - w)); };
+  const Point beside[] = {{inside(near.left), near.top - gap - h},
+                          {inside(near.left), near.bottom + gap},
+                          {inside(near.left), near.top + gap}};
+  const Point aside[] = {{inside(avoid.left), avoid.top - gap - h},
+                         {inside(avoid.left), avoid.bottom + gap},
+                         {avoid.left - gap - w, avoid.top},
+                         {avoid.right + gap, avoid.top},
+                         {m.left, m.top}, {m.right - w, m.top},
+                         {m.left, m.bottom - h}, {m.right - w, m.bottom - h}};
+  const Rect keepOut = avoid.Empty() ? Rect{} : avoid.Inflate(gap - 1);
+  auto fits = [&](Point c) {
+    const Rect r = Rect::At(c, {w, h});
+    return m.Contains(r) && r.Intersect(keepOut).Empty();
+  };
+  for (const Point& c : beside)
+    if (fits(c)) return Rect::At(c, {w, h});
+  if (!avoid.Empty())
+    for (const Point& c : aside)
+      if (fits(c)) return Rect::At(c, {w, h});
+  const Point c = beside[2];
+  return Rect::At({c.x, std::max(m.top, std::min(c.y, m.bottom - h))}, {w, h});
 }
 
 Bitmap Readout::Draw(const std::string& text, int dpi) {

@@ -32,9 +32,11 @@ struct Readout {
   // The rectangle's size in pixels, e.g. "640 × 480" (UTF-8).
   static std::string Text(const Rect& selection);
   // The box for `text` beside `selection`: above it, else below it, else inside its top
-  // left corner, moved sideways to stay in `monitor`.
+  // left corner, moved sideways to stay in `monitor`; clear of `avoid` (a kept selection's
+  // toolbar) where there is one, else above or below it, beside it or in a corner of the
+  // monitor.
   static Rect Place(const platform::Monitor& monitor, const Rect& selection,
-                    const std::string& text);
+                    const std::string& text, const Rect& avoid = {});
   // Light digits on a dark box with a light frame: readable on any picture.
   static Bitmap Draw(const std::string& text, int dpi);
 };

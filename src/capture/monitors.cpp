@@ -59,12 +59,10 @@ Bitmap GrabArea(platform::Screen& screen, const Rect& area, const Monitors& moni
 
 Monitors MonitorsIn(const Monitors& monitors, const Rect& area) {
   Monitors inside;
-  const auto move = [&](const Rect& r) {
-    return Rect{r.left - area.left, r.top - area.top, r.right - area.left, r.bottom - area.top};
-  };
   for (const Monitor& m : monitors)
     if (!m.area.Intersect(area).Empty())
-      inside.push_back({move(m.area), move(m.workArea), m.dpi, m.primary});
+      inside.push_back({m.area.Offset(-area.left, -area.top),
+                        m.workArea.Offset(-area.left, -area.top), m.dpi, m.primary});
   return inside;
 }
 

@@ -39,8 +39,7 @@ Rect PinView::Shown() const {
 }
 
 Rect PinView::Window(int frame) const {
-  const Rect s = Shown();
-  return {s.left - frame, s.top - frame, s.right + frame, s.bottom + frame};
+  return Shown().Inflate(frame);
 }
 
 Rect PlaceOnMonitors(const Rect& window, const std::vector<platform::Monitor>& monitors) {

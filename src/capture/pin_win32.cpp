@@ -2,7 +2,8 @@
 
 #include <windowsx.h>
 
-#include "capture/window_pick.h"
+#include "image/colours.h"
+#include "platform/input.h"
 #include "platform/win32/desktop_win32.h"
 #include "platform/win32/failure_report_win32.h"
 #include "platform/win32/gdi_win32.h"
@@ -23,7 +24,7 @@ PinWindow::PinWindow(PinBoard& board, Bitmap picture, const Rect& at)
   const Rect r = view_.Window(kFrame);
   // A tool window: neither on the taskbar nor in Alt+Tab. Not WS_EX_NOACTIVATE, which on
   // Windows would keep the keys from it for good.
-  Create({platform::kPinWindowClass, nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)),
+  Create({kClassName, nullptr, LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)),
           nullptr, CS_DBLCLKS},
          WS_EX_TOPMOST | WS_EX_TOOLWINDOW, board_.caption_, WS_POPUP, r.left, r.top, r.Width(),
          r.Height(), board_.owner_);
@@ -44,6 +45,11 @@ void PinWindow::Raise() {
   // may be after this (a busy program, a busy machine): again for a second after.
   raisesLeft_ = 4;
   if (!raiseAgain_->Start(250)) REPORT_FAILURE(L"SetTimer", GetLastError());
+}
+
+void PinWindow::StopRaising() {
+  raisesLeft_ = 0;
+  raiseAgain_->Stop();
 }
 
 void PinWindow::ToTop() {
@@ -78,7 +84,7 @@ void PinWindow::Paint() {
     if (!SetDIBitsToDevice(paint.dc(), kFrame, kFrame, DWORD(picture_.width),
                            DWORD(picture_.height), 0, 0, 0, UINT(picture_.height),
                            picture_.pixels.data(), &info, DIB_RGB_COLORS))
-      REPORT_FAILURE(L"SetDIBitsToDevice", GetLastError());
+      REPORT_FAILED_CALL(L"SetDIBitsToDevice");
     return;
   }
   // Enlarged, every pixel a sharp block (nearest); made smaller, averaged.
@@ -87,7 +93,7 @@ void PinWindow::Paint() {
   if (StretchDIBits(paint.dc(), kFrame, kFrame, shown.Width(), shown.Height(), 0, 0,
                     picture_.width, picture_.height, picture_.pixels.data(), &info,
                     DIB_RGB_COLORS, SRCCOPY) == 0)
-    REPORT_FAILURE(L"StretchDIBits", GetLastError());
+    REPORT_FAILED_CALL(L"StretchDIBits");
 }
 
 POINT PinWindow::OnScreen(LPARAM client) const {
@@ -122,7 +128,7 @@ void PinWindow::ShowMenu(LPARAM at) {
     if (!AppendMenuW(menu.Get(), MF_STRING, id++, text.c_str()))
       REPORT_FAILURE(L"AppendMenuW", GetLastError());
   // The menu closes when the user clicks elsewhere only while its window is in front.
-  if (!SetForegroundWindow(hwnd())) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());
+  if (!SetForegroundWindow(hwnd())) REPORT_FAILED_CALL(L"SetForegroundWindow");
   const UINT chosen = UINT(TrackPopupMenu(
       menu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, p.x, p.y, 0, hwnd(), nullptr));
   if (chosen) Command(chosen);
@@ -146,8 +152,8 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       const POINT p = OnScreen(lParam);
       if (!dragging_) {
         // Within the drag rectangle a press is still a click (of a double click, say).
-        if (DragRect({press_.x, press_.y}, GetSystemMetrics(SM_CXDRAG),
-                     GetSystemMetrics(SM_CYDRAG))
+        if (platform::DragRect({press_.x, press_.y},
+                               {GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG)})
                 .Contains(p.x, p.y))
           return 0;
         dragging_ = true;
@@ -188,6 +194,8 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       ShowMenu(lParam);
       return 0;
     case WM_TIMER:
+      // A tick may wait in the queue from before a hold began: the timer's stop leaves it.
+      if (board_.Held()) return 0;
       if (--raisesLeft_ <= 0) raiseAgain_->Stop();
       ToTop();
       return 0;
@@ -218,8 +226,23 @@ void PinBoard::Pin(Bitmap picture, const Rect& at) {
 }
 
 void PinBoard::Raise() {
+  if (Held()) {
+    raiseDue_ = true;
+    return;
+  }
   for (const std::unique_ptr<PinWindow>& p : pins_)
     if (p->IsOpen()) p->Raise();
+}
+
+PinBoard::Hold::Hold(PinBoard& board) : board_(&board) {
+  if (board_->holds_++ > 0) return;
+  for (const std::unique_ptr<PinWindow>& p : board_->pins_)
+    if (p->IsOpen()) p->StopRaising();
+}
+
+PinBoard::Hold::~Hold() {
+  if (!board_ || --board_->holds_ > 0) return;
+  if (std::exchange(board_->raiseDue_, false)) board_->Raise();
 }
 
 void PinBoard::CloseAll() {

@@ -10,10 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/capture.h"
 #include "capture/pin.h"
+#include "capture/region_capture.h"
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/window_win32.h"
 
@@ -23,12 +25,15 @@ class PinBoard;
 
 class PinWindow : private win32::Window {
  public:
+  static constexpr wchar_t kClassName[] = L"CapzeltPin";
   static constexpr int kFrame = 1;  // physical pixels, outside the picture
 
   PinWindow(PinBoard& board, Bitmap picture, const Rect& at);
   bool IsOpen() const { return hwnd() != nullptr; }
-  // Above every other top-most window again, not activated.
+  // Above every other top-most window again, not activated, and again for a second after.
   void Raise();
+  // No more of those raises.
+  void StopRaising();
   // The window goes, and the picture with it.
   void Close();
 
@@ -52,7 +57,7 @@ class PinWindow : private win32::Window {
   int raisesLeft_ = 0;
 };
 
-class PinBoard {
+class PinBoard : public Pins {
  public:
   // The right-button menu's items, in this order: copy, save, read the text, close, close all.
   // `readText` reads the text of a pin's picture, shown at a place on the screen.
@@ -66,14 +71,33 @@ class PinBoard {
 
   // Shows a new pin of `picture` with its top left pixel at `at`'s, without taking the
   // foreground.
-  void Pin(Bitmap picture, const Rect& at);
+  void Pin(Bitmap picture, const Rect& at) override;
   void CloseAll();
   // Every pin above the other top-most windows again: a top-most window brought to the front
-  // (a full-screen program given the keys back after an overlay) would cover them.
+  // (a full-screen program given the keys back after an overlay) would cover them. Under a
+  // hold, when the last hold ends.
   void Raise();
+
+  // While one of the program's full-screen or modal windows is open (the region overlay and
+  // whatever else covers the screen for a while), nothing of ours but that window's own
+  // tooltips and boxes may come above it: a pin raised then would hide part of a frozen
+  // picture and take the clicks meant for it. A hold stops the pins' raising from its start
+  // to its end; the one who opens such a window holds the board for as long as it is open.
+  class Hold {
+   public:
+    explicit Hold(PinBoard& board);
+    Hold(Hold&& other) noexcept : board_(std::exchange(other.board_, nullptr)) {}
+    Hold& operator=(Hold&&) = delete;
+    ~Hold();
+
+   private:
+    PinBoard* board_;
+  };
+  [[nodiscard]] Hold HoldDown() { return Hold(*this); }
 
  private:
   friend class PinWindow;
+  bool Held() const { return holds_ > 0; }
   HWND owner_;
   std::wstring caption_;
   std::vector<std::wstring> menu_;
@@ -81,6 +105,8 @@ class PinBoard {
   std::function<void(Bitmap, const Rect&)> readText_;
   // Closed pins stay until the next pin is made: a pin closes from inside its own handlers.
   std::list<std::unique_ptr<PinWindow>> pins_;
+  int holds_ = 0;
+  bool raiseDue_ = false;  // a Raise asked under a hold
 };
 
 }  // namespace capzelt

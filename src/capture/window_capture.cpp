@@ -24,9 +24,14 @@ bool ActiveWindowRect(platform::WindowInfo& windows, const Monitors& monitors,
     return true;
   }
   if (!inFront) return false;
-  const platform::Monitor* monitor = zoomed ? MonitorOf(monitors, window) : nullptr;
-  rect = monitor ? monitor->workArea : VisibleWindowRect(window, frame);
+  rect = WindowPictureRect(window, frame, zoomed, monitors);
   return true;
+}
+
+Rect WindowPictureRect(const Rect& outer, const std::optional<Rect>& visibleFrame, bool zoomed,
+                       const Monitors& monitors) {
+  const platform::Monitor* monitor = zoomed ? MonitorOf(monitors, outer) : nullptr;
+  return monitor ? monitor->workArea : VisibleWindowRect(outer, visibleFrame);
 }
 
 void CaptureActiveWindow(const CaptureServices& sv, platform::WindowInfo& windows,

@@ -26,6 +26,12 @@ struct FullScreenAppWatch {
 // against a scaled rectangle).
 Rect VisibleWindowRect(const Rect& outer, const std::optional<Rect>& visibleFrame);
 
+// What a window's picture shows, for the window capture and for a window picked on the region
+// overlay alike: the work area of its monitor (of `monitors`) for a maximised window, whose frame
+// reaches past the monitor on every side; else its visible rectangle.
+Rect WindowPictureRect(const Rect& outer, const std::optional<Rect>& visibleFrame, bool zoomed,
+                       const std::vector<platform::Monitor>& monitors);
+
 // The rectangle that stands for the window in front: while a full-screen application is
 // reported, the monitor that shows most of that window (the whole virtual screen when no window
 // is in front); the work area of its monitor for a maximised window; else the window's visible

@@ -5,14 +5,12 @@
 namespace capzelt {
 
 std::vector<Rect> WindowsIn(const std::vector<platform::TopLevelWindow>& windows,
-                            const Rect& area) {
+                            const Rect& area, const std::vector<platform::Monitor>& monitors) {
   std::vector<Rect> in;
   in.reserve(windows.size());
   for (const platform::TopLevelWindow& w : windows) {
-    const Rect cut = VisibleWindowRect(w.outer, w.visibleFrame).Intersect(area);
-    if (!cut.Empty())
-      in.push_back({cut.left - area.left, cut.top - area.top, cut.right - area.left,
-                    cut.bottom - area.top});
+    const Rect cut = WindowPictureRect(w.outer, w.visibleFrame, w.zoomed, monitors).Intersect(area);
+    if (!cut.Empty()) in.push_back(cut.Offset(-area.left, -area.top));
   }
   return in;
 }
@@ -21,13 +19,6 @@ std::optional<Rect> WindowAt(const std::vector<Rect>& windows, Point p) {
   for (const Rect& w : windows)
     if (w.Contains(p.x, p.y)) return w;
   return std::nullopt;
-}
-
-// Half the size to each side, the press's own pixel in the middle: a size of 4 lets the pointer
-// go 2 pixels every way.
-Rect DragRect(Point press, int width, int height) {
-  return {press.x - width / 2, press.y - height / 2, press.x + width / 2 + 1,
-          press.y + height / 2 + 1};
 }
 
 }  // namespace capzelt

@@ -9,7 +9,6 @@
 namespace capzelt {
 
 namespace {
-constexpr UINT kSendMenuMask = WM_APP + 2;
 constexpr UINT_PTR kReinstallTimer = 1;
 }  // namespace
 
@@ -41,8 +40,20 @@ class KeyboardHook::HookWindow : public win32::Window {
     return true;
   }
 
-  void SendMenuMaskLater() {
-    if (!PostMessageW(hwnd(), kSendMenuMask, 0, 0)) REPORT_FAILURE(L"PostMessageW", GetLastError());
+  // Back one whole period later.
+  void Drop() {
+    hook_.Reset();
+    if (!reinstall_->Start(kReinstallMs)) REPORT_FAILURE(L"SetTimer", GetLastError());
+  }
+
+  void SendMenuMask() {
+    INPUT keys[2] = {};
+    for (INPUT& k : keys) {
+      k.type = INPUT_KEYBOARD;
+      k.ki.wVk = WORD(PrintScreenFilter::kMenuMaskKey);
+    }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    if (SendInput(2, keys, sizeof(INPUT)) != 2) REPORT_FAILURE(L"SendInput", GetLastError());
   }
 
  private:
@@ -62,20 +73,6 @@ class KeyboardHook::HookWindow : public win32::Window {
       // the application acts on it, once, at its own windows.
       case WM_CLOSE:
         return 0;
-      case kUnhookMessage:  // back one whole period later
-        hook_.Reset();
-        if (!reinstall_->Start(kReinstallMs)) REPORT_FAILURE(L"SetTimer", GetLastError());
-        return 0;
-      case kSendMenuMask: {
-        INPUT keys[2] = {};
-        for (INPUT& k : keys) {
-          k.type = INPUT_KEYBOARD;
-          k.ki.wVk = WORD(PrintScreenFilter::kMenuMaskKey);
-        }
-        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        if (SendInput(2, keys, sizeof(INPUT)) != 2) REPORT_FAILURE(L"SendInput", GetLastError());
-        return 0;
-      }
       default:
         return Window::OnMessage(msg, wParam, lParam);
     }
@@ -95,10 +92,13 @@ bool KeyboardHook::Take(unsigned keys) {
   }
   if (thread_.joinable()) return true;
   stop_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  if (!stop_) {
+  work_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+  dropped_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+  if (!stop_ || !work_ || !dropped_) {
     REPORT_FAILURE(L"CreateEventW", GetLastError());
     return false;
   }
+  due_ = 0;
   std::promise<bool> report;
   std::future<bool> installed = report.get_future();
   running_ = this;
@@ -125,16 +125,38 @@ void KeyboardHook::Run(std::promise<bool>& installed) {
   installed.set_value(window_ != nullptr);
   if (!window_) return;
   // The hook's calls come as sent messages, which only a thread that takes its messages gets.
-  const HANDLE stop = stop_.Get();
+  const HANDLE events[] = {stop_.Get(), work_.Get()};
   for (MSG msg;;) {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     const DWORD woken =
-        MsgWaitForMultipleObjectsEx(1, &stop, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (woken == WAIT_OBJECT_0 + 1) continue;
+        MsgWaitForMultipleObjectsEx(2, events, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woken == WAIT_OBJECT_0 + 1) {
+      const unsigned due = due_.exchange(0);
+      if (due & kSendMenuMask) window->SendMenuMask();
+      if (due & kDrop) {
+        window->Drop();
+        if (!SetEvent(dropped_.Get())) REPORT_FAILURE(L"SetEvent", GetLastError());
+      }
+      continue;
+    }
+    if (woken == WAIT_OBJECT_0 + 2) continue;
     if (woken != WAIT_OBJECT_0) REPORT_FAILURE(L"MsgWaitForMultipleObjectsEx", GetLastError());
     break;
   }
   window_ = nullptr;
+}
+
+void KeyboardHook::Ask(Work work) {
+  due_ |= work;
+  if (!SetEvent(work_.Get())) REPORT_FAILURE(L"SetEvent", GetLastError());
+}
+
+void KeyboardHook::Drop() {
+  if (!thread_.joinable()) return;
+  Ask(kDrop);
+  // The thread sets it at its next turn; a thread that has ended by itself never does.
+  if (WaitForSingleObject(dropped_.Get(), 10000) != WAIT_OBJECT_0)
+    REPORT_FAILURE(L"WaitForSingleObject", GetLastError());
 }
 
 void KeyboardHook::Stop() {
@@ -158,7 +180,7 @@ LRESULT CALLBACK KeyboardHook::HookProc(int code, WPARAM wParam, LPARAM lParam) 
     }
     // Sent once this call has returned: input sent from inside the hook would have to pass
     // through the hook while it is still busy with this key.
-    if (verdict.sendMenuMask) self->window_->SendMenuMaskLater();
+    if (verdict.sendMenuMask) self->Ask(kSendMenuMask);
     if (verdict.swallow) return 1;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);

@@ -4,6 +4,7 @@
 // keyboard input and the system never drops the hook for answering late.
 #include <windows.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -15,11 +16,9 @@ namespace capzelt {
 class KeyboardHook : public PrintScreenFallback {
  public:
   // A hidden top-level window of the hook's thread: it receives the session and power
-  // notifications (broadcasts reach top-level windows only) and the message below.
+  // notifications (broadcasts reach top-level windows only). It answers no message of ours:
+  // any program on the desktop can post to it.
   static constexpr wchar_t kClassName[] = L"KRVN_Capzelt_Hook";
-  // Removes the hook as the system does after a long stall; the reinstallation one period
-  // later brings it back. For the tests, which cannot make the system do it.
-  static constexpr UINT kUnhookMessage = WM_APP + 1;
   // The system removes a low-level hook without a word when one call of it takes too long (for
   // any reason, also ones outside the program), so it is installed afresh this often, and at
   // every unlock of the session and resume from sleep.
@@ -33,10 +32,21 @@ class KeyboardHook : public PrintScreenFallback {
 
   bool Take(unsigned keys) override;
 
+  // Removes the hook as the system does after a long stall, and returns once it is gone; the
+  // reinstallation one period later brings it back. For the tests, which cannot make the
+  // system do it.
+  void Drop();
+
  private:
   class HookWindow;
+  // What the hook thread is asked to do at its next turn.
+  enum Work : unsigned {
+    kSendMenuMask = 1,  // after the hook's call: input sent from inside it would pass it again
+    kDrop = 2,
+  };
   static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
   void Run(std::promise<bool>& installed);  // the hook thread
+  void Ask(Work work);
   void Stop();  // tells the thread to end, and waits for its end
 
   HWND target_;
@@ -45,6 +55,11 @@ class KeyboardHook : public PrintScreenFallback {
   // Set to end the thread. An event, not a message: a message can be refused (a full queue),
   // and then the wait for the thread would never end.
   win32::Event stop_;
+  // The thread's other work, asked by `due_`: events of ours, not messages to its window,
+  // which any program could post.
+  win32::Event work_;
+  std::atomic<unsigned> due_{0};
+  win32::Event dropped_;  // set once a Drop is done
   HookWindow* window_ = nullptr;  // the hook thread's, while it runs
 
   static KeyboardHook* running_;  // the low-level hook's callback has no context argument

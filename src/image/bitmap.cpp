@@ -1,24 +1,15 @@
 #include "image/bitmap.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace capzelt {
-
-namespace {
-size_t g_allocationLimit = SIZE_MAX;
-}  // namespace
-
-void CheckPictureAllocation(size_t bytes) {
-  if (bytes > g_allocationLimit) throw std::bad_alloc();
-}
-
-void SetPictureAllocationLimit(size_t bytes) { g_allocationLimit = bytes; }
 
 Bitmap::Bitmap(int w, int h, int bpp) : width(w), height(h), bitsPerPixel(bpp) {
   if (w < 0 || h < 0) width = height = 0;
   if (height > 0 && Stride() > SIZE_MAX / size_t(height)) throw std::bad_alloc();
-  CheckPictureAllocation(Stride() * size_t(height));
   pixels.assign(Stride() * size_t(height), 0xFF);
   if (bpp <= 8) {
     const int n = 1 << bpp;
@@ -28,6 +19,20 @@ Bitmap::Bitmap(int w, int h, int bpp) : width(w), height(h), bitsPerPixel(bpp) {
       palette[i] = {v, v, v, 0};
     }
   }
+}
+
+Bitmap CopyArea(const Bitmap& source, const Rect& area) {
+  if (source.bitsPerPixel % 8 != 0) throw std::invalid_argument("CopyArea: depth below a byte");
+  Bitmap out(area.Width(), area.Height(), source.bitsPerPixel);
+  out.palette = source.palette;
+  const Rect inside = area.Intersect({0, 0, source.width, source.height});
+  if (inside.Empty() || out.Empty()) return out;
+  const size_t bpp = size_t(source.bitsPerPixel / 8);
+  const size_t bytes = size_t(inside.Width()) * bpp;
+  for (int y = inside.top; y < inside.bottom; ++y)
+    std::memcpy(out.Row(y - area.top) + size_t(inside.left - area.left) * bpp,
+                source.Row(y) + size_t(inside.left) * bpp, bytes);
+  return out;
 }
 
 void Fill(Bitmap& picture, const Rect& r, uint32_t rgb) {

@@ -9,12 +9,6 @@
 
 namespace capzelt {
 
-// Every screen-sized buffer asks here first: throws std::bad_alloc when `bytes` is more than
-// the limit set for a test (none by default), as a refused allocation of that size would. A
-// 32-bit program with a large virtual screen meets the real refusal; tests meet it on purpose.
-void CheckPictureAllocation(size_t bytes);
-void SetPictureAllocationLimit(size_t bytes);  // SIZE_MAX: no limit
-
 struct PaletteEntry {
   uint8_t blue = 0, green = 0, red = 0, reserved = 0;
 };
@@ -37,6 +31,10 @@ struct Bitmap {
   const uint8_t* Row(int y) const { return pixels.data() + size_t(y) * Stride(); }
   bool Empty() const { return width <= 0 || height <= 0; }
 };
+
+// `area` of `source` (bytes per pixel a whole number) in a new picture of the same depth and
+// palette, white where the area leaves the source.
+Bitmap CopyArea(const Bitmap& source, const Rect& area);
 
 // Sets the pixels of `r` (cut to the picture, 32 bits per pixel) to the colour 0xRRGGBB, the
 // fourth byte to 0.

@@ -1,10 +1,18 @@
 #pragma once
-// Geometry in pixels, shared by every layer: rectangles and points on the virtual screen or in
-// a picture, the distance between rectangles, and lengths at a monitor's scale.
+// Geometry in pixels, shared by every layer: rectangles, points and sizes on the virtual screen
+// or in a picture, the distance between rectangles, and lengths at a monitor's scale.
 #include <algorithm>
 #include <cstdint>
 
 namespace capzelt {
+
+struct Point {
+  int x = 0, y = 0;
+};
+
+struct Size {
+  int width = 0, height = 0;
+};
 
 struct Rect {  // left/top inclusive, right/bottom exclusive
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -26,6 +34,21 @@ struct Rect {  // left/top inclusive, right/bottom exclusive
   Rect Intersect(const Rect& other) const {
     return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
             std::min(bottom, other.bottom)};
+  }
+
+  // The smallest rectangle that holds both; an empty one adds nothing.
+  Rect Union(const Rect& other) const {
+    if (other.Empty()) return *this;
+    if (Empty()) return other;
+    return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+            std::max(bottom, other.bottom)};
+  }
+  // Every side moved `by` pixels outwards (inwards for a negative `by`).
+  Rect Inflate(int by) const { return {left - by, top - by, right + by, bottom + by}; }
+  Rect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+  Point TopLeft() const { return {left, top}; }
+  static Rect At(Point topLeft, Size size) {
+    return {topLeft.x, topLeft.y, topLeft.x + size.width, topLeft.y + size.height};
   }
 
   // The rectangle with the corners (x1, y1) and (x2, y2), given in either order.
@@ -62,10 +85,6 @@ inline Rect::Pieces Rect::Subtract(const Rect& cut) const {
     if (!p.Empty()) out.piece[out.count++] = p;
   return out;
 }
-
-struct Point {
-  int x = 0, y = 0;
-};
 
 // The square of the distance between the nearest pixels of `a` and `b`; 0 when they meet. In
 // 64 bits: coordinates far apart (a minimised window at -32000) overflow 32.

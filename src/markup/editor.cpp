@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/input.h"
+
 namespace capzelt::markup {
 namespace {
 
@@ -18,6 +20,20 @@ Tool ToolForKey(int key) {
     case 'B': return Tool::Cover;
   }
   return Tool::None;
+}
+
+// Text that shows nothing: blanks (the ideographic one too) and line ends only.
+bool Blank(const std::string& utf8) {
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    if (utf8.compare(i, 3, "\xE3\x80\x80") == 0) {
+      i += 2;
+      continue;
+    }
+    return false;
+  }
+  return true;
 }
 
 bool IsHandle(Hit hit) { return hit != Hit::Outside && hit != Hit::Inside; }
@@ -37,9 +53,9 @@ bool Visible(const Shape& s) {
 }  // namespace
 
 Editor::Editor(const Rect& selection, const Rect& area, std::vector<platform::Monitor> monitors,
-               Style style, MeasureReadout measure, ShapeRenderer& renderer)
+               Style style, ShapeRenderer& renderer)
     : selection_(selection), area_(area), monitors_(std::move(monitors)), style_(style),
-      measure_(std::move(measure)), renderer_(renderer) {
+      renderer_(renderer) {
   if (style_.colour < 0 || style_.colour >= kColourCount) style_.colour = 0;
   if (style_.width < 0 || style_.width >= kWidthCount) style_.width = 1;
   Relayout();
@@ -76,7 +92,7 @@ Editor::Reply Editor::Press(Button button, Point p, Modifiers) {
     return Done();
   }
   const Hit hit = Handles::HitTest(selection_, p, toolbar_.dpi);
-  pressed_ = p;
+  pressed_ = last_ = p;
   startSelection_ = selection_;
   if (IsHandle(hit)) {
     gesture_ = Gesture::Resize;
@@ -109,6 +125,7 @@ Editor::Reply Editor::Press(Button button, Point p, Modifiers) {
 
 Editor::Reply Editor::Move(Point p, Modifiers mods) {
   const int dx = p.x - pressed_.x, dy = p.y - pressed_.y;
+  if (gesture_ != Gesture::None) last_ = p;
   switch (gesture_) {
     case Gesture::None: break;
     case Gesture::Resize: {
@@ -145,15 +162,25 @@ Editor::Reply Editor::Move(Point p, Modifiers mods) {
 Editor::Reply Editor::Release(Button button, Point p, Modifiers mods) {
   if (button != Button::Left || gesture_ == Gesture::None) return Done();
   Reply moved = Move(p, mods);
+  FinishDrawing();
+  Reply r = Done();
+  r.dirty.insert(r.dirty.begin(), moved.dirty.begin(), moved.dirty.end());
+  return r;
+}
+
+Editor::Reply Editor::EndGesture() {
+  FinishDrawing();
+  return Done();
+}
+
+// The gesture ends; a shape being drawn joins the history as it stands, when it shows anything.
+void Editor::FinishDrawing() {
   if (gesture_ == Gesture::Draw) {
     DirtyShape(renderer_.ShapeBounds(*drawing_));
     if (Visible(*drawing_)) history_.Add(std::move(*drawing_));
     drawing_.reset();
   }
   gesture_ = Gesture::None;
-  Reply r = Done();
-  r.dirty.insert(r.dirty.begin(), moved.dirty.begin(), moved.dirty.end());
-  return r;
 }
 
 Editor::Reply Editor::DoubleClick(Point p) {
@@ -161,13 +188,14 @@ Editor::Reply Editor::DoubleClick(Point p) {
   return Done();
 }
 
-Editor::Reply Editor::Key(int key, Modifiers mods) {
+Editor::Reply Editor::Key(int key, Modifiers mods, bool repeated) {
   if (typing_) return Done();
-  if (key == kEscape) return Done(Outcome::Cancel);
-  if (key >= kLeft && key <= kDown) {
+  if (key == platform::kEscapeKey) return Done(Outcome::Cancel);
+  if (platform::IsArrowKey(key)) {
     if (gesture_ == Gesture::None) {
       const Arrow arrows[] = {Arrow::Left, Arrow::Up, Arrow::Right, Arrow::Down};
-      SetSelection(StepByKey(selection_, arrows[key - kLeft], mods.shift, mods.ctrl, area_));
+      SetSelection(StepByKey(selection_, arrows[key - platform::kLeftKey], mods.shift, mods.ctrl,
+                             area_));
     }
     return Done();
   }
@@ -175,26 +203,25 @@ Editor::Reply Editor::Key(int key, Modifiers mods) {
     switch (key) {
       case 'Z': return Run(mods.shift ? Command::Redo : Command::Undo);
       case 'Y': return Run(Command::Redo);
-      case 'S': return Done(Outcome::Save);
-      case 'C': return Done(Outcome::Copy);
-      case 'T': return Done(Outcome::Pin);
+      case 'S': return Run(Command::Save);
+      case 'C': return Run(Command::Copy);
+      case 'T': return Run(Command::Pin);
     }
     return Done();
   }
-  if (key == kReturn) return Done(Outcome::Save);
+  if (key == platform::kReturnKey) return Run(Command::Save);
   if (key == 'O') return Done(Outcome::ReadText);
   const Tool tool = ToolForKey(key);
-  if (tool != Tool::None) ChooseTool(tool == tool_ ? Tool::None : tool);
+  if (tool != Tool::None && !repeated) ChooseTool(tool == tool_ ? Tool::None : tool);
   return Done();
 }
 
 Editor::Reply Editor::Wheel(int notches, Modifiers mods) {
   if (notches == 0) return Done();
   if (mods.shift) {
-    style_.colour = ((style_.colour + (notches > 0 ? 1 : -1)) % kColourCount + kColourCount) %
-                    kColourCount;
+    style_.colour = ((style_.colour + notches) % kColourCount + kColourCount) % kColourCount;
   } else {
-    const int next = std::max(0, std::min(style_.width + (notches > 0 ? 1 : -1), kWidthCount - 1));
+    const int next = std::max(0, std::min(style_.width + notches, kWidthCount - 1));
     if (next == style_.width) return Done();
     style_.width = next;
   }
@@ -205,7 +232,7 @@ Editor::Reply Editor::Wheel(int notches, Modifiers mods) {
 Editor::Reply Editor::FinishText(const std::string& text) {
   if (!typing_) return Done();
   typing_ = false;
-  if (!text.empty()) {
+  if (!Blank(text)) {
     Shape s = NewShape(Tool::Text, textAt_);
     s.text = text;
     history_.Add(std::move(s));
@@ -235,10 +262,12 @@ Editor::Reply Editor::Run(markup::Command c) {
       if (c == Command::Undo ? history_.Undo() : history_.Redo()) Dirty(selection_);
       return Done();
     case Command::Cancel: return Done(Outcome::Cancel);
-    case Command::Copy: return Done(Outcome::Copy);
-    case Command::Pin: return Done(Outcome::Pin);
-    case Command::ReadText: return Done(Outcome::ReadText);
-    case Command::Save: return Done(Outcome::Save);
+    // What is saved, copied or pinned is what the history holds: a shape still being drawn
+    // joins it first.
+    case Command::Copy: FinishDrawing(); return Done(Outcome::Copy);
+    case Command::Pin: FinishDrawing(); return Done(Outcome::Pin);
+    case Command::ReadText: return Done(Outcome::ReadText);  // the screen's pixels: no shape
+    case Command::Save: FinishDrawing(); return Done(Outcome::Save);
     default: {
       const Tool tool = ToolOf(c);
       ChooseTool(tool == tool_ ? Tool::None : tool);
@@ -267,16 +296,8 @@ void Editor::SetSelection(const Rect& s) {
 
 void Editor::Relayout() {
   Dirty(toolbar_.area);
-  Dirty(readout_);
   toolbar_ = Toolbar::Layout(monitors_, area_, selection_, tool_);
-  const platform::Monitor monitor = ReadoutMonitor(monitors_, area_, selection_);
-  readoutDpi_ = monitor.dpi;
-  const Size size = measure_ ? measure_(selection_, monitor.dpi) : Size{};
-  readout_ = size.width > 0 && size.height > 0
-                 ? PlaceReadout(monitor, selection_, size, toolbar_.area)
-                 : Rect{};
   Dirty(toolbar_.area);
-  Dirty(readout_);
 }
 
 void Editor::Dirty(const Rect& r) {

@@ -3,7 +3,6 @@
 // and toolbar that finish it. The editor is fed the overlay's events in its picture's
 // coordinates and answers with what to do and which rectangles to repaint; it owns no pixels
 // and no windows (the overlay paints, the glue owns the text's edit control).
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,17 +47,10 @@ class Editor {
     Point textAt;              // StartText: the top left of the text's first line
     std::vector<Rect> dirty;   // to repaint, inside the overlay's area, none empty
   };
-  // The size of the readout for a selection, drawn at `dpi` (the overlay draws it).
-  using MeasureReadout = std::function<Size(const Rect& selection, int dpi)>;
-
-  // The virtual keys the editor takes (the system's codes).
-  static constexpr int kReturn = 0x0D, kEscape = 0x1B;
-  static constexpr int kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
-
   // `selection` lies inside `area` (the overlay's picture); `monitors` are in its coordinates.
   // `renderer` draws the shapes: what it may touch is what a change of a shape repaints.
   Editor(const Rect& selection, const Rect& area, std::vector<platform::Monitor> monitors,
-         Style style, MeasureReadout measure, ShapeRenderer& renderer);
+         Style style, ShapeRenderer& renderer);
 
   // The mouse. A left press on the toolbar is its button; with no tool, on a handle it starts
   // resizing, inside the selection moving, outside nothing; with a tool, on a handle it
@@ -67,27 +59,30 @@ class Editor {
   Reply Press(Button button, Point p, Modifiers mods);
   Reply Move(Point p, Modifiers mods);
   Reply Release(Button button, Point p, Modifiers mods);
+  // The mouse was taken away in the middle of a gesture (the system's capture lost): it ends
+  // where the pointer was last, as a release there would end it.
+  Reply EndGesture();
   // Inside the selection with no tool: save.
   Reply DoubleClick(Point p);
-  // A key while no text is typed (the text's control has the keys then): R E A P M T N B
-  // choose a tool and again go back to adjusting; Ctrl+Z undo, Ctrl+Y and Ctrl+Shift+Z redo;
-  // Enter and Ctrl+S save, Ctrl+C copies, Ctrl+T pins, Esc cancels; the arrows as StepByKey
-  // while no button is held (while one is, the overlay steps the pointer).
-  Reply Key(int key, Modifiers mods);
-  // The wheel (`notches` up positive): the width, with Shift the colour.
+  // A key (a virtual key, platform/input.h) while no text is typed (the text's control has the
+  // keys then): R E A P M T N B choose a tool and again go back to adjusting, a key held down
+  // (`repeated`) only once; Ctrl+Z undo, Ctrl+Y and Ctrl+Shift+Z redo; Enter and Ctrl+S save,
+  // Ctrl+C copies, Ctrl+T pins, Esc cancels; the arrows as StepByKey while no gesture goes on.
+  // A shape still being drawn when the selection is saved, copied or pinned is finished first.
+  Reply Key(int key, Modifiers mods, bool repeated = false);
+  // The wheel (`notches` up positive, each a step): the width, with Shift the colour.
   Reply Wheel(int notches, Modifiers mods);
-  // The text typed since StartText, as a shape at its point; nothing when empty.
+  // The text typed since StartText, as a shape at its point; nothing when it is empty or only
+  // blanks and line ends.
   Reply FinishText(const std::string& text);
 
   const Rect& selection() const { return selection_; }
   Tool tool() const { return tool_; }
   const Style& style() const { return style_; }
-  const History& shapes() const { return history_; }
+  const History& history() const { return history_; }
   // The shape being drawn, until the release adds it to shapes().
   const Shape* Drawing() const { return drawing_ ? &*drawing_ : nullptr; }
   const Toolbar& toolbar() const { return toolbar_; }
-  const Rect& ReadoutArea() const { return readout_; }
-  int ReadoutDpi() const { return readoutDpi_; }
   // The magnifier shows only while a handle is dragged.
   bool DraggingHandle() const { return gesture_ == Gesture::Resize; }
   bool TypingText() const { return typing_; }
@@ -109,19 +104,20 @@ class Editor {
   void Dirty(const Rect& r);
   void DirtyShape(const Rect& bounds);
   Reply Done(Outcome outcome = Outcome::None);
+  void FinishDrawing();
   Shape NewShape(Tool tool, Point p) const;
 
   Rect selection_;
   Rect area_;
   std::vector<platform::Monitor> monitors_;
   Style style_;
-  MeasureReadout measure_;
   ShapeRenderer& renderer_;
   Tool tool_ = Tool::None;
   History history_;
 
   Gesture gesture_ = Gesture::None;
   Point pressed_;
+  Point last_;  // the pointer's last point during a gesture
   Rect startSelection_;
   Hit grabbed_ = Hit::Outside;  // the handle pressed
   Hit handle_ = Hit::Outside;   // the handle under the pointer now: a flip changes it
@@ -130,8 +126,6 @@ class Editor {
   Point textAt_;
 
   Toolbar toolbar_;
-  Rect readout_;
-  int readoutDpi_ = 96;
   std::vector<Rect> dirty_;
 };
 

@@ -7,16 +7,17 @@
 namespace capzelt::markup {
 namespace {
 
-// -1: before [low, high) within `reach`; 0: inside it; 1: after it within `reach`; 2: further.
-int Zone(int v, int low, int high, int reach) {
-  if (v < low) return low - v <= reach ? -1 : 2;
-  if (v >= high) return v - high < reach ? 1 : 2;
-  return 0;
+// Where a coordinate lies against a side's span [low, high): the handles' row or column before
+// it or after it (within `reach`), the span itself, or too far for any handle.
+enum class Zone { Before, Within, After, Beyond };
+
+Zone ZoneOf(int v, int low, int high, int reach) {
+  if (v < low) return low - v <= reach ? Zone::Before : Zone::Beyond;
+  if (v >= high) return v - high < reach ? Zone::After : Zone::Beyond;
+  return Zone::Within;
 }
 
 int Sign(int v) { return v < 0 ? -1 : 1; }
-
-Rect Inflate(const Rect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 
 }  // namespace
 
@@ -35,17 +36,18 @@ std::array<Rect, 8> Handles::Squares(const Rect& s, int dpi) {
 }
 
 Rect Handles::Bounds(const Rect& selection, int dpi) {
-  return Inflate(selection, std::max(Scaled(kSide, dpi), Scaled(kFrame, dpi)));
+  return selection.Inflate(std::max(Scaled(kSide, dpi), Scaled(kFrame, dpi)));
 }
 
 Hit Handles::HitTest(const Rect& s, Point p, int dpi) {
   const int reach = Scaled(kSide, dpi) + Scaled(kGrab, dpi);
-  const int zx = Zone(p.x, s.left, s.right, reach), zy = Zone(p.y, s.top, s.bottom, reach);
-  if (zx == 2 || zy == 2) return Hit::Outside;
+  const Zone zx = ZoneOf(p.x, s.left, s.right, reach), zy = ZoneOf(p.y, s.top, s.bottom, reach);
+  if (zx == Zone::Beyond || zy == Zone::Beyond) return Hit::Outside;
+  // Rows and columns in the order of Zone: before, within, after.
   static const Hit kHits[3][3] = {{Hit::TopLeft, Hit::Top, Hit::TopRight},
                                   {Hit::Left, Hit::Inside, Hit::Right},
                                   {Hit::BottomLeft, Hit::Bottom, Hit::BottomRight}};
-  return kHits[zy + 1][zx + 1];
+  return kHits[int(zy)][int(zx)];
 }
 
 Cursor CursorFor(Hit hit) {

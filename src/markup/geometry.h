@@ -12,10 +12,6 @@
 
 namespace capzelt::markup {
 
-struct Size {
-  int width = 0, height = 0;
-};
-
 using capzelt::Scaled;
 using platform::MonitorAt;
 

@@ -14,7 +14,9 @@
 #include <cmath>
 #include <limits>
 
-namespace capzelt {
+#include "image/colours.h"
+
+namespace capzelt::markup {
 namespace {
 
 // Blue, green, red and a fourth byte that AGG leaves alone, as in our 32-bit pictures.
@@ -93,7 +95,7 @@ int StrokeWidth(const Shape& shape) {
 }
 
 // The outline of every shape but text, step number and cover, in the coordinates of a picture
-// whose pixel (0, 0) lies at the screen point `origin`.
+// whose pixel (0, 0) lies at the point `origin`.
 agg::path_storage Outline(const Shape& shape, Point origin) {
   agg::path_storage path;
   const std::vector<Point>& points = shape.points;
@@ -161,16 +163,7 @@ agg::rgba8 Colour(uint32_t rgb, unsigned alpha = 255) {
 
 // White on dark colours, black on light ones (yellow, white).
 agg::rgba8 NumberColour(uint32_t rgb) {
-  const int luma = 299 * int((rgb >> 16) & 0xFF) + 587 * int((rgb >> 8) & 0xFF) +
-                   114 * int(rgb & 0xFF);
-  return luma > 160 * 1000 ? agg::rgba8(0, 0, 0, 255) : agg::rgba8(255, 255, 255, 255);
-}
-
-Rect Union(const Rect& a, const Rect& b) {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
+  return IsLight(rgb) ? agg::rgba8(0, 0, 0, 255) : agg::rgba8(255, 255, 255, 255);
 }
 
 }  // namespace
@@ -204,7 +197,7 @@ struct ShapeRenderer::Canvas {
     agg::render_scanlines_aa_solid(rasterizer, scanline, renderer, colour);
   }
 
-  // Lettering coverage whose pixel (0, 0) lies at the screen point `at`.
+  // Lettering coverage whose pixel (0, 0) lies at the point `at`.
   void Blend(const Bitmap& coverage, Point at, const agg::rgba8& colour) {
     for (int y = 0; y < coverage.height; ++y)
       renderer.blend_solid_hspan(at.x - origin.x, at.y - origin.y + y, coverage.width, colour,
@@ -216,9 +209,7 @@ void ShapeRenderer::Draw(Bitmap& picture, Point origin, const Rect& clip,
                          const std::vector<Shape>& shapes) {
   if (picture.bitsPerPixel != 32 || picture.Empty()) return;
   Canvas canvas(picture, origin);
-  const Rect area = Rect{clip.left - origin.x, clip.top - origin.y, clip.right - origin.x,
-                         clip.bottom - origin.y}
-                        .Intersect({0, 0, picture.width, picture.height});
+  const Rect area = clip.Offset(-origin.x, -origin.y).Intersect({0, 0, picture.width, picture.height});
   if (area.Empty()) return;
   canvas.renderer.clip_box(area.left, area.top, area.right - 1, area.bottom - 1);
   for (const Shape& shape : shapes)
@@ -290,7 +281,7 @@ Rect ShapeRenderer::ShapeBounds(const Shape& shape) {
     const Bitmap& number = Lettering(std::to_string(shape.number), LetteringHeight(shape));
     const Point at = NumberCorner(shape, number);
     if (!number.Empty())
-      bounds = Union(bounds, {at.x, at.y, at.x + number.width, at.y + number.height});
+      bounds = bounds.Union(Rect::At(at, {number.width, number.height}));
   }
   return bounds;
 }
@@ -304,4 +295,4 @@ const Bitmap& ShapeRenderer::Lettering(const std::string& utf8, int height) {
   return lettering_.emplace(std::move(key), text_.Coverage(utf8, height)).first->second;
 }
 
-}  // namespace capzelt
+}  // namespace capzelt::markup

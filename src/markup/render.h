@@ -1,7 +1,7 @@
 #pragma once
-// Puts the shapes drawn on a selection onto pixels. The overlay's display and the picture that
-// is saved are drawn by the same calls, each with its own origin, so that inside the selection
-// they get the same pixels.
+// Puts the shapes drawn on a selection onto pixels: the overlay's picture, whose part inside the
+// selection is what is saved, copied or pinned, and the toolbar's icons, each a picture with its
+// own origin.
 //
 // Where a shape's pixels lie: a stroke of odd width is centred on the pixels its points name, a
 // stroke of even width on their top left corners, so straight strokes along the axes come out
@@ -23,7 +23,7 @@
 #include "markup/shape.h"
 #include "platform/text_painter.h"
 
-namespace capzelt {
+namespace capzelt::markup {
 
 constexpr int kMarkerWidthFactor = 4;
 constexpr int kMarkerAlpha = 102;  // of 255: 40 %
@@ -37,12 +37,13 @@ class ShapeRenderer {
   explicit ShapeRenderer(platform::TextPainter& text) : text_(text) {}
 
   // Draws the shapes in order onto `picture` (32 bits per pixel), whose pixel (0, 0) lies at
-  // the screen point `origin`, changing only pixels inside the screen rectangle `clip`. A draw
-  // clipped to a part of a rectangle gives there the same pixels as one clipped to all of it.
+  // the point `origin` of the shapes' coordinates, changing only pixels inside `clip` (in those
+  // coordinates). A draw clipped to a part of a rectangle gives there the same pixels as one
+  // clipped to all of it.
   void Draw(Bitmap& picture, Point origin, const Rect& clip, const std::vector<Shape>& shapes);
   void Draw(Bitmap& picture, Point origin, const Rect& clip, const Shape& shape);
 
-  // The screen pixels that drawing `shape` may change: stroke, arrow head, lettering and
+  // The pixels that drawing `shape` may change: stroke, arrow head, lettering and
   // anti-aliased fringe included.
   Rect ShapeBounds(const Shape& shape);
 
@@ -57,4 +58,4 @@ class ShapeRenderer {
   std::map<std::pair<std::string, int>, Bitmap> lettering_;
 };
 
-}  // namespace capzelt
+}  // namespace capzelt::markup

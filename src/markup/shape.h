@@ -1,7 +1,7 @@
 #pragma once
-// What the user draws on a selection before it is saved: a list of shapes in the virtual
-// screen's coordinates (physical pixels), replayed by one renderer for the overlay and for the
-// saved picture, so the two cannot differ.
+// What the user draws on a selection before it is saved: a list of shapes in the coordinates of
+// the overlay's picture (physical pixels), drawn by one renderer into that picture, whose part
+// inside the selection is what is saved.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -9,7 +9,7 @@
 
 #include "image/bitmap.h"
 
-namespace capzelt {
+namespace capzelt::markup {
 
 enum class Tool { None, Rectangle, Ellipse, Arrow, Pen, Marker, Text, Step, Cover };
 
@@ -35,4 +35,4 @@ inline Shape MakeShape(Tool tool, std::vector<Point> points, uint32_t colour, in
   return s;
 }
 
-}  // namespace capzelt
+}  // namespace capzelt::markup

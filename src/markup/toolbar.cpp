@@ -46,8 +46,6 @@ Size Flow(const std::vector<Item>& items, int dpi, int maxWidth,
 
 bool Fits(const Rect& r, const Rect& m) { return m.Contains(r); }
 
-Rect Inflate(const Rect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
-
 }  // namespace
 
 bool IsTool(Command c) { return c < Command::Undo; }
@@ -60,8 +58,7 @@ Toolbar Toolbar::Layout(const std::vector<platform::Monitor>& monitors, const Re
                         const Rect& selection, Tool tool) {
   Toolbar out;
   if (selection.Empty()) return out;
-  const platform::Monitor monitor =
-      MonitorAt(monitors, {selection.right - 1, selection.bottom - 1}, whole);
+  const platform::Monitor monitor = SelectionMonitor(monitors, whole, selection);
   const Rect& m = monitor.area;
   out.dpi = monitor.dpi;
   const Size size = Flow(Items(tool), out.dpi, m.Width(), out.buttons);
@@ -81,9 +78,8 @@ Toolbar Toolbar::Layout(const std::vector<platform::Monitor>& monitors, const Re
       top = std::max(m.top, std::min(selection.bottom - inset - height, m.bottom - height));
     }
   }
-  out.area = {left, top, left + size.width, top + size.height};
-  for (ToolbarButton& b : out.buttons)
-    b.area = {b.area.left + left, b.area.top + top, b.area.right + left, b.area.bottom + top};
+  out.area = Rect::At({left, top}, size);
+  for (ToolbarButton& b : out.buttons) b.area = b.area.Offset(left, top);
   return out;
 }
 
@@ -93,38 +89,9 @@ const ToolbarButton* Toolbar::At(Point p) const {
   return nullptr;
 }
 
-platform::Monitor ReadoutMonitor(const std::vector<platform::Monitor>& monitors, const Rect& whole,
-                                 const Rect& selection) {
-  return MonitorAt(monitors, {selection.left, selection.top}, whole);
-}
-
-Rect PlaceReadout(const platform::Monitor& monitor, const Rect& selection, Size size,
-                  const Rect& toolbar) {
-  const Rect& m = monitor.area;
-  Rect near = selection.Intersect(m);
-  if (near.Empty()) near = selection;  // beside what shows of it, else beside all of it
-  const int gap = Scaled(Handles::kSide, monitor.dpi) + Scaled(Toolbar::kClearance, monitor.dpi);
-  const int inset = Scaled(Toolbar::kClearance, monitor.dpi);
-  const int w = size.width, h = size.height;
-  auto inside = [&](int left) { return std::max(m.left, std::min(left, m.right - w)); };
-  const Point candidates[] = {
-      {inside(near.left), near.top - gap - h},
-      {inside(near.left), near.bottom + gap},
-      {inside(near.left + inset), near.top + inset},
-      // Where the toolbar took its place: next to the toolbar, then the monitor's corners.
-      {inside(toolbar.left), toolbar.top - inset - h},
-      {inside(toolbar.left), toolbar.bottom + inset},
-      {toolbar.left - inset - w, toolbar.top},
-      {toolbar.right + inset, toolbar.top},
-      {m.left, m.top}, {m.right - w, m.top}, {m.left, m.bottom - h}, {m.right - w, m.bottom - h}};
-  const Rect keepOut = toolbar.Empty() ? Rect{} : Inflate(toolbar, inset - 1);
-  for (const Point& c : candidates) {
-    const Rect r{c.x, c.y, c.x + w, c.y + h};
-    if (Fits(r, m) && (keepOut.Empty() || r.Intersect(keepOut).Empty())) return r;
-  }
-  const Point c = candidates[0];
-  const int top = std::max(m.top, std::min(c.y, m.bottom - h));
-  return {c.x, top, c.x + w, top + h};
+platform::Monitor SelectionMonitor(const std::vector<platform::Monitor>& monitors,
+                                   const Rect& whole, const Rect& selection) {
+  return MonitorAt(monitors, {selection.right - 1, selection.bottom - 1}, whole);
 }
 
 }  // namespace capzelt::markup

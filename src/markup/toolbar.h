@@ -1,7 +1,6 @@
 #pragma once
-// The editing toolbar: its buttons and where it stands beside the selection, and the size
-// readout placed so that the two never overlap. The toolbar stands wholly on the monitor that
-// holds the selection's bottom right corner and is sized for that monitor's scale.
+// The editing toolbar: its buttons and where it stands beside the selection. The toolbar stands
+// wholly on the selection's monitor and is sized for that monitor's scale.
 #include <cstdint>
 #include <vector>
 
@@ -60,12 +59,9 @@ struct Toolbar {
   const ToolbarButton* At(Point p) const;
 };
 
-// The readout of `size` (already drawn at ReadoutMonitor's scale) beside `selection`, clear of
-// its handles: above it, else below it, else inside its top left corner, moved sideways into
-// its monitor; and where that would meet `toolbar`, above or below the toolbar or beside it.
-platform::Monitor ReadoutMonitor(const std::vector<platform::Monitor>& monitors, const Rect& whole,
-                                 const Rect& selection);
-Rect PlaceReadout(const platform::Monitor& monitor, const Rect& selection, Size size,
-                  const Rect& toolbar);
+// The monitor a kept selection belongs to: the one that holds its bottom right corner (else the
+// nearest). The toolbar stands on it and the size readout too, both at its scale.
+platform::Monitor SelectionMonitor(const std::vector<platform::Monitor>& monitors,
+                                   const Rect& whole, const Rect& selection);
 
 }  // namespace capzelt::markup

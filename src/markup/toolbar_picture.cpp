@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "image/colours.h"
 #include "image/geometry.h"
 
 namespace capzelt::markup {
@@ -11,7 +12,7 @@ namespace capzelt::markup {
 namespace {
 
 constexpr uint32_t kBackground = 0x2B2B2B, kEdge = 0x808080, kChosen = 0x505050,
-                   kAccent = 0x1E90FF, kIcon = 0xE6E6E6, kDimmed = 0x6E6E6E;
+                   kIcon = 0xE6E6E6, kDimmed = 0x6E6E6E;
 
 // Undo's icon (mirrored: redo's) in the square l..r, t..btm: an arrow that points left along the
 // top and turns back round the right side, the U-turn most programs show; a straight arrow this
@@ -89,11 +90,8 @@ Bitmap DrawToolbar(const Toolbar& toolbar, Tool tool, const Style& style, bool c
   Fill(picture, {0, 0, a.Width(), a.Height()}, kEdge);
   Fill(picture, {edge, edge, a.Width() - edge, a.Height() - edge}, kBackground);
   const Point origin{a.left, a.top};
-  auto local = [&](const Rect& r) {
-    return Rect{r.left - a.left, r.top - a.top, r.right - a.left, r.bottom - a.top};
-  };
   for (const ToolbarButton& b : toolbar.buttons) {
-    const Rect in = local(b.area);
+    const Rect in = b.area.Offset(-a.left, -a.top);
     switch (b.kind) {
       case ToolbarButton::Kind::Command: {
         const Command c = Command(b.index);
@@ -105,10 +103,9 @@ Bitmap DrawToolbar(const Toolbar& toolbar, Tool tool, const Style& style, bool c
       }
       case ToolbarButton::Kind::Colour: {
         const int m = b.area.Width() / 4;
-        if (b.index == style.colour) Fill(picture, in, kAccent);
-        Fill(picture, {in.left + m - edge, in.top + m - edge, in.right - m + edge, in.bottom - m + edge},
-             kIcon);
-        Fill(picture, {in.left + m, in.top + m, in.right - m, in.bottom - m}, kColours[b.index]);
+        if (b.index == style.colour) Fill(picture, in, kMarkColour);
+        Fill(picture, in.Inflate(edge - m), kIcon);
+        Fill(picture, in.Inflate(-m), kColours[b.index]);
         break;
       }
       case ToolbarButton::Kind::Width: {

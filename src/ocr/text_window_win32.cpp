@@ -68,8 +68,9 @@ TextWindow::TextWindow(TextWindows& board, Bitmap picture, const Rect& selection
   for (HWND control : {text_, copy_, close_})
     if (control && !SetWindowSubclass(control, ControlProc, 1, 0))
       REPORT_FAILURE(L"SetWindowSubclass", GetLastError());
-  clipboard_ = std::make_unique<platform::Win32Clipboard>(hwnd(), kClipboardTimer,
-                                                          board_.copyFailed_);
+  clipboard_ = std::make_unique<platform::Win32Clipboard>(
+      hwnd(), kClipboardTimer,
+      [failed = board_.copyFailed_](platform::ClipboardContent) { failed(); });
   LayOut();
   ShowWindow(hwnd(), SW_SHOW);
   if (!SetForegroundWindow(hwnd())) REPORT_FAILURE(L"SetForegroundWindow", GetLastError());

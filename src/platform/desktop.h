@@ -49,6 +49,10 @@ class Screen {
   virtual Bitmap Grab(const Rect& area, const std::vector<Rect>& shown) = 0;
 };
 
+// What was to go onto the clipboard: a capture's picture, or a text (the colour under the
+// pointer).
+enum class ClipboardContent { Picture, Text };
+
 // The clipboard, for pictures and text.
 class Clipboard {
  public:

@@ -7,10 +7,12 @@
 #include <stdexcept>
 
 #include "app/texts.h"
-#include "capture/overlay.h"
+#include "capture/region_capture.h"
+#include "platform/input.h"
 #include "capture/window_capture.h"
 #include "fakes/capture_fixture.h"
 #include "fakes/fake_window_info.h"
+#include "fakes/refused_allocation.h"
 #include "fakes/scripted_overlay_window.h"
 
 namespace capzelt {
@@ -68,6 +70,10 @@ TEST_F(CaptureTest, EachCaptureReadsTheSettingsOnce) {
   CopyToClipboard();
   test::FakeWindowInfo windows;
   test::ScriptedOverlayWindow overlay;
+  test::FakeTextPainter lettering;
+  test::FakePins pins;
+  test::FakeTextReader reader;
+  RegionChoices choices;
   int savePathReadsWhileOpen = -1;
   overlay.script = [&](RegionOverlay& o) {
     savePathReadsWhileOpen = profile.reads["Save/SavePath"];
@@ -81,7 +87,8 @@ TEST_F(CaptureTest, EachCaptureReadsTheSettingsOnce) {
   } captures[] = {
       {"full screen", [&] { CaptureFullScreen(services, {}); }},
       {"window", [&] { CaptureActiveWindow(services, windows, false); }},
-      {"region", [&] { CaptureRegion(services, overlay, windowList, {}); }},
+      {"region",
+       [&] { CaptureRegion({services, overlay, windowList, lettering, pins, reader}, choices, {}); }},
   };
   for (const auto& c : captures) {
     profile.reads.clear();
@@ -188,9 +195,10 @@ TEST_F(MonitorsTest, PrintScreenCoversTheMonitorsTheSettingChooses) {
 }
 
 TEST_F(CaptureTest, APictureTooBigForTheMemoryShowsTheBalloonAndWritesNothing) {
-  SetPictureAllocationLimit(64 * 48 * 4 - 1);
-  CaptureFullScreen(services, {});
-  SetPictureAllocationLimit(SIZE_MAX);
+  {
+    const test::RefuseAllocationsAbove refused(64 * 48 * 4 - 1);
+    CaptureFullScreen(services, {});
+  }
   EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kFullScreenSaveFailed});
   EXPECT_FALSE(AnyFile());
   EXPECT_EQ(sys.trims, 1);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "markup/toolbar.h"
 
 namespace capzelt {
 namespace {
@@ -153,6 +156,55 @@ TEST(ReadoutPlace, BesideTheSelectionWhereItFitsInTheMonitor) {
     ASSERT_EQ(text.size(), 10u);  // "×" is two bytes
     EXPECT_EQ(Str(Readout::Place(*c.monitor, c.selection, text)), c.want) << Str(c.selection);
   }
+}
+
+// A kept selection's readout, with the toolbar beside the selection: a 1920 x 1080 primary at
+// 100 %, a 200 % monitor left of it and higher, and a narrow one right of it.
+const std::vector<platform::Monitor> kMonitors = {MonitorOf({0, 0, 1920, 1080}, 96),
+                                                  MonitorOf({-1280, -200, 0, 824}, 192),
+                                                  MonitorOf({1920, 0, 2120, 600}, 96)};
+const Rect kWhole{-1280, -200, 2120, 1080};
+
+TEST(ReadoutPlace, AboveTheSelectionElseWhereTheToolbarLeavesRoom) {
+  // Nine characters are 114 x 22 at 100 %, eleven 138 x 22.
+  const struct {
+    Rect selection;
+    markup::Tool tool;
+    const char* want;
+  } cases[] = {
+      {{500, 300, 900, 600}, markup::Tool::None, "500,274,614,296"},   // above; the toolbar below
+      {{500, 300, 600, 1010}, markup::Tool::None, "500,274,614,296"},  // toolbar above, clear of it
+      {{500, 300, 600, 1010}, markup::Tool::Rectangle, "500,1014,614,1036"},  // it would meet it
+      {{0, 0, 1920, 1080}, markup::Tool::Rectangle, "0,4,138,26"},     // both inside
+  };
+  for (const auto& c : cases) {
+    const markup::Toolbar t = markup::Toolbar::Layout(kMonitors, kWhole, c.selection, c.tool);
+    const platform::Monitor m = markup::SelectionMonitor(kMonitors, kWhole, c.selection);
+    const Rect r = Readout::Place(m, c.selection, Readout::Text(c.selection), t.area);
+    EXPECT_EQ(Str(r), c.want) << Str(c.selection) << " tool " << int(c.tool);
+  }
+}
+
+TEST(ReadoutPlace, NeverMeetsTheToolbarAndStaysOnItsMonitor) {
+  // Selections of many sizes all over the three monitors, with and without the second row.
+  const int widths[] = {1, 60, 300, 700, 2500}, heights[] = {1, 40, 200, 600, 1300};
+  int checked = 0;
+  for (int left = -1280; left < 2120; left += 170)
+    for (int top = -200; top < 1080; top += 110)
+      for (int w : widths)
+        for (int h : heights)
+          for (markup::Tool tool : {markup::Tool::None, markup::Tool::Step}) {
+            const Rect s = Rect{left, top, left + w, top + h}.Intersect(kWhole);
+            if (s.Empty()) continue;
+            const markup::Toolbar t = markup::Toolbar::Layout(kMonitors, kWhole, s, tool);
+            const platform::Monitor m = markup::SelectionMonitor(kMonitors, kWhole, s);
+            const Rect r = Readout::Place(m, s, Readout::Text(s), t.area);
+            ASSERT_TRUE(r.Intersect(t.area).Empty())
+                << Str(s) << " tool " << int(tool) << ": " << Str(r) << " meets " << Str(t.area);
+            ASSERT_TRUE(m.area.Contains(r)) << Str(s) << ": " << Str(r);
+            ++checked;
+          }
+  EXPECT_GT(checked, 5000);
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "capture/overlay.h"
+#include "app/texts.h"
+#include "capture/region_capture.h"
+#include "platform/input.h"
 #include "fakes/pattern_picture.h"
 #include "fakes/capture_fixture.h"
 #include "fakes/fake_text_painter.h"
+#include "fakes/refused_allocation.h"
 #include "fakes/scripted_overlay_window.h"
 
 namespace capzelt {
@@ -17,7 +22,8 @@ namespace {
 using Button = RegionOverlay::Button;
 using State = RegionOverlay::State;
 
-constexpr int kReturn = 0x0D, kEscape = 0x1B, kRight = 0x27, kDown = 0x28;
+constexpr int kReturn = platform::kReturnKey, kEscape = platform::kEscapeKey,
+              kRight = platform::kRightKey, kDown = platform::kDownKey;
 
 using test::PixelOf;
 
@@ -36,32 +42,37 @@ struct EditTest : ::testing::Test {
     overlay.Modifiers(false, ctrl);
     return overlay.MouseUp(Button::Left, x1, y1);
   }
+  // The shapes drawn so far, as the user drew them in the first colour and the middle width.
+  std::vector<markup::Shape> drawn;
   void Draw(char tool, int x0, int y0, int x1, int y1) {
-    overlay.EditKey(tool, false, false);
+    overlay.Key(tool, false, false);
     overlay.MouseDown(Button::Left, x0, y0);
     overlay.MouseMove((x0 + x1) / 2, (y0 + y1) / 2);
     overlay.MouseMove(x1, y1);
     overlay.MouseUp(Button::Left, x1, y1);
-    overlay.EditKey(tool, false, false);  // back to adjusting
+    overlay.Key(tool, false, false);  // back to adjusting
+    const markup::Tool kinds[] = {markup::Tool::Rectangle, markup::Tool::Arrow,
+                                  markup::Tool::Cover, markup::Tool::Pen};
+    const markup::Tool kind = kinds[std::string("RABP").find(tool)];
+    std::vector<Point> points = {{x0, y0}, {x1, y1}};
+    if (kind == markup::Tool::Pen) points.insert(points.begin() + 1, {(x0 + x1) / 2, (y0 + y1) / 2});
+    drawn.push_back(markup::MakeShape(kind, points, 0xFF0000, 4));
   }
-  // Inside the selection the overlay shows exactly what is saved, and that is the frozen
-  // screen with every shape drawn on it at once (the overlay drew them piece by piece, as
-  // each change came); outside it and clear of the frame and handles, the darkened screen.
+  // What is saved is the frozen screen with every shape drawn on it at once (the overlay drew
+  // them piece by piece, as each change came); outside the selection and clear of the frame and
+  // handles, the overlay shows the darkened screen.
   void ExpectShownAsSaved(const Rect& selection, const Bitmap& saved) {
     const Bitmap& shown = overlay.Display();
     ASSERT_EQ(saved.width, selection.Width());
     ASSERT_EQ(saved.height, selection.Height());
     const Bitmap frozen = Pattern();
-    Bitmap whole = CopyArea(frozen, selection);
-    ShapeRenderer renderer(text);
-    for (const Shape& shape : overlay.Editor()->shapes())
-      renderer.Draw(whole, {selection.left, selection.top}, selection, shape);
+    Bitmap whole = frozen;
+    markup::ShapeRenderer renderer(text);
+    renderer.Draw(whole, {0, 0}, selection, drawn);
     for (int y = 0; y < saved.height; ++y)
-      for (int x = 0; x < saved.width; ++x) {
-        ASSERT_EQ(PixelOf(shown, selection.left + x, selection.top + y), PixelOf(saved, x, y))
+      for (int x = 0; x < saved.width; ++x)
+        ASSERT_EQ(PixelOf(whole, selection.left + x, selection.top + y), PixelOf(saved, x, y))
             << x << "," << y;
-        ASSERT_EQ(PixelOf(whole, x, y), PixelOf(saved, x, y)) << x << "," << y;
-      }
     const Rect clear{selection.left - 20, selection.top - 20, selection.right + 20,
                      selection.bottom + 20};
     for (int y = 0; y < shown.height; y += 3)
@@ -104,13 +115,12 @@ TEST_F(EditTest, WhichReleasesKeepTheSelection) {
 TEST_F(EditTest, TheSavedPictureIsWhatTheOverlayShowsWithTheShapes) {
   overlay.AllowEditing(true, {}, text);
   ASSERT_EQ(Select(100, 80, 400, 280), State::Editing);
-  EXPECT_FALSE(overlay.CrossHairShown());
   Draw('R', 120, 100, 250, 200);
   Draw('A', 380, 260, 300, 150);
   Draw('B', 150, 220, 200, 270);  // cover: every pixel of the box the colour, red first
   Draw('P', 390, 90, 300, 120);
-  ASSERT_EQ(overlay.EditKey(kReturn, false, false), State::Selected);
-  const Bitmap saved = overlay.Selection();
+  ASSERT_EQ(overlay.Key(kReturn, false, false), State::Selected);
+  const Bitmap saved = overlay.Picture();
   ExpectShownAsSaved({100, 80, 400, 280}, saved);
   for (int y = 220 - 80; y <= 270 - 80; ++y)
     for (int x = 150 - 100; x <= 200 - 100; ++x) ASSERT_EQ(PixelOf(saved, x, y), 0xFF0000u);
@@ -125,14 +135,14 @@ TEST_F(EditTest, AMovedSelectionLeavesTheShapesWhereTheyWereDrawn) {
   ASSERT_EQ(Select(100, 80, 300, 240), State::Editing);
   Draw('B', 110, 90, 140, 120);
   // Ten pixels right, then the bottom edge five down, then one more to the right.
-  overlay.EditKey(kRight, true, false);
-  overlay.EditKey(kDown, false, true);
-  for (int i = 0; i < 5; ++i) overlay.EditKey(kDown, false, true);
-  overlay.EditKey(kRight, false, false);
+  overlay.Key(kRight, true, false);
+  overlay.Key(kDown, false, true);
+  for (int i = 0; i < 5; ++i) overlay.Key(kDown, false, true);
+  overlay.Key(kRight, false, false);
   const Rect moved{111, 80, 311, 246};
-  ASSERT_EQ(overlay.Editor()->selection(), moved);
-  ASSERT_EQ(overlay.EditKey('S', false, true), State::Selected);
-  const Bitmap saved = overlay.Selection();
+  ASSERT_EQ(overlay.Key('S', false, true), State::Selected);
+  ASSERT_EQ(overlay.Selection(), moved);
+  const Bitmap saved = overlay.Picture();
   ExpectShownAsSaved(moved, saved);
   EXPECT_EQ(PixelOf(saved, 0, 20), 0xFF0000u) << "the cover stays at x 110..140 of the screen";
   EXPECT_EQ(PixelOf(saved, 140 - 111, 20), 0xFF0000u);
@@ -144,9 +154,10 @@ TEST_F(EditTest, UndoTakesTheLastShapeOffThePicture) {
   Select(100, 80, 300, 240);
   Draw('B', 110, 90, 140, 120);
   Draw('B', 200, 150, 250, 200);
-  overlay.EditKey('Z', false, true);
-  ASSERT_EQ(overlay.EditKey(kReturn, false, false), State::Selected);
-  const Bitmap saved = overlay.Selection();
+  overlay.Key('Z', false, true);
+  drawn.pop_back();
+  ASSERT_EQ(overlay.Key(kReturn, false, false), State::Selected);
+  const Bitmap saved = overlay.Picture();
   EXPECT_EQ(PixelOf(saved, 20, 20), 0xFF0000u);
   EXPECT_EQ(PixelOf(saved, 120, 90), PixelOf(Pattern(), 220, 170));
   ExpectShownAsSaved({100, 80, 300, 240}, saved);
@@ -155,17 +166,24 @@ TEST_F(EditTest, UndoTakesTheLastShapeOffThePicture) {
 TEST_F(EditTest, TextIsDrawnWhereTheUserClicked) {
   overlay.AllowEditing(true, {}, text);
   Select(100, 80, 300, 240);
-  overlay.EditKey('T', false, false);
+  overlay.Key('T', false, false);
   overlay.MouseDown(Button::Left, 150, 100);
   overlay.MouseUp(Button::Left, 150, 100);
-  const std::optional<Point> at = overlay.TakeTextRequest();
+  const std::optional<TextRequest> at = overlay.TakeTextRequest();
   ASSERT_TRUE(at.has_value());
-  EXPECT_EQ(at->x, 150);
-  EXPECT_EQ(at->y, 100);
+  EXPECT_EQ(at->at.x, 150);
+  EXPECT_EQ(at->at.y, 100);
+  EXPECT_EQ(at->room, (Rect{150, 100, 300, 240})) << "to the selection's edges";
+  EXPECT_EQ(at->height, 24);
+  EXPECT_EQ(at->colour, 0xFF0000u);
   EXPECT_FALSE(overlay.TakeTextRequest().has_value()) << "asked once";
   overlay.FinishText("ab");
-  ASSERT_EQ(overlay.EditKey(kReturn, false, false), State::Selected);
-  const Bitmap saved = overlay.Selection();
+  markup::Shape typed = markup::MakeShape(markup::Tool::Text, {{150, 100}}, 0xFF0000, 4);
+  typed.text = "ab";
+  typed.fontHeight = 24;
+  drawn.push_back(typed);
+  ASSERT_EQ(overlay.Key(kReturn, false, false), State::Selected);
+  const Bitmap saved = overlay.Picture();
   EXPECT_EQ(PixelOf(saved, 51, 21), 0xFF0000u) << "the first letter's block";
   ExpectShownAsSaved({100, 80, 300, 240}, saved);
 }
@@ -177,25 +195,25 @@ TEST_F(EditTest, CtrlTAndThePinButtonCloseAsPinnedWithTheEditedPicture) {
     o.MouseDown(Button::Left, 100, 80);
     o.MouseMove(300, 240);
     ASSERT_EQ(o.MouseUp(Button::Left, 300, 240), State::Editing);
-    o.EditKey('B', false, false);  // a cover box, red
+    o.Key('B', false, false);  // a cover box, red
     o.MouseDown(Button::Left, 110, 90);
     o.MouseMove(140, 120);
     o.MouseUp(Button::Left, 140, 120);
-    o.EditKey('B', false, false);
-    const Rect pin = o.Editor()->toolbar().buttons[int(markup::Command::Pin)].area;
-    const State s = way == 0 ? o.EditKey('T', false, true)
+    o.Key('B', false, false);
+    const Rect pin = o.ToolbarButtons()[int(markup::Command::Pin)].area;
+    const State s = way == 0 ? o.Key('T', false, true)
                              : o.MouseDown(Button::Left, (pin.left + pin.right) / 2,
                                            (pin.top + pin.bottom) / 2);
     ASSERT_EQ(s, State::Pinned) << way;
     EXPECT_TRUE(o.Closed());
-    EXPECT_EQ(o.PinnedRect(), (Rect{100, 80, 300, 240}));
-    const Bitmap& pinned = o.Selection();
+    EXPECT_EQ(o.Selection(), (Rect{100, 80, 300, 240}));
+    const Bitmap& pinned = o.Picture();
     ASSERT_EQ(pinned.width, 200);
     ASSERT_EQ(pinned.height, 160);
     EXPECT_EQ(PixelOf(pinned, 25, 25), 0xFF0000u) << "the cover box";
     const Bitmap frozen = Pattern();
     EXPECT_EQ(PixelOf(pinned, 150, 100), PixelOf(frozen, 250, 180));
-    EXPECT_EQ(o.EditKey(kEscape, false, false), State::Pinned)
+    EXPECT_EQ(o.Key(kEscape, false, false), State::Pinned)
         << "closed: later keys change nothing";
   }
 }
@@ -207,19 +225,19 @@ TEST_F(EditTest, OAndTheReadTextButtonCloseWithTheScreensOwnPixels) {
     o.MouseDown(Button::Left, 100, 80);
     o.MouseMove(300, 240);
     ASSERT_EQ(o.MouseUp(Button::Left, 300, 240), State::Editing);
-    o.EditKey('B', false, false);  // a cover box over the text
+    o.Key('B', false, false);  // a cover box over the text
     o.MouseDown(Button::Left, 110, 90);
     o.MouseMove(140, 120);
     o.MouseUp(Button::Left, 140, 120);
-    o.EditKey('B', false, false);
-    const Rect button = o.Editor()->toolbar().buttons[int(markup::Command::ReadText)].area;
-    const State s = way == 0 ? o.EditKey('O', false, false)
+    o.Key('B', false, false);
+    const Rect button = o.ToolbarButtons()[int(markup::Command::ReadText)].area;
+    const State s = way == 0 ? o.Key('O', false, false)
                              : o.MouseDown(Button::Left, (button.left + button.right) / 2,
                                            (button.top + button.bottom) / 2);
     ASSERT_EQ(s, State::TextRead) << way;
     EXPECT_TRUE(o.Closed());
-    EXPECT_EQ(o.PinnedRect(), (Rect{100, 80, 300, 240}));
-    const Bitmap& read = o.Selection();
+    EXPECT_EQ(o.Selection(), (Rect{100, 80, 300, 240}));
+    const Bitmap read = o.Picture();
     ASSERT_EQ(read.width, 200);
     ASSERT_EQ(read.height, 160);
     const Bitmap frozen = Pattern();
@@ -234,16 +252,63 @@ TEST_F(EditTest, EscAndTheRightButtonCancel) {
     o.MouseDown(Button::Left, 100, 100);
     o.MouseMove(200, 200);
     ASSERT_EQ(o.MouseUp(Button::Left, 200, 200), State::Editing);
-    EXPECT_EQ(o.KeyPress(RegionOverlay::kEsc), State::Editing) << "characters are not the keys";
-    const State s = way == 0 ? o.EditKey(kEscape, false, false) : o.MouseDown(Button::Right, 150, 150);
+    const State s = way == 0 ? o.Key(kEscape, false, false) : o.MouseDown(Button::Right, 150, 150);
     EXPECT_EQ(s, State::Cancelled) << way;
+  }
+}
+
+// Lost input: a capture taken away mid-stroke, parts of a wheel notch and several at once, a
+// tool key held down.
+TEST_F(EditTest, LostCaptureWheelTurnsAndHeldKeys) {
+  overlay.AllowEditing(true, {}, text);
+  ASSERT_EQ(Select(100, 80, 400, 280), State::Editing);
+  overlay.Key('R');
+  overlay.MouseDown(Button::Left, 120, 100);
+  overlay.MouseMove(200, 180);
+  overlay.CaptureLost();  // the rectangle ends at (200, 180)
+  overlay.MouseUp(Button::Left, 600, 470);
+  overlay.Key('R');
+  overlay.Key('R', false, false, true);  // held down: still one press, the tool stays off
+  for (int i = 0; i < 3; ++i) overlay.Wheel(40, false);  // a touchpad: one notch in three
+  EXPECT_EQ(overlay.EditStyle().width, 2);
+  overlay.Wheel(-240, false);  // two notches in one message
+  EXPECT_EQ(overlay.EditStyle().width, 0);
+  overlay.MouseDown(Button::Left, 300, 250);  // with no tool: moves the selection
+  overlay.MouseMove(310, 250);
+  overlay.MouseUp(Button::Left, 310, 250);
+  ASSERT_EQ(overlay.Key(kReturn), State::Selected);
+  EXPECT_EQ(overlay.Selection(), (Rect{110, 80, 410, 280}));
+  const Bitmap saved = overlay.Picture();
+  EXPECT_EQ(PixelOf(saved, 200 - 110, 140 - 80), 0xFF0000u) << "the rectangle's right side";
+}
+
+TEST_F(EditTest, APictureTooBigForTheMemoryAtTheEndIsTheRegionsBalloon) {
+  for (const bool kept : {false, true}) {
+    struct : test::RegionFixture {
+      void TestBody() override {}
+    } capture;
+    if (kept) capture.profile.files[capture.temp.path() + "Capzelt.ini"] += "[Region]\nEdit=1\n";
+    std::optional<test::RefuseAllocationsAbove> refused;
+    capture.window.script = [&](RegionOverlay& o) {
+      o.MouseDown(Button::Left, 10, 10);
+      o.MouseMove(40, 40);
+      // From the end on the selection's picture does not fit.
+      if (!kept) refused.emplace(30 * 30 * 4 - 1);
+      o.MouseUp(Button::Left, 40, 40);
+      if (kept) refused.emplace(30 * 30 * 4 - 1), o.Key(kReturn);
+    };
+    capture.Capture();
+    refused.reset();
+    EXPECT_EQ(capture.window.errorBoxes, 0) << kept;
+    EXPECT_EQ(capture.notifier.balloons, std::vector<std::string>{texts::kRegionSaveFailed})
+        << kept;
+    EXPECT_FALSE(capture.AnyFile());
   }
 }
 
 // The whole capture: copy puts the picture on the clipboard only, and the style chosen stays
 // for the next capture.
-struct EditCaptureTest : test::CaptureFixture<> {
-  test::ScriptedOverlayWindow window;
+struct EditCaptureTest : test::RegionFixture {
   void EditAlways() { profile.files[temp.path() + "Capzelt.ini"] += "[Region]\nEdit=1\n"; }
 };
 
@@ -254,11 +319,11 @@ TEST_F(EditCaptureTest, CopyPutsThePictureOnTheClipboardOnlyAndTheStyleStays) {
     o.MouseDown(Button::Left, 10, 10);
     o.MouseMove(14, 13);
     ASSERT_EQ(o.MouseUp(Button::Left, 14, 13), State::Editing);
-    o.Wheel(1, false);   // the widest line
-    o.Wheel(-1, true);   // the last colour
-    ASSERT_EQ(o.EditKey('C', false, true), State::Copied);
+    o.Wheel(120, false);   // the widest line
+    o.Wheel(-120, true);   // the last colour
+    ASSERT_EQ(o.Key('C', false, true), State::Copied);
   };
-  CaptureRegion(services, window, windowList, {});
+  Capture({});
   ASSERT_EQ(clipboard.pictures.size(), 1u);
   const Bitmap& copy = clipboard.pictures[0];
   ASSERT_EQ(copy.width, 4);
@@ -270,8 +335,8 @@ TEST_F(EditCaptureTest, CopyPutsThePictureOnTheClipboardOnlyAndTheStyleStays) {
     }
   EXPECT_FALSE(AnyFile());
   EXPECT_TRUE(notifier.balloons.empty());
-  EXPECT_EQ(window.style.width, 2);
-  EXPECT_EQ(window.style.colour, markup::kColourCount - 1);
+  EXPECT_EQ(choices.style.width, 2);
+  EXPECT_EQ(choices.style.colour, markup::kColourCount - 1);
 
   window.script = [](RegionOverlay& o) {
     o.MouseDown(Button::Left, 10, 10);
@@ -279,34 +344,34 @@ TEST_F(EditCaptureTest, CopyPutsThePictureOnTheClipboardOnlyAndTheStyleStays) {
     o.MouseUp(Button::Left, 14, 13);
     EXPECT_EQ(o.EditStyle().width, 2);
     EXPECT_EQ(o.EditStyle().colour, markup::kColourCount - 1);
-    o.EditKey(kReturn, false, false);
+    o.Key(kReturn, false, false);
   };
-  CaptureRegion(services, window, windowList, {});
+  Capture({});
   const test::BmpFile bmp = Saved();
   ASSERT_TRUE(bmp.valid);
   EXPECT_EQ(bmp.width, 4);
   EXPECT_EQ(clipboard.pictures.size(), 1u) << "a saved picture goes to the clipboard only when asked";
 }
 
-// A pinned selection goes to the window with its place on the virtual screen (here the overlay
-// covers a monitor left of the primary too), and nothing is saved, copied or told.
-TEST_F(EditCaptureTest, ASelectionToReadGoesToTheWindowWithItsPlace) {
+TEST_F(EditCaptureTest, ASelectionToReadGoesToTheReaderWithItsPlace) {
   EditAlways();
   window.script = [](RegionOverlay& o) {
     o.MouseDown(Button::Left, 10, 10);
     o.MouseMove(30, 14);
     ASSERT_EQ(o.MouseUp(Button::Left, 30, 14), State::Editing);
-    ASSERT_EQ(o.EditKey('O', false, false), State::TextRead);
+    ASSERT_EQ(o.Key('O', false, false), State::TextRead);
   };
-  CaptureRegion(services, window, windowList, {});
-  ASSERT_EQ(window.read.size(), 1u);
-  EXPECT_EQ(window.read[0].at, (Rect{10, 10, 30, 14}));
-  EXPECT_EQ(window.read[0].picture.width, 20);
-  EXPECT_TRUE(window.pins.empty());
+  Capture({});
+  ASSERT_EQ(reader.read.size(), 1u);
+  EXPECT_EQ(reader.read[0].at, (Rect{10, 10, 30, 14}));
+  EXPECT_EQ(reader.read[0].picture.width, 20);
+  EXPECT_TRUE(pins.pins.empty());
   EXPECT_FALSE(AnyFile());
   EXPECT_TRUE(clipboard.pictures.empty());
 }
 
+// A pinned selection goes to the window with its place on the virtual screen (here the overlay
+// covers a monitor left of the primary too), and nothing is saved, copied or told.
 TEST_F(EditCaptureTest, APinnedSelectionGoesToTheWindowWhereItWasSelected) {
   EditAlways();
   profile.files[temp.path() + "Capzelt.ini"] += "[Capture]\nMonitors=2\n[Notify]\nSaved=1\n";
@@ -315,12 +380,12 @@ TEST_F(EditCaptureTest, APinnedSelectionGoesToTheWindowWhereItWasSelected) {
     o.MouseDown(Button::Left, 60, 10);  // 4 pixels left of the primary
     o.MouseMove(70, 13);
     ASSERT_EQ(o.MouseUp(Button::Left, 70, 13), State::Editing);
-    ASSERT_EQ(o.EditKey('T', false, true), State::Pinned);
+    ASSERT_EQ(o.Key('T', false, true), State::Pinned);
   };
-  CaptureRegion(services, window, windowList, {});
-  ASSERT_EQ(window.pins.size(), 1u);
-  EXPECT_EQ(window.pins[0].at, (Rect{-4, 10, 6, 13}));
-  const Bitmap& pinned = window.pins[0].picture;
+  Capture({});
+  ASSERT_EQ(pins.pins.size(), 1u);
+  EXPECT_EQ(pins.pins[0].at, (Rect{-4, 10, 6, 13}));
+  const Bitmap& pinned = pins.pins[0].picture;
   ASSERT_EQ(pinned.width, 10);
   ASSERT_EQ(pinned.height, 3);
   for (int y = 0; y < 3; ++y)

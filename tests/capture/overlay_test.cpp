@@ -1,10 +1,12 @@
-#include "capture/overlay.h"
+#include "capture/region_capture.h"
+#include "platform/input.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "capture/magnifier.h"
 #include "image/dirty_rects.h"
 #include "fakes/capture_fixture.h"
+#include "fakes/refused_allocation.h"
 #include "fakes/scripted_overlay_window.h"
 
 namespace capzelt {
@@ -75,7 +78,7 @@ struct LayerShot {
 };
 std::vector<LayerShot> Layers(const RegionOverlay& overlay) {
   std::vector<LayerShot> shots;
-  for (const RegionOverlay::Layer& layer : overlay.Layers())
+  for (const Layer& layer : overlay.Layers())
     shots.push_back({layer.area, layer.picture->pixels});
   return shots;
 }
@@ -124,15 +127,12 @@ void ExpectDirtyIsTheChange(const Bitmap& before, const std::vector<LayerShot>& 
 TEST(RegionOverlay, OpensFrozenAndDarkenedWithNoCrossHair) {
   RegionOverlay overlay(Screen());
   EXPECT_EQ(overlay.state(), State::Tracking);
-  EXPECT_EQ(overlay.ScreenBitmap().pixels, Screen().pixels);
   ExpectDisplay(overlay);
   const std::vector<Rect> dirty = overlay.TakeDirtyRects();
   ASSERT_EQ(dirty.size(), 1u);
   EXPECT_EQ(dirty[0].Width(), W);
   EXPECT_EQ(dirty[0].Height(), H);
   EXPECT_TRUE(overlay.TakeDirtyRects().empty());
-  EXPECT_EQ(overlay.CrossX(), -1);
-  EXPECT_EQ(overlay.CrossY(), -1);
 }
 
 TEST(RegionOverlay, TheCrossHairFollowsThePointerAndErasesItself) {
@@ -148,8 +148,6 @@ TEST(RegionOverlay, TheCrossHairFollowsThePointerAndErasesItself) {
         << "the crossing keeps its darkened value";
     // At most the old and the new lines; the crossings overlap and do not change.
     ExpectDirtyIsTheChange(before, {}, overlay, 2 * (W + H));
-    EXPECT_EQ(overlay.CrossX(), m.x);
-    EXPECT_EQ(overlay.CrossY(), m.y);
   }
 }
 
@@ -158,9 +156,8 @@ TEST(RegionOverlay, APressErasesTheCrossHairAndStartsASelection) {
   overlay.MouseMove(5, 3);
   EXPECT_EQ(overlay.MouseDown(Button::Left, 6, 4), State::Dragging);
   ExpectDisplay(overlay);
-  EXPECT_FALSE(overlay.CrossHairShown());
-  EXPECT_EQ(overlay.CrossX(), 5);
-  EXPECT_EQ(overlay.CrossY(), 3);
+  overlay.MouseMove(6, 4);  // the drag changes nothing at the old cross-hair's lines
+  ExpectDisplay(overlay);
 }
 
 struct DragCase {
@@ -183,7 +180,7 @@ TEST(RegionOverlay, DragsInEveryDirectionSelectTheSameRectangle) {
     overlay.MouseMove(c.x1, c.y1);
     ExpectDisplay(overlay, {10, 10, 12, 12});
     EXPECT_EQ(overlay.MouseUp(c.button, c.x1, c.y1), State::Selected);
-    const Bitmap& s = overlay.Selection();
+    const Bitmap& s = overlay.Picture();
     ASSERT_EQ(s.width, 2);
     ASSERT_EQ(s.height, 2);
     EXPECT_EQ(s.bitsPerPixel, 32);
@@ -200,9 +197,9 @@ TEST(RegionOverlay, TheReleaseSavesTheLastMovesRectangleNotItsOwnPoint) {
   overlay.MouseMove(16, 13);
   overlay.MouseMove(12, 12);
   EXPECT_EQ(overlay.MouseUp(Button::Left, 3, 1), State::Selected);
-  EXPECT_EQ(overlay.Selection().width, 2);
-  EXPECT_EQ(overlay.Selection().height, 2);
-  EXPECT_EQ(PixelOf(overlay.Selection(), 0, 0), ScreenColour(10, 10));
+  EXPECT_EQ(overlay.Picture().width, 2);
+  EXPECT_EQ(overlay.Picture().height, 2);
+  EXPECT_EQ(PixelOf(overlay.Picture(), 0, 0), ScreenColour(10, 10));
 }
 
 TEST(RegionOverlay, ASelectionBeyondTheScreenIsWhiteOutsideIt) {
@@ -219,7 +216,7 @@ TEST(RegionOverlay, ASelectionBeyondTheScreenIsWhiteOutsideIt) {
     for (const Rect& r : overlay.TakeDirtyRects())
       EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H);
     ASSERT_EQ(overlay.MouseUp(Button::Left, c.x1, c.y1), State::Selected);
-    const Bitmap& s = overlay.Selection();
+    const Bitmap& s = overlay.Picture();
     ASSERT_EQ(s.width, sel.Width());
     ASSERT_EQ(s.height, sel.Height());
     for (int y = 0; y < s.height; ++y)
@@ -258,8 +255,8 @@ TEST(RegionOverlay, APressDuringADragStartsItAnew) {
   ExpectDisplay(overlay);  // no selection and still no cross-hair
   overlay.MouseMove(12, 12);
   ASSERT_EQ(overlay.MouseUp(Button::Left, 12, 12), State::Selected);
-  EXPECT_EQ(overlay.Selection().width, 2);
-  EXPECT_EQ(PixelOf(overlay.Selection(), 0, 0), ScreenColour(10, 10));
+  EXPECT_EQ(overlay.Picture().width, 2);
+  EXPECT_EQ(PixelOf(overlay.Picture(), 0, 0), ScreenColour(10, 10));
 }
 
 TEST(RegionOverlay, EmptySelectionsAndCancelsCloseWithoutAPicture) {
@@ -284,11 +281,11 @@ TEST(RegionOverlay, EmptySelectionsAndCancelsCloseWithoutAPicture) {
       {"right button while dragging", {[](O& o) { return o.MouseDown(Button::Left, 4, 4); },
                                        [](O& o) { return o.MouseMove(9, 9); },
                                        [](O& o) { return o.MouseDown(Button::Right, 9, 9); }}},
-      {"Esc", {[](O& o) { return o.KeyPress('a'); },
-               [](O& o) { return o.KeyPress(RegionOverlay::kEsc); }}},
+      {"Esc", {[](O& o) { return o.Key('A'); },
+               [](O& o) { return o.Key(platform::kEscapeKey); }}},
       {"Esc while dragging", {[](O& o) { return o.MouseDown(Button::Left, 4, 4); },
                               [](O& o) { return o.MouseMove(9, 9); },
-                              [](O& o) { return o.KeyPress(27); }}},
+                              [](O& o) { return o.Key(27); }}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -296,7 +293,7 @@ TEST(RegionOverlay, EmptySelectionsAndCancelsCloseWithoutAPicture) {
     for (size_t i = 0; i + 1 < c.events.size(); ++i)
       EXPECT_FALSE(overlay.Closed() || c.events[i](overlay) == State::Cancelled) << "event " << i;
     EXPECT_EQ(c.events.back()(overlay), State::Cancelled);
-    EXPECT_TRUE(overlay.Selection().Empty());
+    EXPECT_TRUE(overlay.Picture().Empty());
     // Once closed, nothing moves any more.
     const Bitmap shown = overlay.Display();
     overlay.TakeDirtyRects();
@@ -320,16 +317,18 @@ Bitmap LargeScreen(int w = 320, int h = 240) {
   return b;
 }
 
-// The overlay's display is the darkened picture with the selection bright and the cross-hair,
-// nothing else: the magnifier and the readout are never drawn into it.
-void ExpectPlainDisplay(const RegionOverlay& o, const Rect& bright) {
-  const Bitmap& frozen = o.ScreenBitmap();
+// The overlay's display is the darkened picture with the selection bright and the cross-hair at
+// `cross` (none: no cross-hair), nothing else: the magnifier and the readout are never drawn
+// into it.
+void ExpectPlainDisplay(const RegionOverlay& o, const Rect& bright,
+                        std::optional<Point> cross = std::nullopt) {
+  const Bitmap frozen = LargeScreen();
   const Bitmap& d = o.Display();
   for (int y = 0; y < d.height; ++y)
     for (int x = 0; x < d.width; ++x) {
       const uint32_t c = PixelOf(frozen, x, y);
       uint32_t want = bright.Contains(x, y) ? c : Darkened(c);
-      if (o.CrossHairShown() && (x == o.CrossX()) != (y == o.CrossY())) want ^= 0xFFFFFF;
+      if (cross && (x == cross->x) != (y == cross->y)) want ^= 0xFFFFFF;
       ASSERT_EQ(PixelOf(d, x, y), want) << "pixel " << x << "," << y;
     }
 }
@@ -346,25 +345,28 @@ TEST(RegionOverlay, TheMagnifierFollowsThePointerAndTheReadoutTheDrag) {
     int x, y;
   } steps[] = {{false, 20, 30}, {false, 21, 30}, {false, 200, 100}, {true, 40, 50},
                {false, 140, 90}, {false, 141, 92}, {false, 250, 200}, {false, 10, 20}};
+  Point press;
   for (const auto& step : steps) {
     SCOPED_TRACE(std::to_string(step.x) + "," + std::to_string(step.y));
     const Bitmap before = overlay.Display();
     const std::vector<LayerShot> layers = Layers(overlay);
+    if (step.press) press = {step.x, step.y};
     if (step.press) overlay.MouseDown(Button::Left, step.x, step.y);
     else overlay.MouseMove(step.x, step.y);
     const bool dragging = overlay.state() == State::Dragging;
-    const Rect bright = dragging ? overlay.SelectionRect().Intersect({0, 0, 320, 240}) : Rect{};
-    ExpectPlainDisplay(overlay, bright);
+    const Rect selection = Rect::Between(press.x, press.y, step.x, step.y);
+    const Rect bright = dragging ? selection.Intersect({0, 0, 320, 240}) : Rect{};
+    ExpectPlainDisplay(overlay, bright, dragging ? std::nullopt : std::optional(Point{step.x, step.y}));
     const platform::Monitor& m = monitors[step.x < 160 ? 0 : 1];
-    const std::vector<RegionOverlay::Layer> shown = overlay.Layers();
+    const std::vector<Layer> shown = overlay.Layers();
     ASSERT_EQ(shown.size(), dragging ? 2u : 1u);
     EXPECT_TRUE(shown[0].area == Magnifier::Place(m, step.x, step.y));
     EXPECT_EQ(shown[0].picture->pixels,
-              Magnifier::Compose(overlay.ScreenBitmap(), bright, RegionOverlay::kDarkening,
+              Magnifier::Compose(LargeScreen(), bright, RegionOverlay::kDarkening,
                                  step.x, step.y, m.dpi).pixels);
     if (dragging) {
-      const std::string text = Readout::Text(overlay.SelectionRect());
-      EXPECT_TRUE(shown[1].area == Readout::Place(m, overlay.SelectionRect(), text));
+      const std::string text = Readout::Text(selection);
+      EXPECT_TRUE(shown[1].area == Readout::Place(m, selection, text));
       EXPECT_EQ(shown[1].picture->pixels, Readout::Draw(text, m.dpi).pixels);
     }
     // A cross-hair move repaints whole lines, also where they cross without a change.
@@ -376,9 +378,9 @@ TEST(RegionOverlay, TheMagnifierFollowsThePointerAndTheReadoutTheDrag) {
     }
     ExpectDirtyIsTheChange(before, layers, overlay, most);
   }
-  EXPECT_EQ(Readout::Text(overlay.SelectionRect()), "30 \xC3\x97 30");
+  EXPECT_EQ(overlay.Layers()[1].picture->pixels, Readout::Draw("30 \xC3\x97 30", 96).pixels);
   ASSERT_EQ(overlay.MouseUp(Button::Left, 10, 20), State::Selected);
-  EXPECT_EQ(overlay.Selection().pixels, CopyArea(overlay.ScreenBitmap(), {10, 20, 40, 50}).pixels)
+  EXPECT_EQ(overlay.Picture().pixels, CopyArea(LargeScreen(), {10, 20, 40, 50}).pixels)
       << "the selection is the frozen picture alone";
 }
 
@@ -388,11 +390,14 @@ TEST(RegionOverlay, WithoutTheMagnifierOnlyTheDragShowsItsSize) {
   EXPECT_TRUE(overlay.Layers().empty());
   overlay.MouseDown(Button::Left, 100, 100);
   overlay.MouseMove(164, 148);
-  const std::vector<RegionOverlay::Layer> shown = overlay.Layers();
+  const std::vector<Layer> shown = overlay.Layers();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].area == Rect({100, 74, 190, 96})) << "7 characters, above the selection";
   EXPECT_EQ(shown[0].picture->pixels, Readout::Draw("64 \xC3\x97 48", 96).pixels);
 }
+
+// The readout's picture while dragging: the layer after the magnifier.
+std::vector<uint8_t> ReadoutOf(const RegionOverlay& o) { return o.Layers().back().picture->pixels; }
 
 TEST(RegionOverlay, ArrowKeysStepThePointerInsideTheScreen) {
   RegionOverlay overlay(LargeScreen());
@@ -400,62 +405,48 @@ TEST(RegionOverlay, ArrowKeysStepThePointerInsideTheScreen) {
   wholePicture.area = wholePicture.workArea = {0, 0, 320, 240};
   overlay.ShowMagnifier(true);
   int x = 50, y = 60;  // before any move, the step starts from the system's pointer
-  ASSERT_TRUE(overlay.ArrowKey(RegionOverlay::kRight, false, x, y));
+  ASSERT_TRUE(overlay.ArrowKey(platform::kRightKey, false, x, y));
   x = 50, y = 60;
   overlay.MouseMove(x, y);
   // (key, shift, where the pointer goes; unmoved for a key that is no arrow)
   const struct { int key; bool shift; int x, y; } tracking[] = {
-      {RegionOverlay::kRight, false, 51, 60}, {RegionOverlay::kDown, true, 51, 70},
-      {'A', false, 51, 70}, {RegionOverlay::kLeft, true, 41, 70}, {RegionOverlay::kUp, false, 41, 69}};
+      {platform::kRightKey, false, 51, 60}, {platform::kDownKey, true, 51, 70},
+      {'A', false, 51, 70}, {platform::kLeftKey, true, 41, 70}, {platform::kUpKey, false, 41, 69}};
   for (const auto& k : tracking) {
     const bool moved = overlay.ArrowKey(k.key, k.shift, x, y);
     EXPECT_EQ(moved, k.key != 'A');
     EXPECT_EQ(x, k.x);
     EXPECT_EQ(y, k.y);
-    EXPECT_EQ(overlay.CrossX(), k.x) << "the cross-hair follows at once";
-    EXPECT_EQ(overlay.CrossY(), k.y);
+    ExpectPlainDisplay(overlay, {}, Point{k.x, k.y});  // the cross-hair follows at once
     EXPECT_TRUE(overlay.Layers()[0].area == Magnifier::Place(wholePicture, x, y));
   }
   overlay.MouseDown(Button::Left, x, y);
   overlay.MouseMove(100, 100);
   x = 100, y = 100;
-  ASSERT_TRUE(overlay.ArrowKey(RegionOverlay::kRight, true, x, y));
-  ASSERT_TRUE(overlay.ArrowKey(RegionOverlay::kDown, false, x, y));
-  EXPECT_EQ(Readout::Text(overlay.SelectionRect()), "69 \xC3\x97 32");
+  ASSERT_TRUE(overlay.ArrowKey(platform::kRightKey, true, x, y));
+  ASSERT_TRUE(overlay.ArrowKey(platform::kDownKey, false, x, y));
+  EXPECT_EQ(ReadoutOf(overlay), Readout::Draw("69 \xC3\x97 32", 96).pixels);
   // At the screen's edge the pointer stops; from beyond it (a drag outside) it comes to the
   // edge.
   overlay.MouseMove(319, 0);
-  EXPECT_FALSE(overlay.ArrowKey(RegionOverlay::kRight, false, x, y));
-  EXPECT_FALSE(overlay.ArrowKey(RegionOverlay::kUp, true, x, y));
+  EXPECT_FALSE(overlay.ArrowKey(platform::kRightKey, false, x, y));
+  EXPECT_FALSE(overlay.ArrowKey(platform::kUpKey, true, x, y));
   EXPECT_EQ(x, 319);
   EXPECT_EQ(y, 0);
   overlay.MouseMove(400, -30);
   x = 5, y = 5;  // where the system still thinks the pointer is: the overlay knows better
-  ASSERT_TRUE(overlay.ArrowKey(RegionOverlay::kLeft, false, x, y));
+  ASSERT_TRUE(overlay.ArrowKey(platform::kLeftKey, false, x, y));
   EXPECT_EQ(x, 319);
   EXPECT_EQ(y, 0);
-  EXPECT_EQ(Readout::Text(overlay.SelectionRect()), "278 \xC3\x97 69");
+  EXPECT_EQ(ReadoutOf(overlay), Readout::Draw("278 \xC3\x97 69", 96).pixels);
   ASSERT_EQ(overlay.MouseUp(Button::Left, x, y), State::Selected);
-  EXPECT_EQ(overlay.Selection().width, 278);
-  overlay.KeyPress(RegionOverlay::kEsc);
-  EXPECT_FALSE(overlay.ArrowKey(RegionOverlay::kLeft, false, x, y)) << "closed";
-}
-
-TEST(CopyArea, CopiesTheInsideAndLeavesTheRestWhite) {
-  const Bitmap screen = Screen();
-  const Bitmap part = CopyArea(screen, {-1, 12, 2, 16});
-  ASSERT_EQ(part.width, 3);
-  ASSERT_EQ(part.height, 4);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 3; ++x) {
-      const bool on = x >= 1 && y < 2;
-      EXPECT_EQ(PixelOf(part, x, y), on ? ScreenColour(x - 1, 12 + y) : 0xFFFFFFu) << x << "," << y;
-    }
+  EXPECT_EQ(overlay.Picture().width, 278);
+  overlay.Key(platform::kEscapeKey);
+  EXPECT_FALSE(overlay.ArrowKey(platform::kLeftKey, false, x, y)) << "closed";
 }
 
 // The whole region capture, from the screen to the file.
-struct RegionCaptureTest : test::CaptureFixture<> {
-  test::ScriptedOverlayWindow window;
+struct RegionCaptureTest : test::RegionFixture {
 
   static void Drag(RegionOverlay& o, int x0, int y0, int x1, int y1) {
     o.MouseMove(x0, y0);
@@ -469,7 +460,7 @@ TEST_F(RegionCaptureTest, SavesTheSelectionUndarkened) {
     Drag(o, 10, 10, 12, 12);
     o.MouseUp(Button::Left, 40, 30);
   };
-  CaptureRegion(services, window, windowList, {});
+  Capture({});
   const test::BmpFile bmp = Saved();
   ASSERT_TRUE(bmp.valid);
   ASSERT_EQ(bmp.width, 2);
@@ -487,7 +478,7 @@ TEST_F(RegionCaptureTest, TheClipboardGetsExactlyTheSelection) {
     Drag(o, 10, 10, 13, 12);
     o.MouseUp(Button::Left, 13, 12);
   };
-  CaptureRegion(services, window, windowList, {});
+  Capture({});
   ASSERT_EQ(clipboard.pictures.size(), 1u);
   const Bitmap& copy = clipboard.pictures[0];
   ASSERT_EQ(copy.width, 3);
@@ -497,18 +488,18 @@ TEST_F(RegionCaptureTest, TheClipboardGetsExactlyTheSelection) {
       const uint8_t* p = copy.Row(y) + 4 * x;
       EXPECT_EQ(uint32_t(p[0] << 16 | p[1] << 8 | p[2]), test::FakeScreenPixel(10 + x, 10 + y));
     }
-  window.script = [](RegionOverlay& o) { o.KeyPress(RegionOverlay::kEsc); };
-  CaptureRegion(services, window, windowList, {});
+  window.script = [](RegionOverlay& o) { o.Key(platform::kEscapeKey); };
+  Capture({});
   EXPECT_EQ(clipboard.pictures.size(), 1u) << "a cancelled overlay copies nothing";
 }
 
 TEST_F(RegionCaptureTest, CancelsAndEmptySelectionsWriteAndReportNothing) {
   const std::function<void(RegionOverlay&)> scripts[] = {
-      [](RegionOverlay& o) { o.KeyPress(RegionOverlay::kEsc); },
+      [](RegionOverlay& o) { o.Key(platform::kEscapeKey); },
       [](RegionOverlay& o) { o.MouseDown(Button::Right, 3, 3); },
       [](RegionOverlay& o) {
         Drag(o, 10, 10, 20, 20);
-        o.KeyPress(RegionOverlay::kEsc);
+        o.Key(platform::kEscapeKey);
       },
       [](RegionOverlay& o) {
         o.MouseDown(Button::Left, 3, 3);
@@ -527,7 +518,7 @@ TEST_F(RegionCaptureTest, CancelsAndEmptySelectionsWriteAndReportNothing) {
   };
   for (const auto& script : scripts) {
     window.script = script;
-    CaptureRegion(services, window, windowList, {});
+    Capture({});
   }
   EXPECT_EQ(window.shown, 7);
   EXPECT_FALSE(AnyFile());
@@ -540,10 +531,10 @@ TEST_F(RegionCaptureTest, OnlyAFailedSaveShowsTheBalloonAndOnlyForItsOwnOverlay)
     o.MouseUp(Button::Left, 12, 12);
   };
   FailSaves();
-  CaptureRegion(services, window, windowList, {});
+  Capture({});
   EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kRegionSaveFailed});
-  window.script = [](RegionOverlay& o) { o.KeyPress(RegionOverlay::kEsc); };
-  CaptureRegion(services, window, windowList, {});
+  window.script = [](RegionOverlay& o) { o.Key(platform::kEscapeKey); };
+  Capture({});
   EXPECT_EQ(notifier.balloons.size(), 1u) << "a cancel after a failed save reports nothing";
   EXPECT_FALSE(std::filesystem::exists(test::Native(temp.path() + "a")));
 }
@@ -553,24 +544,21 @@ TEST_F(RegionCaptureTest, EveryOverlayStartsTrackingOnAFreshPicture) {
     Drag(o, 10, 10, 30, 20);  // cancelled in the middle of a drag
     o.MouseDown(Button::Right, 30, 20);
   };
-  CaptureRegion(services, window, windowList, {});
+  Capture({});
   screen.monitors[0].area.right = 40;  // the next overlay grabs the screen again
   bool checked = false;
   window.script = [&](RegionOverlay& o) {
     checked = true;
     EXPECT_EQ(o.state(), State::Tracking);
-    EXPECT_FALSE(o.CrossHairShown());
-    EXPECT_EQ(o.CrossX(), -1);
     ASSERT_EQ(o.Display().width, 40);
     for (int y = 0; y < 48; ++y)
       for (int x = 0; x < 40; ++x)
         ASSERT_EQ(o.Display().Row(y)[4 * x], uint8_t(std::max((x ^ y) - 64, 0))) << x << "," << y;
     o.MouseMove(3, 4);
-    EXPECT_TRUE(o.CrossHairShown());
     EXPECT_EQ(o.Display().Row(0)[4 * 3 + 1], 0xFF) << "the vertical line, inverted from 0";
-    o.KeyPress(RegionOverlay::kEsc);
+    o.Key(platform::kEscapeKey);
   };
-  CaptureRegion(services, window, windowList, {});
+  Capture({});
   EXPECT_TRUE(checked);
   EXPECT_FALSE(AnyFile());
 }
@@ -588,11 +576,11 @@ TEST_F(RegionCaptureTest, TheSettingsTurnTheMagnifierOffAndArrowStepsReachTheFil
       o.MouseDown(Button::Left, 10, 10);
       o.MouseMove(20, 15);
       int x = 20, y = 15;
-      o.ArrowKey(RegionOverlay::kRight, false, x, y);
-      o.ArrowKey(RegionOverlay::kDown, true, x, y);
+      o.ArrowKey(platform::kRightKey, false, x, y);
+      o.ArrowKey(platform::kDownKey, true, x, y);
       o.MouseUp(Button::Left, x, y);
     };
-    CaptureRegion(services, window, windowList, {});
+    Capture({});
     const test::BmpFile bmp = Saved();
     ASSERT_TRUE(bmp.valid);
     EXPECT_EQ(bmp.width, 11);
@@ -603,10 +591,10 @@ TEST_F(RegionCaptureTest, TheSettingsTurnTheMagnifierOffAndArrowStepsReachTheFil
 
 TEST_F(RegionCaptureTest, ARefusedGrabReachesTheErrorReportAndLeavesNoOverlayOpen) {
   screen.refuse = true;
-  EXPECT_THROW(CaptureRegion(services, window, windowList, {}), std::runtime_error);
+  EXPECT_THROW(Capture({}), std::runtime_error);
   EXPECT_EQ(window.shown, 0);
   screen.refuse = false;
-  CaptureRegion(services, window, windowList, {});
+  Capture({});
   EXPECT_EQ(window.shown, 1);
   EXPECT_TRUE(notifier.balloons.empty());
 }
@@ -630,7 +618,7 @@ TEST_F(TwoMonitorRegionTest, EveryMonitorIsOneOverlayAndASelectionMayCrossThem) 
     Drag(o, 20, 2, 40, 12);
     o.MouseUp(Button::Left, 40, 12);
   };
-  CaptureRegion(services, window, windowList, {5, 5});
+  Capture({5, 5});
   EXPECT_TRUE(window.area.left == -30 && window.area.top == 0 && window.area.right == 64 &&
               window.area.bottom == 48);
   ASSERT_EQ(screen.grabs.size(), 1u);
@@ -657,8 +645,8 @@ TEST_F(TwoMonitorRegionTest, TheMonitorUnderThePointerOrThePrimaryAlone) {
                {"0", {-3, 29}, {0, 0, 64, 48}}};
   for (const auto& c : cases) {
     Choose(c.value);
-    window.script = [](RegionOverlay& o) { o.KeyPress(RegionOverlay::kEsc); };
-    CaptureRegion(services, window, windowList, c.pointer);
+    window.script = [](RegionOverlay& o) { o.Key(platform::kEscapeKey); };
+    Capture(c.pointer);
     EXPECT_TRUE(window.area.left == c.area.left && window.area.top == c.area.top &&
                 window.area.right == c.area.right && window.area.bottom == c.area.bottom)
         << c.value << " " << c.pointer.x;
@@ -667,18 +655,18 @@ TEST_F(TwoMonitorRegionTest, TheMonitorUnderThePointerOrThePrimaryAlone) {
 }
 
 TEST_F(RegionCaptureTest, AnOverlayTooBigForTheMemoryShowsTheBalloonAndWritesNothing) {
-  SetPictureAllocationLimit(64 * 48 * 4 - 1);
-  CaptureRegion(services, window, windowList, {});
-  SetPictureAllocationLimit(SIZE_MAX);
+  {
+    const test::RefuseAllocationsAbove refused(64 * 48 * 4 - 1);
+    Capture({});
+  }
   EXPECT_EQ(window.shown, 0);
   EXPECT_EQ(notifier.balloons, std::vector<std::string>{texts::kRegionSaveFailed});
   EXPECT_FALSE(AnyFile());
 
   // The grab fits, the overlay's darkened copy does not.
   Bitmap grabbed = Screen();
-  SetPictureAllocationLimit(grabbed.pixels.size() - 1);
+  const test::RefuseAllocationsAbove refused(grabbed.pixels.size() - 1);
   EXPECT_THROW(RegionOverlay overlay(std::move(grabbed)), std::bad_alloc);
-  SetPictureAllocationLimit(SIZE_MAX);
 }
 
 }  // namespace

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "capture/magnifier.h"
-#include "capture/overlay.h"
+#include "capture/region_capture.h"
 #include "fakes/pattern_picture.h"
 #include "fakes/capture_fixture.h"
 #include "fakes/fake_text_painter.h"
 #include "fakes/scripted_overlay_window.h"
+#include "platform/input.h"
 
 namespace capzelt {
 namespace {
@@ -40,7 +41,7 @@ TEST(WindowPick, TheTopmostWindowUnderThePointInTheOverlaysArea) {
       Window({-195, 60, -105, 99}, Rect{-188, 60, -112, 92}),  // invisible borders
       Window({-190, -95, -150, -60}, Rect{-300, -95, -150, -60}),  // bounds not to be trusted
   };
-  const std::vector<Rect> in = WindowsIn(listed, area);
+  const std::vector<Rect> in = WindowsIn(listed, area, {});
   ASSERT_EQ(in.size(), size_t(6));  // the one outside is left out
   const struct {
     Point p;  // in the overlay's picture: (200, 100) is the virtual screen's origin
@@ -79,7 +80,8 @@ TEST(WindowPick, TheDragRectangleIsCentredOnThePress) {
       {1, 1, {-10, 10}, true}, {1, 1, {-9, 10}, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(DragRect({-10, 10}, c.width, c.height).Contains(c.at.x, c.at.y), c.inside)
+    EXPECT_EQ(platform::DragRect({-10, 10}, {c.width, c.height}).Contains(c.at.x, c.at.y),
+              c.inside)
         << c.width << "x" << c.height << " at " << c.at.x << "," << c.at.y;
 }
 
@@ -88,15 +90,26 @@ using test::PixelOf;
 Bitmap Pattern(int w, int h) { return test::PatternPicture(w, h); }
 
 // What the layers paint at (x, y), the first layer first as the window paints them last.
-std::optional<uint32_t> LayerPixel(const std::vector<RegionOverlay::Layer>& layers, int x, int y) {
+std::optional<uint32_t> LayerPixel(const std::vector<Layer>& layers, int x, int y) {
   std::optional<uint32_t> got;
-  for (const RegionOverlay::Layer& l : layers)
+  for (const Layer& l : layers)
     if (l.area.Contains(x, y)) got = PixelOf(*l.picture, x - l.area.left, y - l.area.top);
   return got;
 }
 
 constexpr int W = 120, H = 90;
 const Rect kTop = {30, 20, 60, 50}, kUnder = {10, 10, 80, 70};
+
+// The box the outline's sides cover, seen through the layers (a side's outer line is the mark
+// colour, which no other layer starts with); none when there is no outline.
+std::optional<Rect> Outlined(const RegionOverlay& o) {
+  std::optional<Rect> box;
+  for (const Layer& l : o.Layers())
+    if (PixelOf(*l.picture, 0, 0) == 0x1E90FFu) box = box ? box->Union(l.area) : l.area;
+  return box;
+}
+// What the outline of `r` covers: `ring` pixels around it, inside the picture.
+Rect Framed(const Rect& r, int ring = 2) { return r.Inflate(ring).Intersect({0, 0, W, H}); }
 
 struct PickTest : ::testing::Test {
   test::FakeTextPainter text;
@@ -108,7 +121,7 @@ struct PickTest : ::testing::Test {
 // picture), the outer half blue and the inner white; the layers before the last, which is the
 // readout with r's size (the magnifier is off).
 void ExpectOutline(const RegionOverlay& o, const Rect& r, int ring, int dpi = 96) {
-  std::vector<RegionOverlay::Layer> layers = o.Layers();
+  std::vector<Layer> layers = o.Layers();
   ASSERT_GE(layers.size(), size_t(2));
   EXPECT_EQ(layers.back().picture->pixels, Readout::Draw(Readout::Text(r), dpi).pixels);
   layers.pop_back();
@@ -130,20 +143,19 @@ void ExpectOutline(const RegionOverlay& o, const Rect& r, int ring, int dpi = 96
 
 TEST_F(PickTest, TheWindowUnderThePointerIsOutlinedElseItsMonitor) {
   overlay.MouseMove(40, 30);
-  ASSERT_TRUE(overlay.Outlined());
-  EXPECT_EQ(*overlay.Outlined(), kTop);
+  EXPECT_EQ(Outlined(overlay), Framed(kTop));
   ExpectOutline(overlay, kTop, 2);
   // Nothing of the outline on the display's own pixels.
   RegionOverlay plain{Pattern(W, H)};
   plain.MouseMove(40, 30);
   EXPECT_EQ(overlay.Display().pixels, plain.Display().pixels);
-  EXPECT_FALSE(plain.Outlined());
+  EXPECT_FALSE(Outlined(plain));
 
   overlay.MouseMove(15, 60);
-  EXPECT_EQ(*overlay.Outlined(), kUnder);
+  EXPECT_EQ(Outlined(overlay), Framed(kUnder));
   ExpectOutline(overlay, kUnder, 2);
   overlay.MouseMove(100, 80);  // no window: the monitor, its outline inside the picture
-  EXPECT_EQ(*overlay.Outlined(), (Rect{0, 0, W, H}));
+  EXPECT_EQ(Outlined(overlay), Framed(Rect{0, 0, W, H}));
   ExpectOutline(overlay, {0, 0, W, H}, 2);
 }
 
@@ -156,7 +168,7 @@ TEST(WindowPickScale, TheOutlineIsScaledWithTheMonitorUnderThePointer) {
   overlay.MouseMove(10, 40);
   ExpectOutline(overlay, {5, 30, 40, 60}, 2);
   overlay.MouseMove(110, 5);
-  EXPECT_EQ(*overlay.Outlined(), (Rect{60, 0, W, H}));
+  EXPECT_EQ(Outlined(overlay), Framed(Rect{60, 0, W, H}, 4));
 }
 
 TEST_F(PickTest, AClickInsideTheDragRectangleTakesTheWindowALongerDragItsRectangle) {
@@ -175,28 +187,28 @@ TEST_F(PickTest, AClickInsideTheDragRectangleTakesTheWindowALongerDragItsRectang
     o.PickWindows({kTop, kUnder});
     o.MouseMove(40, 30);
     o.MouseDown(Button::Left, 40, 30);
-    EXPECT_EQ(*o.Outlined(), kTop);
+    EXPECT_EQ(Outlined(o), Framed(kTop));
     for (const Point& p : c.moves) o.MouseMove(p.x, p.y);
     const bool dragged = !c.moves.empty() && c.want != kTop;
-    EXPECT_EQ(o.Outlined().has_value(), !dragged) << c.want.right;
+    EXPECT_EQ(Outlined(o).has_value(), !dragged) << c.want.right;
     const State end = o.MouseUp(Button::Left, 90, 90);
     if (c.want.Empty()) {
       EXPECT_EQ(end, State::Cancelled);
       continue;
     }
     ASSERT_EQ(end, State::Selected) << c.want.right;
-    EXPECT_FALSE(o.Outlined());
-    EXPECT_EQ(o.Selection().pixels, CopyArea(Pattern(W, H), c.want).pixels) << c.want.right;
+    EXPECT_FALSE(Outlined(o));
+    EXPECT_EQ(o.Picture().pixels, CopyArea(Pattern(W, H), c.want).pixels) << c.want.right;
   }
 }
 
 TEST_F(PickTest, TheSystemsDragSizeDecides) {
-  overlay.DragSize(20, 20);
+  overlay.DragSize([](int) { return Size{20, 20}; });
   overlay.MouseMove(40, 30);
   overlay.MouseDown(Button::Middle, 40, 30);
   overlay.MouseMove(49, 21);
   ASSERT_EQ(overlay.MouseUp(Button::Middle, 49, 21), State::Selected);
-  EXPECT_EQ(overlay.Selection().width, kTop.Width());
+  EXPECT_EQ(overlay.Picture().width, kTop.Width());
 }
 
 TEST_F(PickTest, WithEditingTheClickedWindowIsKeptForEditing) {
@@ -205,15 +217,16 @@ TEST_F(PickTest, WithEditingTheClickedWindowIsKeptForEditing) {
   overlay.MouseMove(15, 60);
   overlay.MouseDown(Button::Left, 15, 60);
   ASSERT_EQ(overlay.MouseUp(Button::Left, 15, 60), State::Editing);
-  EXPECT_EQ(overlay.Editor()->selection(), kUnder);
-  EXPECT_FALSE(overlay.Outlined());
-  EXPECT_EQ(overlay.KeyPress('c'), State::Editing);  // a slip keeps the markup
+  EXPECT_FALSE(Outlined(overlay));
+  EXPECT_EQ(overlay.Key('C'), State::Editing);  // a slip keeps the markup
+  ASSERT_EQ(overlay.Key(platform::kReturnKey), State::Selected);
+  EXPECT_EQ(overlay.Selection(), kUnder);
 }
 
 TEST(WindowPickOff, WithoutPickingAClickCancelsAsBefore) {
   RegionOverlay o{Pattern(W, H)};
   o.MouseMove(40, 30);
-  EXPECT_FALSE(o.Outlined());
+  EXPECT_FALSE(Outlined(o));
   o.MouseDown(Button::Left, 40, 30);
   EXPECT_EQ(o.MouseUp(Button::Left, 40, 30), State::Cancelled);
 }
@@ -224,14 +237,16 @@ TEST(ColourUnderThePointer, CBeforeAPressTakesTheFrozenPixel) {
     int key;
     bool press;
     State want;
-  } cases[] = {{'C', false, State::ColourCopied}, {'c', false, State::ColourCopied},
-               {'x', false, State::Tracking}, {'C', true, State::Dragging}};
+  } cases[] = {{'C', false, State::ColourCopied},
+               {0x63, false, State::Tracking},  // VK_NUMPAD3, which 'c' would be as a key
+               {'X', false, State::Tracking}, {'C', true, State::Dragging}};
   for (const auto& c : cases) {
     RegionOverlay o{Pattern(W, H)};
-    EXPECT_EQ(o.KeyPress(c.key), State::Tracking);  // where the pointer is, is not yet known
+    EXPECT_EQ(o.Key(c.key), State::Tracking);  // where the pointer is, is not yet known
     o.MouseMove(77, 33);
     if (c.press) o.MouseDown(Button::Left, 77, 33);
-    ASSERT_EQ(o.KeyPress(c.key), c.want) << char(c.key);
+    // The virtual key, whatever the layout types for it (a Cyrillic or Greek letter).
+    ASSERT_EQ(o.Key(c.key), c.want) << char(c.key);
     if (c.want != State::ColourCopied) continue;
     char want[8];
     std::snprintf(want, sizeof want, "#%06X", unsigned(PixelOf(screen, 77, 33)));
@@ -240,8 +255,44 @@ TEST(ColourUnderThePointer, CBeforeAPressTakesTheFrozenPixel) {
   }
 }
 
-struct PickCaptureTest : test::CaptureFixture<> {
-  test::ScriptedOverlayWindow window;
+TEST(WindowPick, AMaximisedWindowIsItsMonitorsWorkAreaAsTheWindowCaptureTakesIt) {
+  // A maximised window's frame reaches past its monitor on every side; the taskbar is below.
+  const std::vector<platform::Monitor> monitors = {{{0, 0, 100, 80}, {0, 0, 100, 70}, 96, true},
+                                                   {{100, 0, 200, 80}, {100, 0, 200, 80}, 96, false}};
+  platform::TopLevelWindow zoomed = Window({92, -8, 208, 88});
+  zoomed.zoomed = true;
+  const std::vector<Rect> in =
+      WindowsIn({zoomed, Window({-8, -8, 108, 78})}, {0, 0, 200, 80}, monitors);
+  ASSERT_EQ(in.size(), 2u);
+  EXPECT_EQ(in[0], (Rect{100, 0, 200, 80}));
+  EXPECT_EQ(in[1], (Rect{0, 0, 108, 78})) << "not maximised: its rectangle, cut to the area";
+}
+
+// The drag rectangle is the system's for the monitor under the press (a per-monitor program asks
+// for each monitor's scale).
+TEST(WindowPickScale, TheDragRectangleIsTheOneOfTheMonitorUnderThePress) {
+  for (const bool right : {false, true}) {
+    RegionOverlay o{Pattern(W, H), {{{0, 0, 60, H}, {0, 0, 60, H}, 96, true},
+                                    {{60, 0, W, H}, {60, 0, W, H}, 192, false}}};
+    const Rect window = right ? Rect{70, 30, 100, 60} : Rect{5, 30, 40, 60};
+    o.PickWindows({window});
+    o.DragSize([](int dpi) { return Size{dpi / 24, dpi / 24}; });  // 4 at 100 %, 8 at 200 %
+    const Point press{(window.left + window.right) / 2, 40};
+    o.MouseMove(press.x, press.y);
+    o.MouseDown(Button::Left, press.x, press.y);
+    o.MouseMove(press.x + 3, press.y + 3);  // beyond 2, within 4
+    const State end = o.MouseUp(Button::Left, press.x + 3, press.y + 3);
+    if (right) {
+      ASSERT_EQ(end, State::Selected) << "still a click at 200 %";
+      EXPECT_EQ(o.Selection(), window);
+    } else {
+      ASSERT_EQ(end, State::Selected);
+      EXPECT_EQ(o.Selection(), (Rect{press.x, press.y, press.x + 3, press.y + 3})) << "a drag";
+    }
+  }
+}
+
+struct PickCaptureTest : test::RegionFixture {
 };
 
 TEST_F(PickCaptureTest, TheSettingListsTheWindowsOnceAndAClickSavesOne) {
@@ -255,7 +306,7 @@ TEST_F(PickCaptureTest, TheSettingListsTheWindowsOnceAndAClickSavesOne) {
   for (const char* setting : {"", "[Region]\nPickWindow=1\n"}) {
     profile.files[temp.path() + "Capzelt.ini"] = std::string("[Save]\nPicFormat=1\n") + setting;
     windowList.listings = 0;
-    CaptureRegion(services, window, windowList, {});
+    Capture({});
     if (!*setting) {
       EXPECT_EQ(windowList.listings, 0);
       EXPECT_FALSE(AnyFile());
@@ -274,9 +325,9 @@ TEST_F(PickCaptureTest, TheSettingListsTheWindowsOnceAndAClickSavesOne) {
 TEST_F(PickCaptureTest, CPutsTheColourOnTheClipboardAndSavesNothing) {
   window.script = [](RegionOverlay& o) {
     o.MouseMove(33, 17);
-    o.KeyPress('C');
+    o.Key('C');
   };
-  CaptureRegion(services, window, windowList, {});
+  Capture({});
   char want[8];
   std::snprintf(want, sizeof want, "#%02X%02X%02X", 33, 17, 33 ^ 17);  // the fake screen's
   EXPECT_EQ(clipboard.texts, std::vector<std::string>{want});

@@ -1,39 +1,62 @@
 #pragma once
-// An overlay window that plays a script of events into the overlay instead of a user.
+// An overlay window that plays a script of events into the overlay instead of a user, and the
+// rest of what a region capture is given.
 #include <functional>
 #include <utility>
 #include <vector>
 
-#include "capture/overlay.h"
+#include "capture/region_capture.h"
+#include "fakes/capture_fixture.h"
 #include "fakes/fake_text_painter.h"
 
 namespace capzelt::test {
 
 class ScriptedOverlayWindow : public OverlayWindow {
  public:
-  // Runs once per showing; it drives the overlay with its handlers.
+  // Runs once per showing; it drives the overlay with its handlers, which run, as in the
+  // window, inside the error guard: what escapes them is the standard error box.
   std::function<void(RegionOverlay&)> script;
   int shown = 0;
   Rect area;  // where the last showing was placed
-  FakeTextPainter lettering;
-  markup::Style style;
+  int errorBoxes = 0;
 
   void ShowModal(RegionOverlay& overlay, const Rect& at) override {
     ++shown;
     area = at;
-    if (script) script(overlay);
+    try {
+      if (script) script(overlay);
+    } catch (...) {
+      ++errorBoxes;
+    }
   }
-  platform::TextPainter& Lettering() override { return lettering; }
-  markup::Style& KeptStyle() override { return style; }
-  void Pin(Bitmap picture, const Rect& at) override { pins.push_back({std::move(picture), at}); }
-  void ReadText(Bitmap picture, const Rect& at) override {
-    read.push_back({std::move(picture), at});
-  }
+};
+
+struct FakePins : Pins {
   struct Pinned {
     Bitmap picture;
     Rect at;
   };
-  std::vector<Pinned> pins, read;
+  std::vector<Pinned> pins;
+  void Pin(Bitmap picture, const Rect& at) override { pins.push_back({std::move(picture), at}); }
+};
+
+struct FakeTextReader : TextReader {
+  std::vector<FakePins::Pinned> read;
+  void ReadText(Bitmap picture, const Rect& at) override { read.push_back({std::move(picture), at}); }
+};
+
+// The region capture with the fake screen, a scripted window and what it keeps between
+// overlays.
+struct RegionFixture : CaptureFixture<> {
+  ScriptedOverlayWindow window;
+  FakeTextPainter lettering;
+  FakePins pins;
+  FakeTextReader reader;
+  RegionChoices choices;
+
+  void Capture(Point pointer = {}) {
+    CaptureRegion({services, window, windowList, lettering, pins, reader}, choices, pointer);
+  }
 };
 
 }  // namespace capzelt::test

@@ -23,7 +23,8 @@
 #include "bench/edit_replay.h"
 #include "bench/screen_picture.h"
 #include "capture/monitors.h"
-#include "capture/overlay_win32.h"
+#include "capture/overlay_paint_win32.h"
+#include "platform/input.h"
 #include "platform/win32/desktop_win32.h"
 #include "platform/win32/text_painter_win32.h"
 
@@ -49,7 +50,9 @@ double NowMs() {
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_ERASEBKGND) return 1;
   if (msg == WM_PAINT && painted) {
-    blits += PaintOverlay(hwnd, *painted);  // the overlay window's own paint
+    // What the overlay window's own paint will draw, then that paint.
+    blits += int(UpdateRects(hwnd).size());
+    PaintOverlay(hwnd, *painted);
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -154,11 +157,11 @@ int Memory(bool edit) {
         for (int i = 0; i < 300; ++i) replay.Move(i);
         overlay->MouseUp(bench::Button::Left, 0, 0);
         overlay->TakeDirtyRects();
-        if (g == bench::Gesture::Pen) overlay->EditKey('P', false, false);
+        if (g == bench::Gesture::Pen) overlay->Key('P', false, false);
       }
-      if (overlay->EditKey(markup::Editor::kReturn, false, false) != RegionOverlay::State::Selected)
+      if (overlay->Key(platform::kReturnKey) != RegionOverlay::State::Selected)
         return 4;
-      saved = overlay->TakeSelection();
+      saved = overlay->Picture();
     } else {
       RegionOverlay overlay(std::move(grabbed), screen.monitors);
       overlay.ShowMagnifier(true);
@@ -167,7 +170,7 @@ int Memory(bool edit) {
       if (overlay.MouseUp(bench::Button::Left, selection.right, selection.bottom) !=
           RegionOverlay::State::Selected)
         return 4;
-      saved = overlay.TakeSelection();
+      saved = overlay.Picture();
     }
   }
   PROCESS_MEMORY_COUNTERS pmc = {};

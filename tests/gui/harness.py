@@ -40,7 +40,9 @@ WINE64 = "/usr/lib/wine/wine64"
 WINESERVER64 = "/usr/lib/wine/wineserver64"
 
 # Height of the taskbar strip that Wine's virtual desktop shows at the bottom once a program
-# has a tray icon.
+# has a tray icon, with a bare system's fonts. It follows the fonts (21 pixels once the
+# Liberation fonts are installed): a session takes the height it finds
+# (WineSession.taskbar_height).
 TASKBAR_HEIGHT = 20
 
 
@@ -287,6 +289,7 @@ class WineSession:
         self.env = None
         self.processes = []
         self._log_count = 0
+        self.taskbar_height = TASKBAR_HEIGHT  # as found by CapzeltTestCase.find_taskbar
 
     # -- life cycle --
 
@@ -748,7 +751,7 @@ class Helper:
         if not proc.alive():
             raise AssertionError(f"showpic ended with code {proc.returncode}")
         full = (0, 0, s.width, s.height)
-        boxes = (full, (0, 0, s.width, s.height - TASKBAR_HEIGHT))
+        boxes = (full, (0, 0, s.width, s.height - s.taskbar_height))
 
         def shown():
             shot = s.screenshot()
@@ -882,6 +885,36 @@ class Helper:
         if rc != len(rows):
             raise AssertionError(f"--count-windows: exit code {rc} but printed {rows}")
         return rows
+
+    def monitors(self):
+        """[(L, T, R, B)] of the display monitors as Windows has them now, sorted."""
+        rc, out = self.session.run_program(self.exe, "--monitors")
+        rows = sorted(tuple(map(int, line.split())) for line in out.splitlines() if line.strip())
+        if rc != len(rows):
+            raise AssertionError(f"--monitors: exit code {rc} but printed {rows}")
+        return rows
+
+    def watch_z_order(self, classes, milliseconds, timeout=30):
+        """Watches the order of the visible top-level windows of those classes for that long,
+        from its return on. Returns a function that waits for the watch's end and gives
+        [(ms, [class, ...])]: one entry per change, topmost first, ms since the watch began."""
+        ready = self._ready_path()
+        log = os.path.join(self.folder, f"z-order{self._count}.log")
+        proc = self.session.start_program(self.exe, "--z-order", ",".join(classes),
+                                          str(milliseconds), "--log", win_path(log), "--ready",
+                                          win_path(ready))
+        wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
+                   "the z-order watch")
+        if not os.path.exists(ready):
+            raise AssertionError(f"the z-order watch ended with code {proc.returncode}")
+
+        def changes():
+            code = proc.wait(milliseconds / 1000 + timeout)
+            if code != 0:
+                raise AssertionError(f"the z-order watch ended with code {code}")
+            with open(log) as f:
+                return [(int(t), order) for t, *order in (line.split() for line in f)]
+        return changes
 
     def read_clipboard(self):
         """The clipboard now: a dict with "sequence" (its sequence number), "formats" (a list),
@@ -1241,7 +1274,10 @@ class CapzeltTestCase(unittest.TestCase):
                 geometry = self.s.window_geometry(wid)
             except RuntimeError:  # gone again
                 continue
-            if geometry == (0, self.s.height - TASKBAR_HEIGHT, self.s.width, TASKBAR_HEIGHT):
+            x, y, w, height = geometry
+            # Taller at a larger scale; the desktop behind every window is the screen's height.
+            if (x, w) == (0, self.s.width) and y + height == self.s.height and height < 100:
+                self.s.taskbar_height = height
                 return wid
         return None
 

@@ -70,6 +70,13 @@
 //                       prints "window L T R B" (GetWindowRect) and "frame HRESULT L T R B"
 //                       (DwmGetWindowAttribute DWMWA_EXTENDED_FRAME_BOUNDS) of the top-level
 //                       window with that caption; exit 1 when no such window exists.
+//   --monitors          prints "L T R B" of every display monitor as the system has it now,
+//                       one per line; the exit code is their number.
+//   --z-order CLASSES MS
+//                       for MS milliseconds, appends to --log FILE a line "T CLASS CLASS ..."
+//                       whenever the order of the visible top-level windows of the classes
+//                       CLASSES (comma-separated) changes: T milliseconds since the start,
+//                       then their classes, topmost first. --ready FILE once it watches.
 // Options:
 //   --maximized         with --window: the window is shown maximised.
 //   --menu              with --window: the window has a menu bar.
@@ -120,7 +127,9 @@ struct Options {
     HoldClipboard,
     FrameBounds,
     KeyAccess,
-    EndSession
+    EndSession,
+    ZOrder,
+    Monitors
   } mode = Mode::FullScreen;
   int x = 0, y = 0, w = 0, h = 0;
   std::wstring target;  // process name of --wait-idle, caption of --dump-window, a class, a key
@@ -539,6 +548,51 @@ int CountWindows() {
   return g_counted;
 }
 
+BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, RECT*, LPARAM count) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+  const RECT& r = info.rcMonitor;
+  wchar_t line[96];
+  std::swprintf(line, 96, L"%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+  Print(line);
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+int PrintMonitors() {
+  int count = 0;
+  EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+// The visible top-level windows of the watched classes, topmost first.
+std::string ZOrderLine() {
+  const std::wstring classes = L"," + g_options.target + L",";
+  std::string line;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    wchar_t cls[256] = L"";
+    if (!IsWindowVisible(w) || !GetClassNameW(w, cls, 256)) continue;
+    if (classes.find(L"," + std::wstring(cls) + L",") != std::wstring::npos)
+      line += " " + Utf8(cls);
+  }
+  return line;
+}
+
+int WatchZOrder() {
+  const ULONGLONG start = GetTickCount64();
+  std::string last = "?";
+  WriteReadyFile("watching\n");
+  for (ULONGLONG now = start; now - start < static_cast<ULONGLONG>(g_options.waitMs);
+       now = GetTickCount64()) {
+    const std::string line = ZOrderLine();
+    if (line != last) AppendLine(g_options.log, std::to_string(now - start) + line + "\n");
+    last = line;
+    Sleep(5);
+  }
+  return 0;
+}
+
 int Post() {
   // "CLASS/CHILD": the first child window of class CHILD of that window.
   const size_t slash = g_options.target.find(L'/');
@@ -810,6 +864,13 @@ bool ParseArgs(int argc, wchar_t** argv) {
     } else if (a == L"--frame-bounds" && need(1)) {
       g_options.mode = Options::Mode::FrameBounds;
       g_options.target = argv[++i];
+    } else if (a == L"--monitors") {
+      g_options.mode = Options::Mode::Monitors;
+    } else if (a == L"--z-order" && need(2)) {
+      g_options.mode = Options::Mode::ZOrder;
+      g_options.target = argv[i + 1];
+      if (!ParseInt(argv[i + 2], &g_options.waitMs)) return false;
+      i += 2;
     } else if (a == L"--until" && need(1)) {
       g_options.until = argv[++i];
     } else if (a == L"--menu") {
@@ -877,6 +938,10 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
       return KeyAccess();
     case Options::Mode::EndSession:
       return EndSession();
+    case Options::Mode::ZOrder:
+      return WatchZOrder();
+    case Options::Mode::Monitors:
+      return PrintMonitors();
     default:
       return ShowPicture(inst);
   }

@@ -36,7 +36,7 @@ COMMANDS = ["rectangle", "ellipse", "arrow", "pen", "marker", "text", "step", "c
             "undo", "redo", "cancel", "pin", "read", "copy", "save"]
 TOOLBAR_WIDTH = len(COMMANDS) * BUTTON + SEPARATOR + 2 * PAD
 TOOLBAR_HEIGHT = 2 * BUTTON + 2 * PAD   # with a tool chosen: its colours under the commands
-WM_CHAR, WM_IME_CHAR = 0x0102, 0x0286
+WM_CHAR, WM_IME_CHAR, WM_CLOSE = 0x0102, 0x0286, 0x0010
 SEQUENCE_BMP = r"Capzelt_(\d+)\.bmp"
 
 
@@ -275,7 +275,13 @@ class Editing(EditCase):
                          "the text's control to go", interval=0.2)
             self.assertEqual(len(self.overlays()), 1, "the first Esc closed the overlay")
             self.s.key("Escape", window=wid)
-        ways = {"Esc": esc, "right button": right, "Esc twice while typing": esc_twice_while_typing}
+        def close_while_typing(wid, sel):  # Alt+F4 or a polite close from outside
+            self.choose(wid, "t", sel, "text")
+            self.s.click(350, 250)
+            self.wait_text("")
+            self.helper.post(h.OVERLAY_CLASS, WM_CLOSE, 0, 0)
+        ways = {"Esc": esc, "right button": right, "Esc twice while typing": esc_twice_while_typing,
+                "WM_CLOSE while typing": close_while_typing}
         for n, (name, close) in enumerate(ways.items(), 1):
             with self.subTest(close=name):
                 wid, sel = self.edit((300, 200), (640, 460))

@@ -20,7 +20,7 @@ import harness as h  # noqa: E402
 
 NOTICE = "提示"
 HOOK_CLASS = "KRVN_Capzelt_Hook"  # the hook thread's hidden window
-UNHOOK = 0x8001                   # WM_APP + 1: lets the hook go, as Windows does after a stall
+PRIVATE = 0x8001                  # WM_APP + 1, a private message of a program's own
 REINSTALL_SECONDS = 3             # the hook is installed afresh this often
 
 
@@ -126,38 +126,19 @@ class HookCase(h.CapzeltTestCase):
         self.wait_line(log, "menuloop")
         self.s.key("Escape", window=wid)
 
-    def test_printscreen_works_again_one_period_after_the_hook_was_lost(self):
+    # The loss of the hook and its return one period later are shown by the Windows unit
+    # tests (tests/hotkeys/keyboard_hook_win32_test.cpp), which can make the program drop it.
+    def test_a_message_posted_to_the_hook_window_lets_no_key_go(self):
         self.app.write_settings(save={"PicFormat": 1, "NameFormat": 1})
         _, log = self.start_with_keys_held()
         self.s.key("Print")
         self.sequence_picture(1)
-        lost = time.monotonic()
-        self.helper.post(HOOK_CLASS, UNHOOK, 0, 0)
-        # Without the hook the key goes to the program that holds it.
-        h.wait_until(lambda: self.s.key("Print") or lines(log) != [], REINSTALL_SECONDS - 1,
-                     "the holder's hot key", interval=0.3)
-        # The hook comes back at its next installation.
-        h.wait_until(lambda: self.s.key("Print") or self.app.pictures() != ["Capzelt_1.bmp"],
-                     REINSTALL_SECONDS + 5, "a picture again", interval=0.5)
-        self.sequence_picture(2)
-        print(f"\nPrintScreen worked again {time.monotonic() - lost:.1f} s after the hook "
-              "was lost", file=sys.stderr)
-
-    def test_an_alt_let_go_while_the_hook_was_lost_is_not_held_after(self):
-        self.app.write_settings(save={"PicFormat": 1, "NameFormat": 1})
-        _, log = self.start_with_keys_held()
-        wid, _ = self.key_window("front")  # a window in front, smaller than the screen
-        self.s.xdotool("keydown", "alt")
-        self.addCleanup(self.s.xdotool, "keyup", "alt", check=False)
-        self.helper.post(HOOK_CLASS, UNHOOK, 0, 0)
-        h.wait_until(lambda: self.s.key("Print", window=wid) or lines(log) != [],
-                     REINSTALL_SECONDS - 1, "the holder's hot key", interval=0.3)
-        self.s.xdotool("keyup", "alt")  # while no hook listens
-        # With the hook back, a plain PrintScreen is the whole screen, not the window in front.
-        h.wait_until(lambda: self.s.key("Print", window=wid) or self.app.pictures() != [],
-                     REINSTALL_SECONDS + 5, "a picture", interval=0.5)
-        _, image = self.wait_picture(r"Capzelt_1\.bmp")
-        self.assertEqual(image.size, self.s.screenshot().size)
+        # Any program on the desktop can post to the hook's window.
+        self.helper.post(HOOK_CLASS, PRIVATE, 0, 0)
+        for n in (2, 3):
+            self.s.key("Print")
+            self.sequence_picture(n)
+        self.assertEqual(lines(log), [], "the holder got PrintScreen")
 
 
 def main(argv):

@@ -245,7 +245,11 @@ class Overlay(MonitorCase):
             self.s._x("xrandr", "--output", "DUMMY1", "--pos", f"{xs[0]}x{xs[1] + 32}")
         else:
             self.s._x("xrandr", "--output", "DUMMY1", "--pos", f"{xs[0] + 32}x{xs[1]}")
-        self.s.read_monitors()
+        moved = sorted(m[:4] for m in self.s.read_monitors())
+        # Wine takes the new layout a while after xrandr has returned; a grab before that is
+        # refused where the screen has moved away.
+        h.wait_until(lambda: self.helper.monitors() == moved, self.BOX_TIMEOUT,
+                     f"Windows' monitors at {moved}", interval=0.2)
         area = (self.s.origin[0], self.s.origin[1], self.s.origin[0] + self.s.width,
                 self.s.origin[1] + self.s.height)
         self.s.focus(windows[0])

@@ -195,6 +195,49 @@ class Pinning(PinCase):
         self.assertEqual(self.proc.wait(self.START_TIMEOUT), 0)
         self.assertEqual(self.s.find_windows(cls=f"^{h.ere_escape(self.EXE_NAME)}$"), [])
 
+    def test_an_overlay_opened_right_after_a_pin_stays_above_it(self):
+        # The pins raise themselves for a second after an overlay closes (a window given the
+        # keys back comes forward late); an overlay opened meanwhile must stay above them.
+        self.start()
+        sel, _ = self.pin((300, 200), (700, 500))
+        self.s.key("ctrl+alt+x")
+        wid = self.wait_overlay()
+        changes = self.helper.watch_z_order([h.OVERLAY_CLASS, PIN_CLASS], 5000)
+        self.s.key("Escape", window=wid)
+        self.s.key("ctrl+alt+x")
+        order = changes()
+        closed = next((t for t, o in order if h.OVERLAY_CLASS not in o), None)
+        opened = next((t for t, o in order if closed is not None and t > closed
+                       and h.OVERLAY_CLASS in o), None)
+        self.assertIsNotNone(opened, f"no overlay closed and opened again: {order}")
+        # The pins' last raise comes 1000 ms after the close: the overlay must be there before.
+        self.assertLess(opened - closed, 750, f"the second overlay came too late: {order}")
+        # The order in force from 250 (or the opening) to 1000 ms after the close: the last
+        # change before that and every change in it.
+        since = max(closed + 250, opened)
+        held = [[o for t, o in order if t <= since][-1]]
+        held += [o for t, o in order if since < t <= closed + 1000]
+        self.assertTrue(all(o == [h.OVERLAY_CLASS, PIN_CLASS] for o in held),
+                        f"the pin above the overlay: {order}")
+
+        # A drag that starts on the pin's place selects: the frozen screen, the pin in it.
+        wid = self.wait_overlay()
+        start, end = (450, 300), (850, 650)
+        self.s.move(*start)
+        below = (start[0], start[1] + 30)   # the cross-hair's column, over the pin's picture
+        dark = tuple(255 - max(v - h.DARKENING, 0) for v in h.pattern_pixel(*below))
+        self.wait_pixels({below: dark}, f"the cross-hair at {start}")
+        self.drag(start, end)
+        sel2 = (*start, *end)
+        self.wait_toolbar(sel2)
+        self.s.key("Return", window=wid)
+        expected = h.pattern_image(sel2)
+        frame = Image.new("RGB", (sel[2] - start[0] + 1, sel[3] - start[1] + 1), FRAME)
+        frame.paste(h.pattern_image((start[0], start[1], sel[2], sel[3])))
+        expected.paste(frame)
+        self.assertIsNone(h.exact_mismatch(self.next_picture(1), expected))
+        self.assertEqual(self.pins(), [framed(sel)], "the drag moved the pin")
+
     def open_menu_and_exit(self):
         # Right after another popup menu of the program (the pin's) Wine may open the tray menu
         # without giving it the keys: the menu is then closed and opened again.

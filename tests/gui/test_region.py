@@ -100,7 +100,7 @@ class WindowCapture(RegionCase):
     def test_maximised_window_gives_the_work_area(self):
         self.start_bmp()
         _, info = self.helper.show_window(200, 150, 400, 300, title="maxwin", maximized=True)
-        work = (0, 0, self.s.width, self.s.height - h.TASKBAR_HEIGHT)
+        work = (0, 0, self.s.width, self.s.height - self.s.taskbar_height)
         self.assertEqual(info["workarea"], work, "the work area is not the screen less the "
                                                  "taskbar")
         win = info["window"]

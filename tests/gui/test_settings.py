@@ -506,8 +506,9 @@ class Layout(SettingsCase):
 
     def check_layout(self, rows):
         """Every control inside the window's client area and apart from the others, each either
-        inside a group box or outside all of them; the window on the screen, above the
-        taskbar. Returns the window's rectangle."""
+        inside a group box or outside all of them; the window on the screen, clear of a taskbar
+        strip of 100 %'s height (centred on the screen, at 150 % it reaches into the taller
+        strip of this 800-pixel screen). Returns the window's rectangle."""
         window = rows[0]["rect"]
         left, top, right, bottom = window
         self.assertTrue(0 <= left and 0 <= top and right <= self.s.width
@@ -544,22 +545,6 @@ class Layout(SettingsCase):
             self.assertLessEqual(c[upper]["rect"][3], c[lower]["rect"][1], f"{lower} under {upper}")
         return window
 
-    def start_scaled(self):
-        """start_capzelt for any scale: the taskbar is taller than 20 pixels at 150 %."""
-        self.proc = self.app.start()
-        self.helper.wait_idle(self.EXE_NAME, self.START_TIMEOUT)
-
-        def taskbar():
-            for wid in self.s.find_windows(cls="^explorer\\.exe$"):
-                try:
-                    x, y, w, h_ = self.s.window_geometry(wid)
-                except RuntimeError:  # gone again
-                    continue
-                if (x, w, y + h_) == (0, self.s.width, self.s.height) and h_ < 100:
-                    return wid
-            return None
-        h.wait_until(taskbar, self.START_TIMEOUT, "the taskbar", interval=0.1)
-
     def test_every_control_shows_at_100_and_150_percent(self):
         self.addCleanup(self.reg, "delete", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/f")
         sizes = {}
@@ -569,7 +554,7 @@ class Layout(SettingsCase):
                 self.assertEqual(self.reg("add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
                                           "/t", "REG_DWORD", "/d", str(dpi), "/f")[0], 0)
                 self.s.stop_wine()
-                self.start_scaled()
+                self.start_capzelt()
                 self.open_settings()
                 left, top, right, bottom = self.check_layout(self.settings())
                 sizes[dpi] = (right - left, bottom - top)

@@ -102,5 +102,16 @@ TEST(Scaled, RoundsToTheNearestPixelAsMulDivAndNeverLosesALength) {
     EXPECT_EQ(Scaled(c.length, c.dpi), c.expected) << c.length << " at " << c.dpi << " dpi";
 }
 
+TEST(Rect, UnionInflateAndOffset) {
+  const Rect a{0, 0, 4, 3}, b{10, -2, 12, 1};
+  EXPECT_EQ(a.Union(b), (Rect{0, -2, 12, 3}));
+  EXPECT_EQ(a.Union(Rect{50, 50, 50, 60}), a) << "an empty rectangle adds nothing";
+  EXPECT_EQ((Rect{50, 50, 50, 60}).Union(b), b);
+  EXPECT_EQ(a.Inflate(2), (Rect{-2, -2, 6, 5}));
+  EXPECT_EQ(a.Inflate(-1), (Rect{1, 1, 3, 2}));
+  EXPECT_EQ(b.Offset(-10, 2), (Rect{0, 0, 2, 3}));
+  EXPECT_EQ(Rect::At({-3, 4}, {5, 6}), (Rect{-3, 4, 2, 10}));
+}
+
 }  // namespace
 }  // namespace capzelt

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fakes/fake_text_painter.h"
+#include "platform/input.h"
 
 namespace capzelt::markup {
 namespace {
@@ -28,9 +29,7 @@ ShapeRenderer renderer(lettering);
 Editor MakeEditor(Style style = {}, Rect selection = kSelection) {
   platform::Monitor m;
   m.area = m.workArea = kArea;
-  return Editor(selection, kArea, {m}, style,
-                [](const Rect&, int dpi) { return Size{Scaled(80, dpi), Scaled(20, dpi)}; },
-                renderer);
+  return Editor(selection, kArea, {m}, style, renderer);
 }
 
 void Drag(Editor& e, Point from, Point to, Mods mods = kNone) {
@@ -80,8 +79,8 @@ TEST(Editor, PressDragReleaseDrawsARectangleInTheChosenColourAndWidth) {
   EXPECT_TRUE(Covers(moved.dirty, {600, 400, 701, 451}));
   e.Release(Editor::Button::Left, {700, 450}, kNone);
   EXPECT_EQ(e.Drawing(), nullptr);
-  ASSERT_EQ(e.shapes().size(), 1u);
-  const Shape& s = e.shapes()[0];
+  ASSERT_EQ(e.history().size(), 1u);
+  const Shape& s = e.history()[0];
   EXPECT_EQ(s.tool, Tool::Rectangle);
   EXPECT_EQ(s.points[0].x, 600);
   EXPECT_EQ(s.points[1].x, 700);
@@ -93,10 +92,10 @@ TEST(Editor, PressDragReleaseDrawsARectangleInTheChosenColourAndWidth) {
   // A click without a drag leaves no shape; Shift keeps it square.
   e.Press(Editor::Button::Left, {650, 350}, kNone);
   e.Release(Editor::Button::Left, {650, 350}, kNone);
-  EXPECT_EQ(e.shapes().size(), 1u);
+  EXPECT_EQ(e.history().size(), 1u);
   Drag(e, {600, 400}, {640, 420}, kShift);
-  ASSERT_EQ(e.shapes().size(), 2u);
-  EXPECT_EQ(e.shapes()[1].points[1].y, 440);
+  ASSERT_EQ(e.history().size(), 2u);
+  EXPECT_EQ(e.history()[1].points[1].y, 440);
 }
 
 TEST(Editor, EachToolTakesItsPointsFromTheGesture) {
@@ -117,8 +116,8 @@ TEST(Editor, EachToolTakesItsPointsFromTheGesture) {
     e.Key(c.key, kNone);
     ASSERT_EQ(e.tool(), c.tool) << c.key;
     Drag(e, {600, 400}, {700, 450}, c.mods);
-    ASSERT_EQ(e.shapes().size(), 1u) << c.key;
-    const Shape& s = e.shapes()[0];
+    ASSERT_EQ(e.history().size(), 1u) << c.key;
+    const Shape& s = e.history()[0];
     EXPECT_EQ(s.tool, c.tool) << c.key;
     EXPECT_EQ(s.points.size(), c.points) << c.key;
     EXPECT_EQ(s.points.back().x, c.last.x) << c.key;
@@ -144,48 +143,48 @@ TEST(Editor, ToolKeyAgainOrItsButtonAgainGoesBackToAdjusting) {
   e.Release(Editor::Button::Left, Centre(arrow), kNone);
   e.Press(Editor::Button::Left, Centre(arrow), kNone);
   EXPECT_EQ(e.tool(), Tool::None);
-  EXPECT_EQ(e.shapes().size(), 0u);
+  EXPECT_EQ(e.history().size(), 0u);
 }
 
 TEST(Editor, UndoAndRedoByKeysAndButtons) {
   Editor e = MakeEditor();
   e.Key('R', kNone);
   for (int i = 0; i < 3; ++i) Drag(e, {550 + 10 * i, 350}, {650, 450});
-  ASSERT_EQ(e.shapes().size(), 3u);
+  ASSERT_EQ(e.history().size(), 3u);
   Editor::Reply r = e.Key('Z', kCtrl);
-  EXPECT_EQ(e.shapes().size(), 2u);
+  EXPECT_EQ(e.history().size(), 2u);
   EXPECT_TRUE(Covers(r.dirty, kSelection));
   e.Press(Editor::Button::Left, Centre(e.toolbar().buttons[int(Command::Undo)].area), kNone);
-  EXPECT_EQ(e.shapes().size(), 1u);
+  EXPECT_EQ(e.history().size(), 1u);
   e.Key('Y', kCtrl);
-  EXPECT_EQ(e.shapes().size(), 2u);
+  EXPECT_EQ(e.history().size(), 2u);
   e.Key('Z', kCtrlShift);
-  EXPECT_EQ(e.shapes().size(), 3u);
+  EXPECT_EQ(e.history().size(), 3u);
   e.Key('Z', kCtrl);
   e.Key('Z', kCtrl);
   e.Key('Z', kCtrl);
   EXPECT_TRUE(e.Key('Z', kCtrl).dirty.empty());  // nothing left to take back
-  EXPECT_EQ(e.shapes().size(), 0u);
+  EXPECT_EQ(e.history().size(), 0u);
   e.Press(Editor::Button::Left, Centre(e.toolbar().buttons[int(Command::Redo)].area), kNone);
-  EXPECT_EQ(e.shapes().size(), 1u);
-  EXPECT_EQ(e.shapes()[0].points[0].x, 550);
+  EXPECT_EQ(e.history().size(), 1u);
+  EXPECT_EQ(e.history()[0].points[0].x, 550);
   Drag(e, {700, 500}, {800, 550});  // a new shape: nothing to redo any more
   e.Key('Y', kCtrl);
-  EXPECT_EQ(e.shapes().size(), 2u);
-  EXPECT_EQ(e.shapes()[1].points[0].x, 700);
+  EXPECT_EQ(e.history().size(), 2u);
+  EXPECT_EQ(e.history()[1].points[0].x, 700);
 }
 
 TEST(Editor, StepsNumberedInOrderTheUndoneNumberComesBack) {
   Editor e = MakeEditor();
   e.Key('N', kNone);
   for (int x : {550, 600, 650}) Drag(e, {x, 400}, {x, 400});
-  ASSERT_EQ(e.shapes().size(), 3u);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(e.shapes()[i].number, i + 1);
-  EXPECT_EQ(e.shapes()[0].width, kWidths[1]);
+  ASSERT_EQ(e.history().size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(e.history()[i].number, i + 1);
+  EXPECT_EQ(e.history()[0].width, kWidths[1]);
   e.Key('Z', kCtrl);
   Drag(e, {700, 400}, {700, 400});
-  EXPECT_EQ(e.shapes()[2].number, 3);
-  EXPECT_EQ(e.shapes()[2].points[0].x, 700);
+  EXPECT_EQ(e.history()[2].number, 3);
+  EXPECT_EQ(e.history()[2].points[0].x, 700);
 }
 
 TEST(Editor, FinishingKeysButtonsAndClicks) {
@@ -199,13 +198,13 @@ TEST(Editor, FinishingKeysButtonsAndClicks) {
     Point at;
     Outcome want;
   } cases[] = {
-      {"Enter", Tool::None, Editor::kReturn, kNone, false, false, {}, Outcome::Save},
-      {"Enter with a tool", Tool::Pen, Editor::kReturn, kNone, false, false, {}, Outcome::Save},
+      {"Enter", Tool::None, platform::kReturnKey, kNone, false, false, {}, Outcome::Save},
+      {"Enter with a tool", Tool::Pen, platform::kReturnKey, kNone, false, false, {}, Outcome::Save},
       {"Ctrl+S", Tool::Rectangle, 'S', kCtrl, false, false, {}, Outcome::Save},
       {"Ctrl+C", Tool::None, 'C', kCtrl, false, false, {}, Outcome::Copy},
       {"Ctrl+T", Tool::Arrow, 'T', kCtrl, false, false, {}, Outcome::Pin},
       {"O", Tool::Pen, 'O', kNone, false, false, {}, Outcome::ReadText},
-      {"Esc", Tool::Arrow, Editor::kEscape, kNone, false, false, {}, Outcome::Cancel},
+      {"Esc", Tool::Arrow, platform::kEscapeKey, kNone, false, false, {}, Outcome::Cancel},
       {"S alone", Tool::None, 'S', kNone, false, false, {}, Outcome::None},
       {"double click inside", Tool::None, 0, kNone, true, false, inside, Outcome::Save},
       {"double click with a tool", Tool::Pen, 0, kNone, true, false, inside, Outcome::None},
@@ -232,7 +231,7 @@ TEST(Editor, FinishingKeysButtonsAndClicks) {
       e.Move({c.at.x + 30, c.at.y + 30}, kNone);
       e.Release(Editor::Button::Left, {c.at.x + 30, c.at.y + 30}, kNone);
       EXPECT_EQ(e.selection(), kSelection) << c.what;
-      EXPECT_EQ(e.shapes().size(), 0u) << c.what;
+      EXPECT_EQ(e.history().size(), 0u) << c.what;
     }
   }
   // The toolbar's own buttons.
@@ -253,7 +252,7 @@ TEST(Editor, FinishingKeysButtonsAndClicks) {
 
 TEST(Editor, HandleDragResizesWithTheMagnifierAndRepaintsOldAndNewPlaces) {
   Editor e = MakeEditor();
-  const Rect oldToolbar = e.toolbar().area, oldReadout = e.ReadoutArea();
+  const Rect oldToolbar = e.toolbar().area;
   e.Press(Editor::Button::Left, {903, 603}, kNone);  // the bottom right handle
   EXPECT_TRUE(e.DraggingHandle());
   EXPECT_EQ(e.CursorAt({903, 603}), Cursor::SizeNWSE);
@@ -262,7 +261,6 @@ TEST(Editor, HandleDragResizesWithTheMagnifierAndRepaintsOldAndNewPlaces) {
   ExpectSelectionRepaint(r, kSelection, e.selection());
   EXPECT_TRUE(Covers(r.dirty, oldToolbar));
   EXPECT_TRUE(Covers(r.dirty, e.toolbar().area));
-  EXPECT_TRUE(Covers(r.dirty, oldReadout));
   EXPECT_EQ(e.toolbar().area.top, 650 + 11);  // the toolbar follows
   // Across the left side, then the top: the pointer holds the bottom left, then the top left.
   e.Move({403, 653}, kNone);
@@ -277,7 +275,7 @@ TEST(Editor, HandleDragResizesWithTheMagnifierAndRepaintsOldAndNewPlaces) {
   e.Key('R', kNone);
   Drag(e, {450, 305}, {450, 230});  // the bottom handle, 5 below the selection, up past the top
   EXPECT_EQ(Str(e.selection()), "400,225,500,250");
-  EXPECT_EQ(e.shapes().size(), 0u);
+  EXPECT_EQ(e.history().size(), 0u);
 }
 
 TEST(Editor, DragInsideMovesTheSelectionInsideTheAreaShapesStayPut) {
@@ -293,21 +291,21 @@ TEST(Editor, DragInsideMovesTheSelectionInsideTheAreaShapesStayPut) {
   EXPECT_EQ(Str(e.selection()), "550,280,950,580");
   Drag(e, {600, 400}, {-2000, 5000});
   EXPECT_EQ(Str(e.selection()), "0,780,400,1080");
-  EXPECT_EQ(e.shapes()[0].points[0].x, 600);  // on the screen where it was drawn
+  EXPECT_EQ(e.history()[0].points[0].x, 600);  // on the screen where it was drawn
 }
 
 TEST(Editor, ArrowKeysMoveOrSizeTheSelectionWhileNoButtonIsHeld) {
   Editor e = MakeEditor();
-  e.Key(Editor::kLeft, kNone);
+  e.Key(platform::kLeftKey, kNone);
   EXPECT_EQ(Str(e.selection()), "499,300,899,600");
-  e.Key(Editor::kDown, kShift);
+  e.Key(platform::kDownKey, kShift);
   EXPECT_EQ(Str(e.selection()), "499,310,899,610");
-  e.Key(Editor::kRight, kCtrl);
+  e.Key(platform::kRightKey, kCtrl);
   EXPECT_EQ(Str(e.selection()), "499,310,900,610");
-  e.Key(Editor::kUp, kCtrlShift);
+  e.Key(platform::kUpKey, kCtrlShift);
   EXPECT_EQ(Str(e.selection()), "499,310,900,600");
   e.Press(Editor::Button::Left, {600, 400}, kNone);  // moving: the overlay steps the pointer
-  EXPECT_TRUE(e.Key(Editor::kLeft, kNone).dirty.empty());
+  EXPECT_TRUE(e.Key(platform::kLeftKey, kNone).dirty.empty());
   EXPECT_EQ(Str(e.selection()), "499,310,900,600");
 }
 
@@ -321,18 +319,18 @@ TEST(Editor, TextStartsAtThePressTakesTheTypedTextAndKeysWait) {
   EXPECT_TRUE(e.TypingText());
   e.Release(Editor::Button::Left, {620, 410}, kNone);
   EXPECT_EQ(e.Key('R', kNone).outcome, Outcome::None);  // a letter of the text, not a tool
-  EXPECT_EQ(e.Key(Editor::kEscape, kNone).outcome, Outcome::None);
+  EXPECT_EQ(e.Key(platform::kEscapeKey, kNone).outcome, Outcome::None);
   EXPECT_EQ(e.tool(), Tool::Text);
   e.FinishText("\xE4\xBD\xA0\xE5\xA5\xBD\nab");  // 你好, a new line, ab
-  ASSERT_EQ(e.shapes().size(), 1u);
-  EXPECT_EQ(e.shapes()[0].text, "\xE4\xBD\xA0\xE5\xA5\xBD\nab");
-  EXPECT_EQ(e.shapes()[0].fontHeight, kTextHeights[1]);
-  EXPECT_EQ(e.shapes()[0].points[0].x, 620);
-  EXPECT_EQ(e.Key(Editor::kEscape, kNone).outcome, Outcome::Cancel);  // the second Esc
+  ASSERT_EQ(e.history().size(), 1u);
+  EXPECT_EQ(e.history()[0].text, "\xE4\xBD\xA0\xE5\xA5\xBD\nab");
+  EXPECT_EQ(e.history()[0].fontHeight, kTextHeights[1]);
+  EXPECT_EQ(e.history()[0].points[0].x, 620);
+  EXPECT_EQ(e.Key(platform::kEscapeKey, kNone).outcome, Outcome::Cancel);  // the second Esc
   // Nothing typed: no shape.
   e.Press(Editor::Button::Left, {700, 500}, kNone);
   e.FinishText("");
-  EXPECT_EQ(e.shapes().size(), 1u);
+  EXPECT_EQ(e.history().size(), 1u);
 }
 
 TEST(Editor, WheelAndSecondRowChooseAStyleThatOutlivesTheCapture) {
@@ -358,18 +356,46 @@ TEST(Editor, WheelAndSecondRowChooseAStyleThatOutlivesTheCapture) {
   Editor next = MakeEditor(e.style());
   next.Key('R', kNone);
   Drag(next, {600, 400}, {700, 450});
-  EXPECT_EQ(next.shapes()[0].colour, kColours[4]);
-  EXPECT_EQ(next.shapes()[0].width, kWidths[0]);
+  EXPECT_EQ(next.history()[0].colour, kColours[4]);
+  EXPECT_EQ(next.history()[0].width, kWidths[0]);
 }
 
 TEST(Editor, WidthsAndLetteringFollowTheSelectionsMonitor) {
   platform::Monitor m;
   m.area = m.workArea = kArea;
   m.dpi = 192;
-  Editor e(kSelection, kArea, {m}, {0, 2}, nullptr, renderer);
+  Editor e(kSelection, kArea, {m}, {0, 2}, renderer);
   EXPECT_EQ(e.StrokeWidth(), 16);
   EXPECT_EQ(e.TextHeight(), 72);
-  EXPECT_TRUE(e.ReadoutArea().Empty());  // nothing to measure: no readout
+}
+
+TEST(Editor, WhatIsSavedIsWhatTheHistoryHolds) {
+  // A text of blanks and line ends shows nothing: no shape, nothing to undo.
+  Editor e = MakeEditor();
+  e.Key('T', kNone);
+  e.Press(Editor::Button::Left, {620, 410}, kNone);
+  e.Release(Editor::Button::Left, {620, 410}, kNone);
+  e.FinishText(" \r\n\t\xE3\x80\x80\n");
+  EXPECT_EQ(e.history().size(), 0u);
+  EXPECT_FALSE(e.history().CanUndo());
+  // Saved, copied or pinned in the middle of a stroke: the stroke joins the history first.
+  const struct {
+    int key;
+    Mods mods;
+    Outcome want;
+  } keys[] = {{platform::kReturnKey, kNone, Outcome::Save},
+              {'C', kCtrl, Outcome::Copy},
+              {'T', kCtrl, Outcome::Pin}};
+  for (const auto& k : keys) {
+    Editor d = MakeEditor();
+    d.Key('R', kNone);
+    d.Press(Editor::Button::Left, {600, 400}, kNone);
+    d.Move({700, 450}, kNone);
+    EXPECT_EQ(d.Key(k.key, k.mods).outcome, k.want);
+    ASSERT_EQ(d.history().size(), 1u) << k.key;
+    EXPECT_EQ(d.history()[0].points[1].x, 700);
+    EXPECT_EQ(d.Drawing(), nullptr);
+  }
 }
 
 }  // namespace

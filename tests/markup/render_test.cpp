@@ -7,7 +7,7 @@
 
 #include "fakes/fake_text_painter.h"
 
-namespace capzelt {
+namespace capzelt::markup {
 namespace {
 
 struct Bgr {
@@ -254,9 +254,9 @@ TEST_F(ShapeRendererTest, NothingOutsideTheClipChanges) {
   EXPECT_GT(changedInside, 2000);
 }
 
-TEST_F(ShapeRendererTest, TheSavedPictureEqualsTheOverlayInsideTheSelection) {
-  // The overlay draws on the whole screen's picture (origin 0, 0) clipped to the selection; the
-  // saved picture is the selection alone, its pixel (0, 0) at the selection's top left.
+TEST_F(ShapeRendererTest, APictureWithAnOriginOfItsOwnGetsTheSamePixels) {
+  // The toolbar draws its icons into a picture of its own place: its pixel (0, 0) lies at the
+  // place's top left, and what it shows must be what a draw on the whole picture shows there.
   const Rect selection = {40, 30, 240, 180};
   const Bitmap screen = Noise(300, 220);
   Bitmap overlay = screen;
@@ -318,4 +318,4 @@ TEST_F(ShapeRendererTest, AShapeWithoutPointsOrAPictureOfAnotherDepthIsLeftAlone
 }
 
 }  // namespace
-}  // namespace capzelt
+}  // namespace capzelt::markup

@@ -155,48 +155,5 @@ TEST(Toolbar, CommandsAndToolsMapBothWays) {
   EXPECT_EQ(CommandOf(Tool::None), Command::Count);
 }
 
-Size ReadoutAt(int dpi) { return {Scaled(80, dpi), Scaled(20, dpi)}; }
-
-TEST(PlaceReadout, AboveTheSelectionElseWhereTheToolbarLeavesRoom) {
-  const struct {
-    Rect selection;
-    Tool tool;
-    const char* want;
-  } cases[] = {
-      {{500, 300, 900, 600}, Tool::None, "500,269,580,289"},      // above; the toolbar below
-      {{500, 300, 600, 1010}, Tool::None, "500,269,580,289"},     // toolbar above, clear of it
-      {{500, 300, 600, 1010}, Tool::Rectangle, "500,1021,580,1041"},  // it would meet it: below
-      {{0, 0, 1920, 1080}, Tool::Rectangle, "4,4,84,24"},          // both inside
-  };
-  for (const auto& c : cases) {
-    const Toolbar t = Toolbar::Layout(kMonitors, kWhole, c.selection, c.tool);
-    const platform::Monitor m = ReadoutMonitor(kMonitors, kWhole, c.selection);
-    const Rect r = PlaceReadout(m, c.selection, ReadoutAt(m.dpi), t.area);
-    EXPECT_EQ(Str(r), c.want) << Str(c.selection) << " tool " << int(c.tool);
-  }
-}
-
-TEST(PlaceReadout, NeverMeetsTheToolbarAndStaysOnItsMonitor) {
-  // Selections of many sizes all over the three monitors, with and without the second row.
-  const int widths[] = {1, 60, 300, 700, 2500}, heights[] = {1, 40, 200, 600, 1300};
-  int checked = 0;
-  for (int left = -1280; left < 2120; left += 170)
-    for (int top = -200; top < 1080; top += 110)
-      for (int w : widths)
-        for (int h : heights)
-          for (Tool tool : {Tool::None, Tool::Step}) {
-            const Rect s = Rect{left, top, left + w, top + h}.Intersect(kWhole);
-            if (s.Empty()) continue;
-            const Toolbar t = Toolbar::Layout(kMonitors, kWhole, s, tool);
-            const platform::Monitor m = ReadoutMonitor(kMonitors, kWhole, s);
-            const Rect r = PlaceReadout(m, s, ReadoutAt(m.dpi), t.area);
-            ASSERT_TRUE(r.Intersect(t.area).Empty())
-                << Str(s) << " tool " << int(tool) << ": " << Str(r) << " meets " << Str(t.area);
-            ASSERT_TRUE(m.area.Contains(r)) << Str(s) << ": " << Str(r);
-            ++checked;
-          }
-  EXPECT_GT(checked, 5000);
-}
-
 }  // namespace
 }  // namespace capzelt::markup

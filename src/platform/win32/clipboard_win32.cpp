@@ -8,6 +8,7 @@
 namespace capzelt::platform {
 
 void Win32Clipboard::PutPicture(const Bitmap& picture) {
+  format_ = CF_DIB;  // what a failure below was to put
   timer_.Stop();
   waiting_.Reset();
   const size_t size = PackedDibSize(picture);
@@ -23,6 +24,7 @@ void Win32Clipboard::PutPicture(const Bitmap& picture) {
 }
 
 void Win32Clipboard::PutText(const std::string& utf8) {
+  format_ = CF_UNICODETEXT;
   timer_.Stop();
   waiting_.Reset();
   const std::wstring text = win32::WideFromUtf8(utf8);
@@ -65,7 +67,8 @@ bool Win32Clipboard::TryPut() {
 
 void Win32Clipboard::GiveUp() {
   waiting_.Reset();
-  if (failed_) failed_();
+  if (failed_)
+    failed_(format_ == CF_UNICODETEXT ? ClipboardContent::Text : ClipboardContent::Picture);
 }
 
 }  // namespace capzelt::platform

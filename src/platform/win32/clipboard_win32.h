@@ -17,8 +17,9 @@ class Win32Clipboard : public Clipboard {
   static constexpr int kRetries = 5;
 
   // `owner` becomes the clipboard's owner and gets the timer's WM_TIMER (id `timerId`), which
-  // it hands to Retry. `failed` runs when a picture could not be put on the clipboard at all.
-  Win32Clipboard(HWND owner, UINT_PTR timerId, std::function<void()> failed)
+  // it hands to Retry. `failed` runs, with what it was, when a picture or a text could not be
+  // put on the clipboard at all.
+  Win32Clipboard(HWND owner, UINT_PTR timerId, std::function<void(ClipboardContent)> failed)
       : owner_(owner), timer_(owner, timerId), failed_(std::move(failed)) {}
 
   // A newer picture replaces one that still waits for the clipboard.
@@ -34,7 +35,7 @@ class Win32Clipboard : public Clipboard {
 
   HWND owner_;
   win32::Timer timer_;
-  std::function<void()> failed_;
+  std::function<void(ClipboardContent)> failed_;
   win32::GlobalMemory waiting_;
   UINT format_ = CF_DIB;
   int retriesLeft_ = 0;

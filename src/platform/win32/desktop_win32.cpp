@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/failure.h"
+#include "platform/win32/enumerate_win32.h"
 #include "platform/win32/gdi_win32.h"
 
 namespace capzelt::platform {
@@ -34,25 +35,18 @@ bool Win32HotKeyService::Register(int id, unsigned modifiers, unsigned key) {
 
 void Win32HotKeyService::Unregister(int id) { hotKeys_.erase(id); }
 
-namespace {
-
-BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, RECT*, LPARAM list) {
-  MONITORINFO info = {};
-  info.cbSize = sizeof info;
-  if (!GetMonitorInfoW(handle, &info)) return TRUE;
-  UINT dpiX = 96, dpiY = 96;
-  if (FAILED(GetDpiForMonitor(handle, MDT_EFFECTIVE_DPI, &dpiX, &dpiY))) dpiX = 96;
-  reinterpret_cast<std::vector<Monitor>*>(list)->push_back(
-      {win32::FromRECT(info.rcMonitor), win32::FromRECT(info.rcWork), int(dpiX),
-       (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
-  return TRUE;
-}
-
-}  // namespace
-
 std::vector<Monitor> Win32Screen::Monitors() {
   std::vector<Monitor> monitors;
-  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  win32::ForEachMonitor([&](HMONITOR handle) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(handle, &info)) return true;
+    UINT dpiX = 96, dpiY = 96;
+    if (FAILED(GetDpiForMonitor(handle, MDT_EFFECTIVE_DPI, &dpiX, &dpiY))) dpiX = 96;
+    monitors.push_back({win32::FromRECT(info.rcMonitor), win32::FromRECT(info.rcWork),
+                        int(dpiX), (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    return true;
+  });
   return monitors;
 }
 
@@ -111,56 +105,47 @@ bool Win32WindowInfo::ForegroundWindow(Rect& rect, std::optional<Rect>& visibleF
   return true;
 }
 
-namespace {
-
-struct WindowWalk {
-  DWORD self;
-  DWORD shell;  // the process of the shell's desktop window
-  std::vector<TopLevelWindow> found;
-};
-
-// A named stdcall function, not a lambda: the i686 build cannot pass a lambda as WNDENUMPROC.
-// Each question about another program's window is a trip to the window server under Wine
-// (some 40 us on a loaded machine, a visibility test two of them): as few as will do, the
-// class name asked only of the shell's windows and of ours.
-BOOL CALLBACK AddTopLevelWindow(HWND w, LPARAM data) {
-  auto& walk = *reinterpret_cast<WindowWalk*>(data);
-  // A top-level window's own WS_VISIBLE is what IsWindowVisible tells of it.
-  if ((GetWindowLongPtrW(w, GWL_STYLE) & (WS_VISIBLE | WS_MINIMIZE)) != WS_VISIBLE) return TRUE;
-  if (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT) return TRUE;
-  // Windows on another virtual desktop and suspended store apps are cloaked: visible to the
-  // system, not on the screen. Wine answers E_NOTIMPL: then none is.
-  BOOL cloaked = FALSE;
-  if (FAILED(DwmGetWindowAttribute(w, DWMWA_CLOAKED, &cloaked, sizeof cloaked))) cloaked = FALSE;
-  if (cloaked) return TRUE;
-  DWORD process = 0;
-  GetWindowThreadProcessId(w, &process);
-  if (process == walk.self || process == walk.shell) {
-    wchar_t cls[64] = L"";
-    GetClassNameW(w, cls, 64);
-    // The shell's desktop, behind every window: where it shows, the monitor is outlined.
-    if (!wcscmp(cls, L"Progman") || !wcscmp(cls, L"WorkerW")) return TRUE;
-    if (process == walk.self && wcscmp(cls, kPinWindowClass) != 0) return TRUE;
-  }
-  RECT r;
-  if (!GetWindowRect(w, &r)) return TRUE;
-  TopLevelWindow window{win32::FromRECT(r), std::nullopt};
-  RECT frame;
-  if (SUCCEEDED(DwmGetWindowAttribute(w, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame)))
-    window.visibleFrame = win32::FromRECT(frame);
-  walk.found.push_back(window);
-  return TRUE;
-}
-
-}  // namespace
-
 // Only calls that read what the system keeps of a window: none sends it a message, so a hung
-// program cannot stall the overlay.
+// program cannot stall the overlay. Each question about another program's window is a trip to
+// the window server under Wine (some 40 us on a loaded machine, a visibility test two of
+// them): as few as will do, the class name asked only of the shell's windows and of ours.
 std::vector<TopLevelWindow> Win32WindowList::TopLevelWindows() {
-  WindowWalk walk{GetCurrentProcessId(), 0, {}};
-  if (HWND shell = GetShellWindow()) GetWindowThreadProcessId(shell, &walk.shell);
-  EnumWindows(AddTopLevelWindow, LPARAM(&walk));
-  return walk.found;
+  const DWORD self = GetCurrentProcessId();
+  DWORD shell = 0;  // the process of the shell's desktop window
+  if (HWND desktop = GetShellWindow()) GetWindowThreadProcessId(desktop, &shell);
+  std::vector<TopLevelWindow> found;
+  win32::ForEachTopLevelWindow([&](HWND w) {
+    // A top-level window's own WS_VISIBLE is what IsWindowVisible tells of it.
+    if ((GetWindowLongPtrW(w, GWL_STYLE) & (WS_VISIBLE | WS_MINIMIZE)) != WS_VISIBLE)
+      return true;
+    if (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT) return true;
+    // Windows on another virtual desktop and suspended store apps are cloaked: visible to the
+    // system, not on the screen. Wine answers E_NOTIMPL: then none is.
+    BOOL cloaked = FALSE;
+    if (FAILED(DwmGetWindowAttribute(w, DWMWA_CLOAKED, &cloaked, sizeof cloaked)))
+      cloaked = FALSE;
+    if (cloaked) return true;
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (process == self || process == shell) {
+      wchar_t cls[64] = L"";
+      GetClassNameW(w, cls, 64);
+      // The shell's desktop, behind every window: where it shows, the monitor is outlined.
+      if (!wcscmp(cls, L"Progman") || !wcscmp(cls, L"WorkerW")) return true;
+      if (process == self &&
+          std::find(oursListed_.begin(), oursListed_.end(), cls) == oursListed_.end())
+        return true;
+    }
+    RECT r;
+    if (!GetWindowRect(w, &r)) return true;
+    TopLevelWindow window{win32::FromRECT(r), std::nullopt, IsZoomed(w) != FALSE};
+    RECT frame;
+    if (SUCCEEDED(DwmGetWindowAttribute(w, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame)))
+      window.visibleFrame = win32::FromRECT(frame);
+    found.push_back(window);
+    return true;
+  });
+  return found;
 }
 
 }  // namespace capzelt::platform

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -12,10 +13,6 @@
 #include "platform/window_list.h"
 
 namespace capzelt::platform {
-
-// The window class of a capture pinned on the screen: the one window of ours that the overlay
-// lists for picking.
-inline constexpr wchar_t kPinWindowClass[] = L"CapzeltPin";
 
 // Hot keys for one window, with ids from global atoms; what is still held when the service
 // goes is given back then.
@@ -46,7 +43,14 @@ class Win32WindowInfo : public WindowInfo {
 
 class Win32WindowList : public WindowList {
  public:
+  // `oursListed`: the window classes of this program's own windows that are listed as any
+  // other program's; the rest of ours are not.
+  explicit Win32WindowList(std::vector<std::wstring> oursListed = {})
+      : oursListed_(std::move(oursListed)) {}
   std::vector<TopLevelWindow> TopLevelWindows() override;
+
+ private:
+  std::vector<std::wstring> oursListed_;
 };
 
 }  // namespace capzelt::platform

@@ -9,8 +9,10 @@
 
 namespace capzelt::win32 {
 
-// Writes "Capzelt: <call> failed with error <code> (0x<code in 8 hex digits>) at <file>(<line>)".
+// Writes "Capzelt: <call> failed with error <code> (0x<code in 8 hex digits>) at <file>(<line>)",
+// or without " with error ..." for a call that sets no error code.
 void ReportFailure(const wchar_t* call, DWORD code, const char* file, int line);
+void ReportFailure(const wchar_t* call, const char* file, int line);
 
 // Where the reports go: OutputDebugStringW, unless a test puts another sink (nullptr: back).
 using FailureSink = void (*)(const wchar_t* text);
@@ -26,4 +28,13 @@ void SetFailureSink(FailureSink sink);
     static std::atomic_flag reported_here = ATOMIC_FLAG_INIT;                  \
     if (!reported_here.test_and_set())                                         \
       ::capzelt::win32::ReportFailure(call, DWORD(code), __FILE__, __LINE__); \
+  } while (false)
+
+// The same for a call that does not set the last error (SetForegroundWindow, StretchDIBits,
+// SetDIBitsToDevice): the code there would be another call's.
+#define REPORT_FAILED_CALL(call)                                      \
+  do {                                                                \
+    static std::atomic_flag reported_here = ATOMIC_FLAG_INIT;         \
+    if (!reported_here.test_and_set())                                \
+      ::capzelt::win32::ReportFailure(call, __FILE__, __LINE__);      \
   } while (false)

@@ -179,8 +179,8 @@ class AppBarRegistration {
     data_.cbSize = sizeof data_;
     data_.hWnd = window;
     data_.uCallbackMessage = callbackMessage;
-    // The app bar calls report no error code.
-    if (!SHAppBarMessage(ABM_NEW, &data_)) REPORT_FAILURE(L"SHAppBarMessage(ABM_NEW)", 0);
+    if (!SHAppBarMessage(ABM_NEW, &data_))
+      REPORT_FAILED_CALL(L"SHAppBarMessage(ABM_NEW)");
   }
   AppBarRegistration(AppBarRegistration&& other) noexcept : data_(other.data_) {
     other.data_.hWnd = nullptr;
@@ -188,7 +188,7 @@ class AppBarRegistration {
   AppBarRegistration& operator=(AppBarRegistration&&) = delete;
   ~AppBarRegistration() {
     if (data_.hWnd && !SHAppBarMessage(ABM_REMOVE, &data_))
-      REPORT_FAILURE(L"SHAppBarMessage(ABM_REMOVE)", 0);
+      REPORT_FAILED_CALL(L"SHAppBarMessage(ABM_REMOVE)");
   }
 
  private:
