@@ -44,13 +44,43 @@ uint8_t Background(const GreyPicture& picture) {
   return uint8_t(std::max_element(std::begin(count), std::end(count)) - std::begin(count));
 }
 
+namespace {
+
+bool Near(int a, int b) { return std::abs(a - b) <= kInkContrast; }
+
+// The columns of rows [top, bottom) that are one colour from top to bottom: a frame or a panel's
+// edge beside the text, never the text itself.
+std::vector<bool> UniformColumns(const GreyPicture& picture, int top, int bottom) {
+  std::vector<bool> uniform(size_t(picture.width), true);
+  for (int y = top + 1; y < bottom; ++y) {
+    const uint8_t *row = picture.Row(y), *first = picture.Row(top);
+    for (int x = 0; x < picture.width; ++x)
+      if (uniform[size_t(x)] && !Near(row[x], first[x])) uniform[size_t(x)] = false;
+  }
+  return uniform;
+}
+
+}  // namespace
+
 std::vector<bool> InkRows(const GreyPicture& picture, uint8_t background) {
   std::vector<bool> ink(size_t(picture.height), false);
+  const std::vector<bool> uniform = UniformColumns(picture, 0, picture.height);
   for (int y = 0; y < picture.height; ++y) {
     const uint8_t* row = picture.Row(y);
-    ink[size_t(y)] = std::any_of(row, row + picture.width, [&](uint8_t v) {
-      return std::abs(int(v) - int(background)) > kInkContrast;
-    });
+    // Text stands out from the background and is more than one colour along its row: a row of
+    // a frame's colour is none.
+    int standing = -1;
+    bool text = false;
+    for (int x = 0; x < picture.width && !text; ++x) {
+      if (uniform[size_t(x)] || Near(row[x], background)) continue;
+      if (standing < 0) standing = row[x];
+      text = !Near(row[x], standing);
+    }
+    bool mixed = false;
+    if (standing >= 0 && !text)
+      for (int x = 0; x < picture.width && !mixed; ++x)
+        mixed = !uniform[size_t(x)] && Near(row[x], background);
+    ink[size_t(y)] = text || mixed;
   }
   return ink;
 }
@@ -60,16 +90,30 @@ std::vector<int> ColumnGaps(const GreyPicture& picture, uint8_t background, int 
   top = std::clamp(top, 0, picture.height);
   bottom = std::clamp(bottom, top, picture.height);
   std::vector<int> gaps;
+  if (bottom <= top) return gaps;
+  // One colour over the whole picture, not only the line: a stroke may fill the line's rows.
+  const std::vector<bool> uniform = UniformColumns(picture, 0, picture.height);
   int lastInk = -1;
   for (int x = 0; x < picture.width; ++x) {
     bool ink = false;
-    for (int y = top; y < bottom && !ink; ++y)
-      ink = std::abs(int(picture.Row(y)[x]) - int(background)) > kInkContrast;
+    for (int y = top; y < bottom && !ink && !uniform[size_t(x)]; ++y)
+      ink = !Near(picture.Row(y)[x], background);
     if (!ink) continue;
     if (lastInk >= 0 && x - lastInk - 1 >= minWidth) gaps.push_back((lastInk + 1 + x) / 2);
     lastInk = x;
   }
   return gaps;
+}
+
+Columns TextColumns(const GreyPicture& picture, uint8_t background) {
+  const std::vector<bool> uniform = UniformColumns(picture, 0, picture.height);
+  auto frame = [&](int x) {
+    return uniform[size_t(x)] && picture.height > 0 && !Near(picture.Row(0)[x], background);
+  };
+  Columns c{0, picture.width};
+  while (c.first < c.last && frame(c.first)) ++c.first;
+  while (c.last > c.first && frame(c.last - 1)) --c.last;
+  return c;
 }
 
 int TypicalRunHeight(const std::vector<bool>& inkRows) {
@@ -94,14 +138,19 @@ int ScaleFor(int runHeight) {
   return std::clamp((kTargetRunHeight + runHeight / 2) / runHeight, 1, 4);
 }
 
-GreyPicture PrepareBand(const GreyPicture& picture, int top, int bottom, int scale, int margin) {
+GreyPicture PrepareBand(const GreyPicture& picture, int top, int bottom, Columns columns,
+                        int scale, int margin) {
   top = std::clamp(top, 0, picture.height);
   bottom = std::clamp(bottom, top, picture.height);
-  const int w = picture.width, h = bottom - top;
+  columns.first = std::clamp(columns.first, 0, picture.width);
+  columns.last = std::clamp(columns.last, columns.first, picture.width);
+  const int w = columns.last - columns.first, h = bottom - top;
   if (w == 0 || h == 0) return GreyPicture(2 * margin, 2 * margin);
   // Polarity per band: a dark panel below a light one is read the right way round too.
   GreyPicture part(w, h);
-  std::copy(picture.Row(top), picture.Row(top) + size_t(w) * size_t(h), part.pixels.begin());
+  for (int y = 0; y < h; ++y)
+    std::copy(picture.Row(top + y) + columns.first, picture.Row(top + y) + columns.last,
+              part.Row(y));
   const uint8_t background = Background(part);
   const bool invert = background < 128;
   // The margin continues the background, so that it adds no edge of its own.

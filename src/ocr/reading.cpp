@@ -11,9 +11,10 @@ namespace {
 // Blank pixels around each band, enlarged: the engine finds no line that touches the border.
 constexpr int kMargin = 16;
 
-Rect Unscaled(const Rect& r, int scale, int top) {
+Rect Unscaled(const Rect& r, int scale, int left, int top) {
   auto back = [&](int v) { return (v - kMargin) / scale; };
-  return {back(r.left), back(r.top) + top, back(r.right + scale - 1), back(r.bottom + scale - 1) + top};
+  return {back(r.left) + left, back(r.top) + top, back(r.right + scale - 1) + left,
+          back(r.bottom + scale - 1) + top};
 }
 
 }  // namespace
@@ -27,16 +28,17 @@ std::vector<Line> ReadLines(const Bitmap& picture, const EngineMaker& make, int 
   const int runHeight = TypicalRunHeight(ink);
   const int scale = ScaleFor(runHeight);
   const std::vector<Band> bands = SplitIntoBands(ink, engines);
+  const Columns columns = TextColumns(grey, background);
   std::vector<std::vector<Line>> read(bands.size());
   auto readBand = [&](size_t i) {
     if (cancel) return;
     const std::unique_ptr<Engine> engine = make();
     if (!engine || cancel) return;
-    read[i] = engine->Read(PrepareBand(grey, bands[i].top, bands[i].bottom, scale, kMargin),
-                           cancel);
+    read[i] = engine->Read(
+        PrepareBand(grey, bands[i].top, bands[i].bottom, columns, scale, kMargin), cancel);
     for (Line& line : read[i]) {
-      line.box = Unscaled(line.box, scale, bands[i].top);
-      for (Word& w : line.words) w.box = Unscaled(w.box, scale, bands[i].top);
+      line.box = Unscaled(line.box, scale, columns.first, bands[i].top);
+      for (Word& w : line.words) w.box = Unscaled(w.box, scale, columns.first, bands[i].top);
     }
   };
   // The first band on this thread; each other on its own.

@@ -15,6 +15,10 @@
 //   --window X Y  shows it in a borderless top-most window at (X, Y) until closed; --ready FILE
 //                 gets "client L T R B" (screen coordinates, right/bottom exclusive) once it
 //                 has been painted.
+//   textpic --dump CAPTION
+//                 prints the text of the first edit box of the top-level window titled CAPTION
+//                 in UTF-8 (exit 1 when there is none): the text window's, in the emulated
+//                 system, which has no other way to read it.
 #include <windows.h>
 
 #include <algorithm>
@@ -186,7 +190,23 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+int Dump(const wchar_t* caption) {
+  HWND window = FindWindowW(nullptr, caption);
+  HWND edit = window ? FindWindowExW(window, nullptr, L"EDIT", nullptr) : nullptr;
+  if (!edit) return 1;
+  const int length = int(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
+  std::wstring text(size_t(length) + 1, L'\0');
+  text.resize(size_t(SendMessageW(edit, WM_GETTEXT, WPARAM(length + 1), LPARAM(text.data()))));
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string utf8(size_t(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), utf8.data(), n, nullptr, nullptr);
+  fwrite(utf8.data(), 1, utf8.size(), stdout);
+  return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && std::wstring(argv[1]) == L"--dump") return Dump(argv[2]);
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::wstring a = argv[i];

@@ -21,10 +21,10 @@ TEST(Prepare, GreyIsTheLuminance) {
 
 TEST(Prepare, InkRowsIgnoreFaintFringes) {
   GreyPicture p = Picture(4, 4, 240);
-  p.Row(1)[2] = 20;   // text
-  p.Row(3)[0] = 210;  // a smoothing fringe, close to the background
+  p.Row(1)[2] = p.Row(2)[1] = 20;  // text
+  p.Row(3)[0] = 210;               // a smoothing fringe, close to the background
   EXPECT_EQ(Background(p), 240);
-  EXPECT_EQ(InkRows(p, Background(p)), (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(InkRows(p, Background(p)), (std::vector<bool>{false, true, true, false}));
 }
 
 TEST(Prepare, ColumnGapsAreWideBlankRunsBetweenInk) {
@@ -35,6 +35,22 @@ TEST(Prepare, ColumnGapsAreWideBlankRunsBetweenInk) {
   EXPECT_EQ(ColumnGaps(p, 250, 1, 3, 3), (std::vector<int>{8}));     // 5..11; 2..3 too narrow
   EXPECT_EQ(ColumnGaps(p, 250, 1, 3, 2), (std::vector<int>{3, 8}));
   EXPECT_EQ(ColumnGaps(p, 250, 0, 4, 4), (std::vector<int>{}));      // the dot splits the gap
+}
+
+TEST(Prepare, AFrameAroundTheTextIsNoInk) {
+  // A light picture in a dark frame two pixels wide (another window's colour round a
+  // selection), a line of text in rows 4 and 5.
+  GreyPicture p = Picture(12, 10, 240);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 12; ++x)
+      if (x < 2 || x >= 10 || y < 2 || y >= 8) p.Row(y)[x] = 60;
+  for (int y : {4, 5}) p.Row(y)[4] = p.Row(y)[7] = 0;
+  EXPECT_EQ(InkRows(p, 240),
+            (std::vector<bool>{false, false, false, false, true, true, false, false, false, false}));
+  EXPECT_EQ(ColumnGaps(p, 240, 4, 6, 2), (std::vector<int>{6}));  // between the two strokes only
+  EXPECT_EQ(TextColumns(p, 240).first, 2);  // the band the engine gets leaves the frame out
+  EXPECT_EQ(TextColumns(p, 240).last, 10);
+  EXPECT_EQ(TextColumns(Picture(6, 3, 240), 240).last, 6);  // but not the background
 }
 
 TEST(Prepare, ScaleFollowsTheTypicalLineHeight) {
@@ -66,7 +82,7 @@ TEST(Prepare, BandIsDarkOnLightEnlargedWithAMargin) {
     for (int y = 2; y < 4; ++y)
       for (int x = 1; x < 3; ++x) p.Row(y)[x] = c.ink;
     // Rows 1 to 4, twice as large, with 3 pixels around.
-    const GreyPicture band = PrepareBand(p, 1, 5, 2, 3);
+    const GreyPicture band = PrepareBand(p, 1, 5, {0, 4}, 2, 3);
     ASSERT_EQ(band.width, 4 * 2 + 6);
     ASSERT_EQ(band.height, 4 * 2 + 6);
     EXPECT_EQ(band.Row(0)[0], c.wantBackground);                  // the margin

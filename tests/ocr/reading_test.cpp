@@ -8,10 +8,16 @@
 namespace capzelt::ocr {
 namespace {
 
-// A picture 40 pixels wide with a dark bar of `height` rows at each of `tops`.
+// A picture 40 pixels wide with a dark bar of `height` rows at each of `tops`, each with a white
+// column of its own (text has background between its strokes; a solid bar is no text).
 Bitmap Bars(int height, std::initializer_list<int> tops, int rows) {
   Bitmap b(40, rows, 32);
-  for (int top : tops) Fill(b, {5, top, 35, top + height}, 0x000000);
+  int hole = 7;
+  for (int top : tops) {
+    Fill(b, {5, top, 35, top + height}, 0x000000);
+    Fill(b, {hole, top, hole + 1, top + height}, 0xFFFFFF);
+    ++hole;
+  }
   return b;
 }
 
