@@ -13,8 +13,23 @@ namespace capzelt::ocr {
 
 namespace {
 
+// Engines alive; the last one to go empties the engine's cache of word lists (shared by the
+// engines of a reading, kept for the process's life otherwise: some 40 MB).
+std::mutex g_liveMutex;
+int g_live = 0;
+
 class TesseractEngine : public Engine {
  public:
+  TesseractEngine() {
+    const std::lock_guard<std::mutex> lock(g_liveMutex);
+    ++g_live;
+  }
+  ~TesseractEngine() override {
+    api_.End();
+    const std::lock_guard<std::mutex> lock(g_liveMutex);
+    if (--g_live == 0) tesseract::TessBaseAPI::ClearPersistentCache();
+  }
+
   bool Init() {
     return api_.Init(kDataPath, 0, kLanguages, tesseract::OEM_LSTM_ONLY, nullptr, 0, nullptr,
                      nullptr, false, ReadBuiltInFile) == 0;
