@@ -67,20 +67,14 @@ std::vector<bool> InkRows(const GreyPicture& picture, uint8_t background) {
   const std::vector<bool> uniform = UniformColumns(picture, 0, picture.height);
   for (int y = 0; y < picture.height; ++y) {
     const uint8_t* row = picture.Row(y);
-    // Text stands out from the background and is more than one colour along its row: a row of
-    // a frame's colour is none.
-    int standing = -1;
-    bool text = false;
-    for (int x = 0; x < picture.width && !text; ++x) {
-      if (uniform[size_t(x)] || Near(row[x], background)) continue;
-      if (standing < 0) standing = row[x];
-      text = !Near(row[x], standing);
+    // Text stands out from the background outside the one-colour columns, on a row of more
+    // than one colour: a frame's side is no text, nor a row of a frame's colour.
+    bool standsOut = false, oneColour = true;
+    for (int x = 0; x < picture.width && !(standsOut && !oneColour); ++x) {
+      standsOut = standsOut || (!uniform[size_t(x)] && !Near(row[x], background));
+      oneColour = oneColour && Near(row[x], row[0]);
     }
-    bool mixed = false;
-    if (standing >= 0 && !text)
-      for (int x = 0; x < picture.width && !mixed; ++x)
-        mixed = !uniform[size_t(x)] && Near(row[x], background);
-    ink[size_t(y)] = text || mixed;
+    ink[size_t(y)] = standsOut && !oneColour;
   }
   return ink;
 }

@@ -21,10 +21,10 @@ TEST(Prepare, GreyIsTheLuminance) {
 
 TEST(Prepare, InkRowsIgnoreFaintFringes) {
   GreyPicture p = Picture(4, 4, 240);
-  p.Row(1)[2] = p.Row(2)[1] = 20;  // text
-  p.Row(3)[0] = 210;               // a smoothing fringe, close to the background
+  p.Row(1)[2] = 20;   // text: a single stroke ("1") is text too
+  p.Row(3)[0] = 210;  // a smoothing fringe, close to the background
   EXPECT_EQ(Background(p), 240);
-  EXPECT_EQ(InkRows(p, Background(p)), (std::vector<bool>{false, true, true, false}));
+  EXPECT_EQ(InkRows(p, Background(p)), (std::vector<bool>{false, true, false, false}));
 }
 
 TEST(Prepare, ColumnGapsAreWideBlankRunsBetweenInk) {

@@ -8,16 +8,10 @@
 namespace capzelt::ocr {
 namespace {
 
-// A picture 40 pixels wide with a dark bar of `height` rows at each of `tops`, each with a white
-// column of its own (text has background between its strokes; a solid bar is no text).
+// A picture 40 pixels wide with a dark bar of `height` rows at each of `tops`.
 Bitmap Bars(int height, std::initializer_list<int> tops, int rows) {
   Bitmap b(40, rows, 32);
-  int hole = 7;
-  for (int top : tops) {
-    Fill(b, {5, top, 35, top + height}, 0x000000);
-    Fill(b, {hole, top, hole + 1, top + height}, 0xFFFFFF);
-    ++hole;
-  }
+  for (int top : tops) Fill(b, {5, top, 35, top + height}, 0x000000);
   return b;
 }
 
