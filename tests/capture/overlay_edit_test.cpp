@@ -188,61 +188,47 @@ TEST_F(EditTest, TextIsDrawnWhereTheUserClicked) {
   ExpectShownAsSaved({100, 80, 300, 240}, saved);
 }
 
-TEST_F(EditTest, CtrlTAndThePinButtonCloseAsPinnedWithTheEditedPicture) {
-  for (int way = 0; way < 2; ++way) {
-    RegionOverlay o(Pattern());
-    o.AllowEditing(true, {}, text);
-    o.MouseDown(Button::Left, 100, 80);
-    o.MouseMove(300, 240);
-    ASSERT_EQ(o.MouseUp(Button::Left, 300, 240), State::Editing);
-    o.Key('B', false, false);  // a cover box, red
-    o.MouseDown(Button::Left, 110, 90);
-    o.MouseMove(140, 120);
-    o.MouseUp(Button::Left, 140, 120);
-    o.Key('B', false, false);
-    const Rect pin = o.ToolbarButtons()[int(markup::Command::Pin)].area;
-    const State s = way == 0 ? o.Key('T', false, true)
-                             : o.MouseDown(Button::Left, (pin.left + pin.right) / 2,
-                                           (pin.top + pin.bottom) / 2);
-    ASSERT_EQ(s, State::Pinned) << way;
-    EXPECT_TRUE(o.Closed());
-    EXPECT_EQ(o.Selection(), (Rect{100, 80, 300, 240}));
-    const Bitmap& pinned = o.Picture();
-    ASSERT_EQ(pinned.width, 200);
-    ASSERT_EQ(pinned.height, 160);
-    EXPECT_EQ(PixelOf(pinned, 25, 25), 0xFF0000u) << "the cover box";
-    const Bitmap frozen = Pattern();
-    EXPECT_EQ(PixelOf(pinned, 150, 100), PixelOf(frozen, 250, 180));
-    EXPECT_EQ(o.Key(kEscape, false, false), State::Pinned)
-        << "closed: later keys change nothing";
-  }
-}
-
-TEST_F(EditTest, OAndTheReadTextButtonCloseWithTheScreensOwnPixels) {
-  for (int way = 0; way < 2; ++way) {
-    RegionOverlay o(Pattern());
-    o.AllowEditing(true, {}, text);
-    o.MouseDown(Button::Left, 100, 80);
-    o.MouseMove(300, 240);
-    ASSERT_EQ(o.MouseUp(Button::Left, 300, 240), State::Editing);
-    o.Key('B', false, false);  // a cover box over the text
-    o.MouseDown(Button::Left, 110, 90);
-    o.MouseMove(140, 120);
-    o.MouseUp(Button::Left, 140, 120);
-    o.Key('B', false, false);
-    const Rect button = o.ToolbarButtons()[int(markup::Command::ReadText)].area;
-    const State s = way == 0 ? o.Key('O', false, false)
-                             : o.MouseDown(Button::Left, (button.left + button.right) / 2,
-                                           (button.top + button.bottom) / 2);
-    ASSERT_EQ(s, State::TextRead) << way;
-    EXPECT_TRUE(o.Closed());
-    EXPECT_EQ(o.Selection(), (Rect{100, 80, 300, 240}));
-    const Bitmap read = o.Picture();
-    ASSERT_EQ(read.width, 200);
-    ASSERT_EQ(read.height, 160);
-    const Bitmap frozen = Pattern();
-    EXPECT_EQ(PixelOf(read, 25, 25), PixelOf(frozen, 125, 105)) << "not the cover box";
-  }
+// Pinned: the edited picture, shapes and all. Read: the text the screen shows, without them.
+TEST_F(EditTest, PinAndReadTextCloseByKeyOrButtonWithTheirPictures) {
+  const Bitmap frozen = Pattern();
+  const struct {
+    const char* name;
+    int key;
+    bool ctrl;
+    markup::Command button;
+    State closed;
+    uint32_t coverPixel;  // at (25, 25) of the picture, inside the cover box
+  } cases[] = {
+      {"pin", 'T', true, markup::Command::Pin, State::Pinned, 0xFF0000u},
+      {"read", 'O', false, markup::Command::ReadText, State::TextRead, PixelOf(frozen, 125, 105)},
+  };
+  for (const auto& c : cases)
+    for (int way = 0; way < 2; ++way) {
+      SCOPED_TRACE(std::string(c.name) + (way ? " by its button" : " by its key"));
+      RegionOverlay o(Pattern());
+      o.AllowEditing(true, {}, text);
+      o.MouseDown(Button::Left, 100, 80);
+      o.MouseMove(300, 240);
+      ASSERT_EQ(o.MouseUp(Button::Left, 300, 240), State::Editing);
+      o.Key('B', false, false);  // a cover box, red
+      o.MouseDown(Button::Left, 110, 90);
+      o.MouseMove(140, 120);
+      o.MouseUp(Button::Left, 140, 120);
+      o.Key('B', false, false);
+      const Rect b = o.ToolbarButtons()[int(c.button)].area;
+      const State s = way == 0 ? o.Key(c.key, false, c.ctrl)
+                               : o.MouseDown(Button::Left, (b.left + b.right) / 2,
+                                             (b.top + b.bottom) / 2);
+      ASSERT_EQ(s, c.closed);
+      EXPECT_TRUE(o.Closed());
+      EXPECT_EQ(o.Selection(), (Rect{100, 80, 300, 240}));
+      const Bitmap picture = o.Picture();
+      ASSERT_EQ(picture.width, 200);
+      ASSERT_EQ(picture.height, 160);
+      EXPECT_EQ(PixelOf(picture, 25, 25), c.coverPixel);
+      EXPECT_EQ(PixelOf(picture, 150, 100), PixelOf(frozen, 250, 180));
+      EXPECT_EQ(o.Key(kEscape, false, false), c.closed) << "closed: later keys change nothing";
+    }
 }
 
 TEST_F(EditTest, EscAndTheRightButtonCancel) {
