@@ -5,8 +5,9 @@
 
 Pictures of screen text are drawn under Wine by GDI (build/win64/tests/gui/textpic.exe) in the
 fonts Debian packages for Chinese and Latin text: WenQuanYi Micro Hei and Noto Sans CJK SC
-(fonts-noto-cjk is unpacked into build/bench-fonts and loaded by textpic alone: installed, it
-would change the font of Wine's desktop), DejaVu Sans and Liberation Sans; at 12, 14, 16 and
+(fonts-noto-cjk is downloaded by apt-get and unpacked into build/bench-fonts, and textpic loads
+it for itself alone: installed, it would change the font of Wine's desktop and its taskbar's
+height, which the GUI tests rely on), DejaVu Sans and Liberation Sans; at 12, 14, 16 and
 20 px; dark on light and light on dark; without smoothing, with grey smoothing and with
 ClearType (the sets with Chinese in the Chinese fonts only: Wine links no Chinese font to the
 Latin ones, whose Chinese would be boxes). Five sets: Chinese lines, English lines, mixed lines, a table of numbers, a dialog's
@@ -149,10 +150,20 @@ def main():
     for path in (TEXTPIC, READ):
         if not os.path.exists(path):
             sys.exit(f"{path} is missing: build the win64 and host presets first")
+    if not os.path.exists(NOTO):
+        # Unpacked, not installed: Wine's desktop would take it for its Chinese font.
+        fonts_dir = os.path.join(TOP, "build/bench-fonts")
+        os.makedirs(fonts_dir, exist_ok=True)
+        subprocess.run(["apt-get", "download", "-q", "fonts-noto-cjk"], cwd=fonts_dir,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for deb in os.listdir(fonts_dir):
+            if deb.endswith(".deb"):
+                subprocess.run(["dpkg-deb", "-x", os.path.join(fonts_dir, deb),
+                                os.path.join(fonts_dir, "x")], check=True)
     fonts = [f for f in FONTS if f[1] is None or os.path.exists(f[1])]
     if len(fonts) < len(FONTS):
-        print("Noto Sans CJK is not unpacked (apt-get download fonts-noto-cjk; dpkg-deb -x ... "
-              "build/bench-fonts/x): left out", file=sys.stderr)
+        print("Noto Sans CJK could not be unpacked into build/bench-fonts: left out",
+              file=sys.stderr)
     qualities = QUALITIES
     if options.quick:
         fonts, qualities = [fonts[0], fonts[2]], ["grey"]

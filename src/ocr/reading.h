@@ -28,9 +28,10 @@ class Engine {
 // Makes an engine; called on the thread that will use it (an engine is one thread's).
 using EngineMaker = std::function<std::unique_ptr<Engine>()>;
 
-// The engines a reading uses on a machine of `cores` cores: one per core, at most four (each
-// holds the language data, some 40 MB); an 800 x 600 selection of text has lines for four.
-inline int EnginesFor(unsigned cores) { return int(cores < 1 ? 1 : cores > 4 ? 4 : cores); }
+// The engines a reading uses on a machine of `cores` cores: one per core, at most six (each
+// holds the language data and its bands, some 60 MB at the peak); an 800 x 600 selection of
+// text has lines for six, and more gain little (bench/ocr/accuracy.py).
+inline int EnginesFor(unsigned cores) { return int(cores < 1 ? 1 : cores > 6 ? 6 : cores); }
 
 // The lines of `picture`, boxes in its pixels, read by up to `engines` engines at once; none
 // when the picture shows no text or the reading was cancelled.
