@@ -7,7 +7,8 @@
 textpic (built beside showpic) shows known lines drawn by GDI in a top-most window; the cases
 select them on the region overlay with editing on and read them with O, the toolbar's button or
 a pin's menu. The text window's state comes from showpic --inspect (its edit box's first line),
-its text as a whole from the clipboard after 复制 (showpic --read-clipboard).
+its text as a whole from the clipboard after 复制 (showpic --read-clipboard); a clipboard held
+busy by showpic gives the error balloon.
 """
 
 import os
@@ -116,6 +117,12 @@ class Reading(OcrCase):
                             interval=0.2)
         self.assertEqual(text, "\r\n".join(LINES))
         self.assertEqual(self.app.pictures(), [], "reading wrote a picture")
+        # A clipboard that another program keeps busy: the balloon.
+        before = self.shell_windows()
+        holder = self.helper.hold_clipboard(4000)
+        self.press(buttons["复制"])
+        self.wait_error_balloon(before)
+        self.assertEqual(holder.wait(self.BOX_TIMEOUT), 0)
         self.s.key("Escape", window=self.text_xwindow())
         self.wait_windows(0, "Esc")
         self.assertTrue(self.proc.alive())
