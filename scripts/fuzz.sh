@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_ini fuzz_settings fuzz_shortcut fuzz_writers)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_ini fuzz_settings fuzz_shortcut fuzz_writers fuzz_command)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
@@ -23,6 +23,7 @@ max_len() {
     fuzz_settings) echo 4096 ;;
     fuzz_shortcut) echo 64 ;;
     fuzz_writers) echo 8192 ;;
+    fuzz_command) echo 64 ;;
     *) echo 4096 ;;
   esac
 }

@@ -48,6 +48,7 @@ void ShowErrorBox(const std::exception_ptr& error) {
 
 constexpr UINT_PTR kDelayTimer = 1;
 constexpr UINT_PTR kClipboardTimer = 2;
+constexpr UINT kTakeCommand = WM_APP + 1;  // the command window's: the next command waiting
 
 }  // namespace
 
@@ -66,6 +67,39 @@ LRESULT OwnerWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg != WM_CLOSE) return Window::OnMessage(msg, wParam, lParam);
   if (close_) close_();
   return 0;
+}
+
+// --- commands from outside -------------------------------------------------------------------
+
+CommandWindow::CommandWindow(std::function<void(const Command&)> take) : take_(std::move(take)) {
+  Create({kClass}, 0, L"", 0, 0, 0, 0, 0, HWND_MESSAGE);
+}
+
+void CommandWindow::Queue(const Command& command) {
+  waiting_.push_back(command);
+  if (!PostMessageW(hwnd(), kTakeCommand, 0, 0)) REPORT_FAILURE(L"PostMessageW", GetLastError());
+}
+
+LRESULT CommandWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COPYDATA: {
+      // Answered at once: the capture (an overlay, a count-down) must not hold the sender.
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      Command command;
+      if (!data || !ReadRecord(data->dwData, data->lpData, data->cbData, command)) return FALSE;
+      Queue(command);
+      return TRUE;
+    }
+    case kTakeCommand:
+      if (!waiting_.empty()) {
+        const Command command = waiting_.front();
+        waiting_.erase(waiting_.begin());
+        take_(command);
+      }
+      return 0;
+    default:
+      return Window::OnMessage(msg, wParam, lParam);
+  }
 }
 
 // --- creation and the message loop ------------------------------------------------------------
@@ -93,16 +127,32 @@ Application::Application(OwnerWindow& owner)
                    [this] { ShowErrorBalloon(texts::kTextClipboardFailed); }),
       pins_(owner_, WideFromUtf8(texts::kPinCaption), WideTexts(texts::kPinMenu), Services(),
             [this](Bitmap picture, const Rect& at) { ReadText(std::move(picture), at); }),
+      longRoom_(owner_, {WideFromUtf8(texts::kLongCaption), WideFromUtf8(texts::kLongAutoScroll),
+                         WideFromUtf8(texts::kLongStopScroll), WideFromUtf8(texts::kLongDone),
+                         WideFromUtf8(texts::kLongCancel), WideFromUtf8(texts::kLongTooFast),
+                         WideFromUtf8(texts::kLongFull)}),
       overlayWindow_(settings_.hwnd(), WideFromUtf8(texts::kOverlayCaption),
                      WideTexts(texts::kToolbarTips), pins_),
+      countDown_(settings_.hwnd(), WideFromUtf8(texts::kCountDownCaption)),
       close_(owner, [this] { Quit(); }) {
   FollowMovedProgram(loginEntry_, system_);
   settings_.Hide();
   LoadSettings(settings_);
   appBar_.emplace(settings_.hwnd(), kAppBarMessage);
   hotKeys_.CreateIds();
-  hotKeys_.RegisterAll(settings_.RectCaptureHotKey());
+  hotKeys_.RegisterAll(settings_.RectCaptureHotKey(), settings_.LastRegionHotKey());
+  commands_.emplace([this](const Command& command) { TakeCommand(command); });
   system_.TrimWorkingSet();
+}
+
+void Application::TakeCommand(const Command& command) {
+  if (quitting_) return;
+  static constexpr Action kCaptures[] = {&Application::CaptureFullScreen,
+                                         &Application::CaptureActiveWindow,
+                                         &Application::OpenRegion,
+                                         &Application::CaptureLastRegion};
+  const Action capture = kCaptures[int(command.capture) - int(Command::Capture::FullScreen)];
+  Later(CommandDelay(command, ReadSettings(profile_, system_, kCaptureKeys).Delay), capture);
 }
 
 void Application::Run() {
@@ -173,7 +223,9 @@ void Application::Quit() {
   if (std::exchange(quitting_, true)) return;
   delay_.Stop();
   delayed_ = nullptr;
+  countDown_.Cancel();
   overlayWindow_.Cancel();
+  longRoom_.Cancel();
   pins_.CloseAll();
   textWindows_.CloseAll();
   // The modal loops of message boxes and dialogs end at WM_QUIT and post it again for the
@@ -201,7 +253,7 @@ void Application::LoadSettings(SettingsControls& controls) {
 
 void Application::StoreSettings(SettingsControls& controls) {
   SaveSettings(controls, SettingsServices(),
-               [this](TShortCut region) { hotKeys_.RegisterAll(region); });
+               [this](TShortCut region, TShortCut last) { hotKeys_.RegisterAll(region, last); });
 }
 
 // --- the tray menu ----------------------------------------------------------------------------
@@ -210,6 +262,8 @@ const Application::MenuCommand Application::kMenu[] = {
     {MenuId::FullScreen, texts::kMenuFullScreen, &Application::FullScreenCommand, nullptr},
     {MenuId::ActiveWindow, texts::kMenuActiveWindow, &Application::ActiveWindowCommand, nullptr},
     {MenuId::Region, texts::kMenuRegion, &Application::RegionCommand, nullptr},
+    {MenuId::Delay, texts::kMenuDelay, &Application::CancelDelayCommand, nullptr},
+    {MenuId::LastRegion, texts::kMenuLastRegion, &Application::LastRegionCommand, nullptr},
     {MenuId::Separator, nullptr, nullptr, nullptr},
     {MenuId::Settings, texts::kMenuSettings, &Application::SettingsCommand, nullptr},
     {MenuId::Separator, nullptr, nullptr, nullptr},
@@ -217,6 +271,12 @@ const Application::MenuCommand Application::kMenu[] = {
     {MenuId::Maker, texts::kMenuMaker, &Application::MakerCommand, L"AUTHOR"},
     {MenuId::Separator, nullptr, nullptr, nullptr},
     {MenuId::Exit, texts::kMenuExit, &Application::ExitCommand, nullptr},
+};
+
+const Application::MenuCommand Application::kDelayMenu[] = {
+    {MenuId::Delay3, nullptr, &Application::Delay3Command, nullptr},
+    {MenuId::Delay5, nullptr, &Application::Delay5Command, nullptr},
+    {MenuId::Delay10, nullptr, &Application::Delay10Command, nullptr},
 };
 
 HBITMAP Application::MenuPicture(const wchar_t* name) {
@@ -238,7 +298,20 @@ UINT Application::TrackTrayMenu() {
       REPORT_FAILURE(L"AppendMenuW", GetLastError());
       continue;
     }
-    if (!AppendMenuW(menu.Get(), MF_STRING, UINT(c.id), WideFromUtf8(c.text).c_str()))
+    if (c.id == MenuId::Delay && !countDown_.Running()) {
+      // Owned by the menu once appended.
+      const HMENU delays = CreatePopupMenu();
+      const int seconds[] = {3, 5, 10};
+      for (size_t i = 0; i < std::size(kDelayMenu); ++i)
+        if (!AppendMenuW(delays, MF_STRING, UINT(kDelayMenu[i].id),
+                         WideFromUtf8(texts::SecondsText(seconds[i])).c_str()))
+          REPORT_FAILURE(L"AppendMenuW", GetLastError());
+      if (!AppendMenuW(menu.Get(), MF_POPUP, UINT_PTR(delays), WideFromUtf8(c.text).c_str()))
+        REPORT_FAILURE(L"AppendMenuW", GetLastError());
+      continue;
+    }
+    const char* text = c.id == MenuId::Delay ? texts::kMenuCancelDelay : c.text;
+    if (!AppendMenuW(menu.Get(), MF_STRING, UINT(c.id), WideFromUtf8(text).c_str()))
       REPORT_FAILURE(L"AppendMenuW", GetLastError());
     if (!c.picture) continue;
     MENUITEMINFOW picture = {};
@@ -258,8 +331,11 @@ void Application::ShowTrayMenu() {
   const UINT chosen = TrackTrayMenu();
   if (!PostMessageW(settings_.hwnd(), WM_NULL, 0, 0))
     REPORT_FAILURE(L"PostMessageW", GetLastError());
-  for (const MenuCommand& c : kMenu)
+  const auto run = [&](const MenuCommand& c) {
     if (chosen != 0 && UINT(c.id) == chosen) (this->*c.action)();
+  };
+  for (const MenuCommand& c : kMenu) run(c);
+  for (const MenuCommand& c : kDelayMenu) run(c);
 }
 
 void Application::RunLater(UINT milliseconds, Action action) {
@@ -270,6 +346,22 @@ void Application::RunLater(UINT milliseconds, Action action) {
 void Application::FullScreenCommand() { RunLater(300, &Application::FullScreenAndTrim); }
 void Application::ActiveWindowCommand() { RunLater(500, &Application::CaptureActiveWindow); }
 void Application::RegionCommand() { RunLater(300, &Application::RegionAndTrim); }
+void Application::Delay3Command() { Later(3, &Application::OpenRegion); }
+void Application::Delay5Command() { Later(5, &Application::OpenRegion); }
+void Application::Delay10Command() { Later(10, &Application::OpenRegion); }
+void Application::CancelDelayCommand() { countDown_.Cancel(); }
+void Application::LastRegionCommand() { RunLater(300, &Application::LastRegionAndTrim); }
+
+void Application::Later(int seconds, Action capture) {
+  if (seconds <= 0) return (this->*capture)();
+  delay_.Stop();  // a menu's capture still waiting is replaced
+  delayed_ = nullptr;
+  // The pins would raise themselves over the count-down, or over the menu it waits for.
+  countDown_.Start(seconds, Pointer(), pins_.HoldDown(), [this, capture] {
+    (this->*capture)();
+    system_.TrimWorkingSet();
+  });
+}
 
 void Application::FullScreenAndTrim() {
   CaptureFullScreen();
@@ -278,6 +370,11 @@ void Application::FullScreenAndTrim() {
 
 void Application::RegionAndTrim() {
   CaptureRegion();
+  system_.TrimWorkingSet();
+}
+
+void Application::LastRegionAndTrim() {
+  CaptureLastRegion();
   system_.TrimWorkingSet();
 }
 
@@ -311,14 +408,32 @@ void Application::CaptureActiveWindow() {
 }
 
 void Application::CaptureRegion() {
+  if (countDown_.Running()) {  // the shortcut does not wait for the count-down
+    countDown_.Cancel();
+    OpenRegion();
+    return;
+  }
+  Later(ReadSettings(profile_, system_, kCaptureKeys).Delay, &Application::OpenRegion);
+}
+
+void Application::CaptureLastRegion() {
+  if (longRoom_.OpenWindow()) return;  // a long capture watches the screen: left alone
+  if (overlayWindow_.OpenWindow()) return OpenRegion();  // brings the overlay to the front
+  if (!capzelt::CaptureLastRegion(Services(), regionChoices_.last)) OpenRegion();
+}
+
+void Application::OpenRegion() {
+  if (longRoom_.OpenWindow()) return;  // a long capture watches the screen: no overlay over it
   if (HWND open = overlayWindow_.OpenWindow()) {  // one overlay at a time: to the front
     if (!SetForegroundWindow(open)) REPORT_FAILED_CALL(L"SetForegroundWindow");
     return;
   }
-  // The pins still raising themselves after the last overlay would come up over this one.
+  // The pins still raising themselves after the last overlay would come up over this one, or
+  // over the panel of a long capture that follows it.
   const PinBoard::Hold pinsBelow = pins_.HoldDown();
-  capzelt::CaptureRegion({Services(), overlayWindow_, windowList_, lettering_, pins_, *this},
-                         regionChoices_, Pointer());
+  capzelt::CaptureRegion(
+      {Services(), overlayWindow_, windowList_, lettering_, pins_, longRoom_, *this},
+      regionChoices_, Pointer());
 }
 
 void Application::ReadText(Bitmap picture, const Rect& at) {

@@ -8,10 +8,13 @@
 #include <map>
 #include <optional>
 
+#include "app/countdown_win32.h"
 #include "app/settings_window_win32.h"
+#include "capture/long_capture_win32.h"
 #include "capture/overlay_win32.h"
 #include "capture/pin_win32.h"
 #include "capture/window_capture.h"
+#include "hotkeys/command.h"
 #include "hotkeys/hotkeys.h"
 #include "hotkeys/keyboard_hook_win32.h"
 #include "ocr/text_window_win32.h"
@@ -20,6 +23,7 @@
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/keyboard_win32.h"
 #include "platform/win32/platform_win32.h"
+#include "platform/win32/pointer_win32.h"
 #include "platform/win32/text_painter_win32.h"
 #include "platform/win32/window_win32.h"
 #include "save/save_pic.h"
@@ -56,6 +60,21 @@ class OwnerWindow : public win32::Window {
   std::function<void()> close_;
 };
 
+// The message-only window "KRVN_Capzelt_Command" to which a second start hands its command
+// (WM_COPYDATA with a CommandRecord); each command taken goes to `take`, after the answer.
+class CommandWindow : private win32::Window {
+ public:
+  explicit CommandWindow(std::function<void(const Command&)> take);
+  static constexpr wchar_t kClass[] = L"KRVN_Capzelt_Command";
+  // Takes `command` from the message loop, as one handed over.
+  void Queue(const Command& command);
+
+ private:
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  std::function<void(const Command&)> take_;
+  std::vector<Command> waiting_;  // answered, not yet taken
+};
+
 class Application : public CaptureActions,
                     public platform::Notifier,
                     public TextReader,
@@ -68,12 +87,16 @@ class Application : public CaptureActions,
   // keys. A throw on the way gives back everything taken so far.
   explicit Application(OwnerWindow& owner);
 
+  // A capture asked for on this start's command line, taken once the message loop runs.
+  void QueueCommand(const Command& command) { commands_->Queue(command); }
+
   // The message loop, until Quit.
   void Run();
 
   void CaptureFullScreen() override;
   void CaptureActiveWindow() override;
-  void CaptureRegion() override;
+  void CaptureRegion() override;  // after "[Capture] Delay", at once during a count-down
+  void CaptureLastRegion() override;
 
   void HotKeyRefused(platform::CaptureKind capture) override;
   void CaptureFailed(platform::CaptureKind capture) override;
@@ -83,6 +106,7 @@ class Application : public CaptureActions,
   void ShowErrorBalloon(const char* text);
   // A window that reads the text of `picture`, taken from `at` on the screen.
   void ReadText(Bitmap picture, const Rect& at) override;
+  void TakeCommand(const Command& command);
   void LoadSettings(SettingsControls& controls) override;
   void StoreSettings(SettingsControls& controls) override;
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -99,6 +123,11 @@ class Application : public CaptureActions,
     FullScreen = 101,
     ActiveWindow,
     Region,
+    Delay,  // the submenu, or the cancel while a count-down runs
+    Delay3,
+    Delay5,
+    Delay10,
+    LastRegion,
     Settings,
     About,
     Maker,
@@ -112,12 +141,18 @@ class Application : public CaptureActions,
     const wchar_t* picture;  // a bitmap resource shown beside the text, or none
   };
   static const MenuCommand kMenu[];
+  static const MenuCommand kDelayMenu[];  // the submenu of MenuId::Delay
   UINT TrackTrayMenu();
   HBITMAP MenuPicture(const wchar_t* name);
   void ShowTrayMenu();
   void FullScreenCommand();
   void ActiveWindowCommand();
   void RegionCommand();
+  void Delay3Command();
+  void Delay5Command();
+  void Delay10Command();
+  void CancelDelayCommand();
+  void LastRegionCommand();
   void SettingsCommand();
   void AboutCommand();
   void MakerCommand();
@@ -127,11 +162,18 @@ class Application : public CaptureActions,
   void RunLater(UINT milliseconds, Action action);
   void FullScreenAndTrim();
   void RegionAndTrim();
+  void LastRegionAndTrim();
+  // The overlay now, with no delay.
+  void OpenRegion();
+  // The count-down of `seconds` before `capture` (at once for 0).
+  void Later(int seconds, Action capture);
 
   SettingsWindowServices SettingsServices() {
     return {profile_, system_, keyboard_, loginEntry_};
   }
-  CaptureServices Services() { return {screen_, *this, {profile_, system_, files_}, clipboard_}; }
+  CaptureServices Services() {
+    return {screen_, *this, {profile_, system_, files_}, clipboard_, &pointer_};
+  }
 
   HWND owner_;
   platform::Win32Profile profile_;
@@ -143,6 +185,7 @@ class Application : public CaptureActions,
   platform::Win32WindowInfo windowInfo_;
   // Picking a window on the overlay takes a pin as any other window.
   platform::Win32WindowList windowList_{{PinWindow::kClassName}};
+  platform::Win32PointerSource pointer_;
   FullScreenAppWatch fullScreenApp_;
   bool quitting_ = false;
 
@@ -160,9 +203,12 @@ class Application : public CaptureActions,
   Action delayed_ = nullptr;
   ocr::TextWindows textWindows_;  // closed by Quit
   PinBoard pins_;  // owned by the owner window; closed by Quit
+  LongCaptureRoom longRoom_;  // a long capture's frame and panel; ended by Quit
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it
   platform::Win32TextPainter lettering_;
   RegionChoices regionChoices_;
+  CountDownWindow countDown_;          // owned by the settings window, so gone before it
+  std::optional<CommandWindow> commands_;  // made last: the program is ready then
   std::optional<Point> hotKeyPointer_;  // while a WM_HOTKEY is handled: the pointer at its key
   Point Pointer() const;                // that, else the pointer now
   // The file the balloon on the screen names; empty when the last balloon was another one.

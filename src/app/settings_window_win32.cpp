@@ -34,11 +34,14 @@ enum : UINT {
   kMagnifierCheck,
   kEditCheck,
   kPickWindowCheck,
+  kLastRegionHotKey,
+  kCursorCheck,
+  kDelayComboBox,
 };
 
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
-constexpr int kClientWidth = 300, kClientHeight = 478;  // at 96 dpi
+constexpr int kClientWidth = 300, kClientHeight = 474;  // at 96 dpi: fits 800 pixels at 150 %
 
 enum class Kind { Group, Label, Edit, ReadOnlyEdit, DropDown, CheckBox, HotKey, Button, OkButton };
 
@@ -72,7 +75,9 @@ constexpr Items ItemsOf(const char* const (&list)[N]) {
 }
 
 // The group boxes' top left corners; what they hold is placed from there.
-constexpr int kKeysX = 5, kKeysY = 4, kSaveX = 5, kSaveY = 131, kRegionX = 5, kRegionY = 362;
+constexpr int kKeysX = 5, kKeysY = 4, kSaveX = 5, kSaveY = 146, kRegionX = 5, kRegionY = 360;
+// The rows below the first two groups, and the buttons.
+constexpr int kBelowY = 289, kButtonsY = 442;
 // The path box and its "..." button share the width of the other boxes.
 constexpr int kFieldWidth = 177, kPathButtonWidth = 21, kPathBoxWidth = kFieldWidth - kPathButtonWidth;
 
@@ -92,7 +97,7 @@ SettingsWindow::SettingsWindow(HWND owner, Host& host) : host_(host) {
 void SettingsWindow::CreateControls() {
   // Created in this order, which gives the Tab key its order among the controls that take the
   // focus (labels and group boxes take none): the path box, the two lists, the clipboard box, the
-  // full-screen box, the region shortcut before the window box, the boxes below the first two
+  // full-screen box, the region shortcuts before the window box, the boxes below the first two
   // groups, those of the region group, OK and Cancel. A drop-down's height is that of its open
   // list.
   const struct {
@@ -103,45 +108,54 @@ void SettingsWindow::CreateControls() {
     HWND SettingsWindow::*handle;
     Items items;
   } kControls[] = {
-      {Kind::Group, texts::kSaveBox, kSaveX, kSaveY, 289, 153, 0, nullptr, {}},
-      {Kind::Label, texts::kPathLabel, kSaveX + 8, kSaveY + 30, 60, 13, 0, nullptr, {}},
-      {Kind::Edit, "", kSaveX + 80, kSaveY + 26, kPathBoxWidth, 21, kSavePathEdit,
+      {Kind::Group, texts::kSaveBox, kSaveX, kSaveY, 289, 135, 0, nullptr, {}},
+      {Kind::Label, texts::kPathLabel, kSaveX + 8, kSaveY + 26, 60, 13, 0, nullptr, {}},
+      {Kind::Edit, "", kSaveX + 80, kSaveY + 22, kPathBoxWidth, 21, kSavePathEdit,
        &SettingsWindow::savePath_, {}},
-      {Kind::Label, texts::kFormatLabel, kSaveX + 8, kSaveY + 68, 60, 13, 0, nullptr, {}},
-      {Kind::DropDown, "", kSaveX + 80, kSaveY + 64, 177, 120, kFormatComboBox,
+      {Kind::Label, texts::kFormatLabel, kSaveX + 8, kSaveY + 58, 60, 13, 0, nullptr, {}},
+      {Kind::DropDown, "", kSaveX + 80, kSaveY + 54, 177, 120, kFormatComboBox,
        &SettingsWindow::format_, ItemsOf(texts::kFormats)},
-      {Kind::Label, texts::kNameLabel, kSaveX + 8, kSaveY + 104, 60, 13, 0, nullptr, {}},
-      {Kind::DropDown, "", kSaveX + 80, kSaveY + 104, 177, 120, kNameComboBox,
+      {Kind::Label, texts::kNameLabel, kSaveX + 8, kSaveY + 90, 60, 13, 0, nullptr, {}},
+      {Kind::DropDown, "", kSaveX + 80, kSaveY + 86, 177, 120, kNameComboBox,
        &SettingsWindow::nameStyle_, ItemsOf(texts::kNameStyles)},
-      {Kind::CheckBox, texts::kCopyToClipboard, kSaveX + 80, kSaveY + 130, 177, 16,
+      {Kind::CheckBox, texts::kCopyToClipboard, kSaveX + 80, kSaveY + 112, 177, 16,
        kCopyToClipboardCheck, &SettingsWindow::copyToClipboard_, {}},
-      {Kind::Group, texts::kHotKeyBox, kKeysX, kKeysY, 289, 125, 0, nullptr, {}},
+      {Kind::Group, texts::kHotKeyBox, kKeysX, kKeysY, 289, 138, 0, nullptr, {}},
       {Kind::Label, texts::kFullScreenLabel, kKeysX + 8, kKeysY + 24, 60, 13, 0, nullptr, {}},
       {Kind::ReadOnlyEdit, texts::kFullScreenKey, kKeysX + 80, kKeysY + 20, 177, 21, 0,
        &SettingsWindow::fullScreenKey_, {}},
-      {Kind::Label, texts::kRectLabel, kKeysX + 8, kKeysY + 96, 60, 13, 0, nullptr, {}},
-      {Kind::HotKey, "", kKeysX + 80, kKeysY + 93, 177, 19, kRectCaptureHotKey,
+      {Kind::Label, texts::kRectLabel, kKeysX + 8, kKeysY + 84, 60, 13, 0, nullptr, {}},
+      {Kind::HotKey, "", kKeysX + 80, kKeysY + 81, 177, 19, kRectCaptureHotKey,
        &SettingsWindow::regionKey_, {}},
-      {Kind::Label, texts::kActiveLabel, kKeysX + 8, kKeysY + 60, 60, 13, 0, nullptr, {}},
-      {Kind::ReadOnlyEdit, texts::kActiveKey, kKeysX + 80, kKeysY + 56, 177, 21, 0,
+      {Kind::Label, texts::kLastRegionLabel, kKeysX + 8, kKeysY + 114, 70, 13, 0, nullptr, {}},
+      {Kind::HotKey, "", kKeysX + 80, kKeysY + 111, 177, 19, kLastRegionHotKey,
+       &SettingsWindow::lastRegionKey_, {}},
+      {Kind::Label, texts::kActiveLabel, kKeysX + 8, kKeysY + 54, 60, 13, 0, nullptr, {}},
+      {Kind::ReadOnlyEdit, texts::kActiveKey, kKeysX + 80, kKeysY + 50, 177, 21, 0,
        &SettingsWindow::activeWindowKey_, {}},
       // Below both groups, the check boxes in line with the groups' labels.
-      {Kind::CheckBox, texts::kStartAtLogin, kKeysX + 8, 292, 200, 17, kStartAtLogin,
+      {Kind::CheckBox, texts::kStartAtLogin, kKeysX + 8, kBelowY, 200, 17, kStartAtLogin,
        &SettingsWindow::startAtLogin_, {}},
-      {Kind::Label, texts::kMonitorsLabel, kKeysX + 8, 318, 60, 13, 0, nullptr, {}},
-      {Kind::DropDown, "", kKeysX + 80, 314, 177, 120, kMonitorsComboBox,
+      {Kind::Label, texts::kMonitorsLabel, kKeysX + 8, kBelowY + 26, 60, 13, 0, nullptr, {}},
+      {Kind::DropDown, "", kKeysX + 80, kBelowY + 22, 177, 120, kMonitorsComboBox,
        &SettingsWindow::monitors_, ItemsOf(texts::kMonitorChoices)},
-      {Kind::CheckBox, texts::kNotifySaved, kKeysX + 8, 340, 200, 17, kNotifySavedCheck,
+      {Kind::CheckBox, texts::kNotifySaved, kKeysX + 8, kBelowY + 48, 130, 17, kNotifySavedCheck,
        &SettingsWindow::notifySaved_, {}},
+      {Kind::CheckBox, texts::kCursor, kKeysX + 144, kBelowY + 48, 140, 17, kCursorCheck,
+       &SettingsWindow::cursor_, {}},
       {Kind::Group, texts::kRegionBox, kRegionX, kRegionY, 289, 74, 0, nullptr, {}},
-      {Kind::CheckBox, texts::kMagnifier, kRegionX + 8, kRegionY + 17, 240, 17, kMagnifierCheck,
+      {Kind::CheckBox, texts::kMagnifier, kRegionX + 8, kRegionY + 17, 164, 17, kMagnifierCheck,
        &SettingsWindow::magnifier_, {}},
-      {Kind::CheckBox, texts::kEdit, kRegionX + 8, kRegionY + 36, 240, 17, kEditCheck,
+      {Kind::CheckBox, texts::kEdit, kRegionX + 8, kRegionY + 36, 164, 17, kEditCheck,
        &SettingsWindow::edit_, {}},
-      {Kind::CheckBox, texts::kPickWindow, kRegionX + 8, kRegionY + 55, 240, 17, kPickWindowCheck,
+      {Kind::CheckBox, texts::kPickWindow, kRegionX + 8, kRegionY + 55, 164, 17, kPickWindowCheck,
        &SettingsWindow::pickWindow_, {}},
-      {Kind::OkButton, texts::kOk, 16, 444, 75, 25, kOk, nullptr, {}},
-      {Kind::Button, texts::kCancel, 208, 444, 75, 25, kCancel, nullptr, {}},
+      // The delay beside the check boxes, in the group's right part.
+      {Kind::Label, texts::kDelayLabel, kRegionX + 178, kRegionY + 18, 100, 13, 0, nullptr, {}},
+      {Kind::DropDown, "", kRegionX + 178, kRegionY + 35, 100, 120, kDelayComboBox,
+       &SettingsWindow::delay_, {}},
+      {Kind::OkButton, texts::kOk, 16, kButtonsY, 75, 25, kOk, nullptr, {}},
+      {Kind::Button, texts::kCancel, 208, kButtonsY, 75, 25, kCancel, nullptr, {}},
   };
 
   const UINT dpi = GetDpiForWindow(hwnd());
@@ -168,10 +182,11 @@ void SettingsWindow::CreateControls() {
       SendMessageW(control, CB_ADDSTRING, 0, LPARAM(WideFromUtf8(c.items.first[i]).c_str()));
   }
   // A bare key or Shift+key becomes Ctrl+Alt+key.
-  SendMessageW(regionKey_, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S,
-               MAKELPARAM(HOTKEYF_CONTROL | HOTKEYF_ALT, 0));
+  for (HWND box : {regionKey_, lastRegionKey_})
+    SendMessageW(box, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S,
+                 MAKELPARAM(HOTKEYF_CONTROL | HOTKEYF_ALT, 0));
   // The path box's button, at the box's right end, out of the tab order (F4 presses it).
-  make({L"BUTTON", 0, 0}, L"...", kSaveX + 80 + kPathBoxWidth, kSaveY + 26, kPathButtonWidth, 21,
+  make({L"BUTTON", 0, 0}, L"...", kSaveX + 80 + kPathBoxWidth, kSaveY + 22, kPathButtonWidth, 21,
        kPathButton);
   if (!SetWindowSubclass(savePath_, PathEditProc, 1, DWORD_PTR(this)))
     REPORT_FAILURE(L"SetWindowSubclass", GetLastError());
@@ -239,6 +254,26 @@ bool SettingsWindow::EditChecked() { return Checked(edit_); }
 void SettingsWindow::SetEditChecked(bool on) { Check(edit_, on); }
 bool SettingsWindow::PickWindowChecked() { return Checked(pickWindow_); }
 void SettingsWindow::SetPickWindowChecked(bool on) { Check(pickWindow_, on); }
+TShortCut SettingsWindow::LastRegionHotKey() {
+  return ShortCutFromHotKeyValue(uint16_t(SendMessageW(lastRegionKey_, HKM_GETHOTKEY, 0, 0)));
+}
+void SettingsWindow::SetLastRegionHotKey(TShortCut code) {
+  SendMessageW(lastRegionKey_, HKM_SETHOTKEY, HotKeyValueFromShortCut(code), 0);
+}
+bool SettingsWindow::CursorChecked() { return Checked(cursor_); }
+void SettingsWindow::SetCursorChecked(bool on) { Check(cursor_, on); }
+void SettingsWindow::SetDelayChoices(const std::vector<int>& seconds, int selected) {
+  ComboBox_ResetContent(delay_);
+  delayChoices_ = seconds;
+  for (int s : seconds)
+    SendMessageW(delay_, CB_ADDSTRING, 0, LPARAM(WideFromUtf8(texts::SecondsText(s)).c_str()));
+  const auto at = std::find(seconds.begin(), seconds.end(), selected);
+  ComboBox_SetCurSel(delay_, at == seconds.end() ? -1 : int(at - seconds.begin()));
+}
+int SettingsWindow::DelayChoice() {
+  const int i = ComboBox_GetCurSel(delay_);
+  return i >= 0 && size_t(i) < delayChoices_.size() ? delayChoices_[size_t(i)] : 0;
+}
 void SettingsWindow::Hide() { ShowWindow(hwnd(), SW_HIDE); }
 
 // --- opening, the buttons ---------------------------------------------------------------------

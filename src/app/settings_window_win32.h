@@ -56,6 +56,12 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   void SetEditChecked(bool on) override;
   bool PickWindowChecked() override;
   void SetPickWindowChecked(bool on) override;
+  TShortCut LastRegionHotKey() override;
+  void SetLastRegionHotKey(TShortCut code) override;
+  bool CursorChecked() override;
+  void SetCursorChecked(bool on) override;
+  void SetDelayChoices(const std::vector<int>& seconds, int selected) override;
+  int DelayChoice() override;
   void Hide() override;
 
  private:
@@ -78,7 +84,9 @@ class SettingsWindow : public SettingsControls, public win32::Window {
   HWND savePath_ = nullptr, format_ = nullptr, nameStyle_ = nullptr, fullScreenKey_ = nullptr,
        activeWindowKey_ = nullptr, regionKey_ = nullptr, copyToClipboard_ = nullptr,
        startAtLogin_ = nullptr, monitors_ = nullptr, notifySaved_ = nullptr, magnifier_ = nullptr,
-       edit_ = nullptr, pickWindow_ = nullptr;
+       edit_ = nullptr, pickWindow_ = nullptr, lastRegionKey_ = nullptr, cursor_ = nullptr,
+       delay_ = nullptr;
+  std::vector<int> delayChoices_;  // the delay drop-down's items, in seconds
 };
 
 }  // namespace capzelt

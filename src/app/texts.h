@@ -18,6 +18,7 @@ inline constexpr char kNoticeCaption[] = "提示";
 inline constexpr char kFullScreenHotKeyFailed[] = "注册全屏截图热键失败！";
 inline constexpr char kActiveHotKeyFailed[] = "注册活动窗口截图热键失败！";
 inline constexpr char kRectHotKeyFailed[] = "注册区域截图热键失败！";
+inline constexpr char kLastRegionHotKeyFailed[] = "注册重复区域截图热键失败！";
 
 inline constexpr char kFullScreenSaveFailed[] = "Capzelt在捕获全屏图像并保存过程中出错！";
 inline constexpr char kActiveWindowSaveFailed[] = "Capzelt在捕获当前活动窗口图像并保存过程中出错！";
@@ -31,11 +32,13 @@ inline constexpr char kColourCopyFailed[] = "Capzelt未能将颜色复制到剪�
 // The warning box for a hot key another program holds, and the balloon for a capture that
 // could not be saved, in the order of platform::CaptureKind.
 inline const char* HotKeyRefused(platform::CaptureKind capture) {
-  static const char* const kTexts[] = {kFullScreenHotKeyFailed, kActiveHotKeyFailed, kRectHotKeyFailed};
+  static const char* const kTexts[] = {kFullScreenHotKeyFailed, kActiveHotKeyFailed, kRectHotKeyFailed,
+                                       kLastRegionHotKeyFailed};
   return kTexts[int(capture)];
 }
 inline const char* CaptureFailed(platform::CaptureKind capture) {
-  static const char* const kTexts[] = {kFullScreenSaveFailed, kActiveWindowSaveFailed, kRegionSaveFailed};
+  static const char* const kTexts[] = {kFullScreenSaveFailed, kActiveWindowSaveFailed, kRegionSaveFailed,
+                                       kRegionSaveFailed};
   return kTexts[int(capture)];
 }
 
@@ -61,8 +64,8 @@ inline constexpr char kOverlayCaption[] = "区域截图@Capzelt";
 // The editing toolbar's tooltips, each the button and its key, in the order of markup::Command.
 inline constexpr const char* kToolbarTips[] = {
     "矩形 R", "椭圆 E", "箭头 A", "画笔 P", "荧光笔 M", "文字 T", "序号 N", "遮盖 B",
-    "撤销 Ctrl+Z", "重做 Ctrl+Y", "取消 Esc", "钉在屏幕 Ctrl+T", "提取文字 O", "复制 Ctrl+C",
-    "保存 Enter"};
+    "撤销 Ctrl+Z", "重做 Ctrl+Y", "取消 Esc", "钉在屏幕 Ctrl+T", "长截图 L", "提取文字 O",
+    "复制 Ctrl+C", "保存 Enter"};
 static_assert(std::size(kToolbarTips) == size_t(markup::Command::Count),
               "one tooltip per toolbar button");
 
@@ -78,6 +81,16 @@ inline constexpr char kTextClose[] = "关闭";
 inline constexpr char kTextReading[] = "正在识别…";
 inline constexpr char kNoText[] = "未识别到文字";
 inline constexpr char kTextClipboardFailed[] = "Capzelt未能将文字复制到剪贴板！";
+
+// The long capture's panel: its caption, its buttons (auto-scroll, which reads "stop scrolling"
+// while it runs; done; cancel) and its notices (scrolled too fast; the greatest height reached).
+inline constexpr char kLongCaption[] = "长截图@Capzelt";
+inline constexpr char kLongAutoScroll[] = "自动滚动";
+inline constexpr char kLongStopScroll[] = "停止滚动";
+inline constexpr char kLongDone[] = "完成";
+inline constexpr char kLongCancel[] = "取消";
+inline constexpr char kLongTooFast[] = "滚动过快";
+inline constexpr char kLongFull[] = "已达最大长度";
 
 // The settings window.
 inline constexpr char kSettingsCaption[] = "设置@Capzelt";
@@ -106,6 +119,29 @@ inline constexpr char kRegionBox[] = "区域截图";
 inline constexpr char kMagnifier[] = "区域截图时显示放大镜";
 inline constexpr char kEdit[] = "区域截图后编辑";
 inline constexpr char kPickWindow[] = "区域截图时识别窗口";
+
+// Capturing later, the last region again, commands from outside.
+inline constexpr char kMenuDelay[] = "延时截图(&D)";
+inline constexpr char kMenuCancelDelay[] = "取消延时截图(&D)";
+inline constexpr char kMenuLastRegion[] = "重复上次区域(&L)";
+inline constexpr char kSeconds[] = " 秒";  // after a number of seconds: "3 秒"
+inline constexpr char kNoDelay[] = "无";
+inline constexpr char kDelayLabel[] = "延时截图：";
+inline constexpr char kLastRegionLabel[] = "重复区域：";
+inline constexpr char kCursor[] = "截图包含鼠标指针";
+inline constexpr char kCountDownCaption[] = "延时截图@Capzelt";  // never shown: no title bar
+inline constexpr char kCommandHelp[] =
+    "无法识别的参数。Capzelt可以这样启动：\r\n"
+    "    Capzelt.exe /full        全屏截图\r\n"
+    "    Capzelt.exe /window      窗口截图\r\n"
+    "    Capzelt.exe /region      区域截图\r\n"
+    "    Capzelt.exe /last        重复上次区域\r\n"
+    "以上命令都可以加上 /delay N，在 N 秒后截图（N 为 0 到 30），例如：\r\n"
+    "    Capzelt.exe /region /delay 5\r\n"
+    "Capzelt已在运行时由它截图，否则先启动Capzelt再截图。";
+inline std::string SecondsText(int seconds) {
+  return seconds == 0 ? std::string(kNoDelay) : std::to_string(seconds) + kSeconds;
+}
 
 // The tray menu's items.
 inline constexpr char kMenuFullScreen[] = "全屏截图(&P)";

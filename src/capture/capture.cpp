@@ -1,6 +1,7 @@
 #include "capture/capture.h"
 
 #include "capture/monitors.h"
+#include "capture/pointer.h"
 
 namespace capzelt {
 
@@ -14,11 +15,18 @@ void Deliver(const Bitmap& picture, platform::CaptureKind capture, const Capture
   if (!saved) sv.notifier.CaptureFailed(capture);
 }
 
+Bitmap GrabPicture(const CaptureServices& sv, const Rect& area, const Monitors& monitors) {
+  Bitmap picture = GrabArea(sv.screen, area, monitors);
+  if (sv.pointer && ReadSettings(sv.save.profile, sv.save.system, kCaptureKeys).Cursor)
+    AddPointer(picture, area, monitors, *sv.pointer);
+  return picture;
+}
+
 void CaptureFullScreen(const CaptureServices& sv, Point pointer) {
   WithinMemory(platform::CaptureKind::FullScreen, sv, [&] {
     const Monitors monitors = sv.screen.Monitors();
     const MonitorChoice choice = ReadSettings(sv.save.profile, sv.save.system, kCaptureKeys).Monitors;
-    Deliver(GrabArea(sv.screen, CaptureArea(choice, monitors, pointer), monitors),
+    Deliver(GrabPicture(sv, CaptureArea(choice, monitors, pointer), monitors),
             platform::CaptureKind::FullScreen, sv);
   });
   sv.save.system.TrimWorkingSet();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/desktop.h"
+#include "platform/pointer.h"
 #include "save/save_pic.h"
 
 namespace capzelt {
@@ -14,7 +15,13 @@ struct CaptureServices {
   platform::Notifier& notifier;
   SaveServices save;
   platform::Clipboard& clipboard;
+  platform::PointerSource* pointer = nullptr;  // for "[Capture] Cursor"; none: never drawn
 };
+
+// A picture of `area` for the user: the monitors' pixels, white where none shows, and, when
+// "[Capture] Cursor" asks for it (read now), the pointer as it is now.
+Bitmap GrabPicture(const CaptureServices& services, const Rect& area,
+                   const std::vector<platform::Monitor>& monitors);
 
 // What every capture does with its picture: saves it and, when the settings say so, puts it on
 // the clipboard too, also when saving failed, so that the capture is not lost. A failed save

@@ -58,14 +58,9 @@ std::vector<std::pair<Rect, Bitmap>> OutlineSides(const Rect& target, int dpi,
                                                   const Rect& picture) {
   const int t = Scaled(2, dpi);
   const Rect outer = target.Inflate(t).Intersect(picture);
-  const Rect sides[] = {{outer.left, outer.top, outer.right, outer.top + t},
-                        {outer.left, outer.bottom - t, outer.right, outer.bottom},
-                        {outer.left, outer.top + t, outer.left + t, outer.bottom - t},
-                        {outer.right - t, outer.top + t, outer.right, outer.bottom - t}};
   std::vector<std::pair<Rect, Bitmap>> out;
-  for (const Rect& side : sides) {
-    const Rect r = side.Intersect(outer);
-    if (r.Empty()) continue;
+  // The four sides: the bands above and below, then left and right between them.
+  for (const Rect& r : outer.Subtract(outer.Inflate(-t))) {
     Bitmap b(r.Width(), r.Height(), 32);
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) {
@@ -108,7 +103,7 @@ Step Choosing::Press(OverlayButton button, Point p, OverlayKeys) {
   if (cross_) InvertCrossHair(*cross_);
   cross_.reset();
   start_ = p;
-  dragSize_ = options_.dragSize(canvas_.MonitorUnder(p).dpi);
+  dragRect_ = platform::DragRectAt(p, canvas_.Monitors(), options_.dragSize);
   selection_ = {p.x, p.y, p.x, p.y};
   dragging_ = true;
   pickPending_ = outlineShown_;
@@ -117,7 +112,7 @@ Step Choosing::Press(OverlayButton button, Point p, OverlayKeys) {
 }
 
 Step Choosing::Move(Point p, OverlayKeys) {
-  if (pickPending_ && !platform::DragRect(start_, dragSize_).Contains(p.x, p.y)) {
+  if (pickPending_ && !dragRect_.Contains(p.x, p.y)) {
     pickPending_ = false;
     SetOutline(std::nullopt, 0);
   }
@@ -161,6 +156,9 @@ Step Choosing::Key(int key, OverlayKeys keys, std::optional<Point> pointer) {
     std::snprintf(text, sizeof text, "#%02X%02X%02X", p[2], p[1], p[0]);
     return {Outcome::CopyColour, {}, text};
   }
+  if (key == platform::kTabKey && !keys.ctrl && !dragging_ && options_.last &&
+      !options_.last->Empty() && canvas_.Area().Contains(*options_.last))
+    return {Outcome::Keep, *options_.last};
   return {};
 }
 

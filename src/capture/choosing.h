@@ -22,6 +22,8 @@ class Choosing : public Room {
     std::vector<Rect> windows;
     // SM_CXDRAG x SM_CYDRAG at a monitor's dpi.
     std::function<Size(int dpi)> dragSize = [](int) { return Size{4, 4}; };
+    // The last region used, in the picture's coordinates, for Tab to bring back.
+    std::optional<Rect> last;
   };
   // `options` may still change until the first event.
   Choosing(OverlayCanvas& canvas, const Options& options);
@@ -33,7 +35,9 @@ class Choosing : public Room {
   // Chosen when the last move left a selection of at least one pixel (its rectangle, not the
   // release point, decides) or a click took the outlined window, else Cancel.
   Step Release(OverlayButton button, Point p, OverlayKeys keys) override;
-  // Esc cancels; C (without Ctrl) before a press takes the frozen screen's colour at `pointer`.
+  // Esc cancels; C (without Ctrl) before a press takes the frozen screen's colour at `pointer`;
+  // Tab before a press brings the last region back to be kept (Keep) where the picture holds
+  // all of it.
   Step Key(int key, OverlayKeys keys, std::optional<Point> pointer) override;
   Step Wheel(int, OverlayKeys) override { return {}; }
   bool ArrowStepsPointer(bool) const override { return true; }
@@ -51,7 +55,7 @@ class Choosing : public Room {
   const Options& options_;
   bool dragging_ = false;
   Point start_;  // where the selecting button went down
-  Size dragSize_;  // the drag rectangle's at the press
+  Rect dragRect_;  // the press's
   std::optional<Point> cross_;  // the cross-hair as drawn
   Rect selection_;  // from the press point to the last move; may reach beyond the picture
   Rect bright_;     // the part shown undarkened: selection_ cut to the picture

@@ -12,8 +12,7 @@ constexpr uint32_t kReadoutBox = 0x202020, kReadoutFrame = 0xC0C0C0;
 
 // The band `width` wide along the inside of `r`.
 void Frame(Bitmap& b, const Rect& r, int width, uint32_t rgb) {
-  for (const Rect& piece : r.Subtract({r.left + width, r.top + width, r.right - width,
-                                       r.bottom - width}))
+  for (const Rect& piece : r.Subtract(r.Inflate(-width)))
     Fill(b, piece, rgb);
 }
 
@@ -109,9 +108,7 @@ Bitmap Magnifier::Compose(const Bitmap& frozen, const Rect& bright, int darkenin
   const int mid = origin + (kCells / 2) * zoom;
   const Rect centre{mid, mid, mid + zoom, mid + zoom};
   Frame(out, centre, frame, kBlack);
-  Frame(out, {centre.left + frame, centre.top + frame, centre.right - frame,
-              centre.bottom - frame},
-        frame, kWhite);
+  Frame(out, centre.Inflate(-frame), frame, kWhite);
   return out;
 }
 

@@ -1,9 +1,5 @@
 #include "capture/monitors.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-
 namespace capzelt {
 
 namespace {
@@ -21,11 +17,8 @@ const Monitor* PrimaryMonitor(const Monitors& monitors) {
 }
 
 Rect VirtualScreen(const Monitors& monitors) {
-  if (monitors.empty()) return {};
-  Rect all = monitors.front().area;
-  for (const Monitor& m : monitors)
-    all = {std::min(all.left, m.area.left), std::min(all.top, m.area.top),
-           std::max(all.right, m.area.right), std::max(all.bottom, m.area.bottom)};
+  Rect all;
+  for (const Monitor& m : monitors) all = all.Union(m.area);
   return all;
 }
 

@@ -32,7 +32,8 @@ RegionOverlay::State RegionOverlay::Follow(const Step& step) {
     case Outcome::Stay:
       break;
     case Outcome::Chosen:
-      if (renderer_ && (editAlways_ || keys_.ctrl)) {
+    case Outcome::Keep:
+      if (renderer_ && (step.outcome == Outcome::Keep || editAlways_ || keys_.ctrl)) {
         const Rect kept = step.selection.Intersect(canvas_.Area());
         if (kept.Empty()) return state_ = State::Cancelled;
         // The room's layers go with it.
@@ -46,6 +47,7 @@ RegionOverlay::State RegionOverlay::Follow(const Step& step) {
     case Outcome::Save: return Take(step.selection, State::Selected);
     case Outcome::Copy: return Take(step.selection, State::Copied);
     case Outcome::Pin: return Take(step.selection, State::Pinned);
+    case Outcome::Long: return Take(step.selection, State::Long);
     case Outcome::ReadText: return Take(step.selection, State::TextRead);
     case Outcome::CopyColour: colourText_ = step.colour; return state_ = State::ColourCopied;
   }

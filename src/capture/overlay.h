@@ -27,10 +27,11 @@ class RegionOverlay {
   // Tracking: the cross-hair follows the pointer. Dragging: a selection follows the pointer.
   // Editing: the selection is kept, to be adjusted and drawn on before it is saved or copied.
   // Then it is closed, and later events change nothing: Cancelled, Selected (to be saved),
-  // Copied (to the clipboard only), Pinned (to be shown on the screen where it was selected)
-  // and ColourCopied (the colour under the pointer, as text, to the clipboard).
+  // Copied (to the clipboard only), Pinned (to be shown on the screen where it was selected),
+  // Long (a long capture of the selection's rectangle to follow, without the shapes) and
+  // ColourCopied (the colour under the pointer, as text, to the clipboard).
   enum class State {
-    Tracking, Dragging, Editing, Cancelled, Selected, Copied, Pinned, ColourCopied, TextRead
+    Tracking, Dragging, Editing, Cancelled, Selected, Copied, Pinned, Long, ColourCopied, TextRead
   };
 
   static constexpr int kDarkening = OverlayCanvas::kDarkening;
@@ -56,6 +57,10 @@ class RegionOverlay {
   // The system's drag rectangle's size (SM_CXDRAG x SM_CYDRAG) at a monitor's dpi; 4 x 4 until
   // told.
   void DragSize(std::function<Size(int dpi)> size) { choosing_.dragSize = std::move(size); }
+  // The last region used (in the picture's coordinates), which Tab before a press brings back
+  // as a selection kept for editing, as a release with Ctrl held keeps one; nothing where the
+  // picture does not hold all of it.
+  void OfferLast(const Rect& last) { choosing_.last = last; }
   // Editing a chosen selection: `always`, every one, else only one released with Ctrl held.
   // `style`: the colour and width chosen last; `text`: the system's lettering for text and step
   // numbers.

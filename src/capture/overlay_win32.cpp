@@ -8,6 +8,7 @@
 
 #include "capture/overlay_paint_win32.h"
 #include "platform/input.h"
+#include "platform/win32/desktop_win32.h"
 #include "platform/win32/failure_report_win32.h"
 #include "platform/win32/gdi_win32.h"
 #include "platform/win32/modal_win32.h"
@@ -28,12 +29,7 @@ void RegionOverlayWindow::ShowModal(RegionOverlay& overlay, const Rect& area) {
   area_ = area;
   stepTrail_.clear();
   Place(area);
-  // Asked at the scale of the monitor under the press: the system's own answer is for the
-  // system's scale.
-  overlay.DragSize([](int dpi) {
-    return Size{GetSystemMetricsForDpi(SM_CXDRAG, UINT(dpi)),
-                GetSystemMetricsForDpi(SM_CYDRAG, UINT(dpi))};
-  });
+  overlay.DragSize(platform::DragSizeAt);
   {
     win32::InFront front(hwnd());
     win32::RunModalLoop(hwnd(), [&overlay] { return overlay.Closed(); });

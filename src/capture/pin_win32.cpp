@@ -144,6 +144,9 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
       pressed_ = true;
       press_ = OnScreen(lParam);
+      // At the scale of the pin's monitor: the system's own answer is for the system's scale.
+      stillClick_ = platform::DragRectAt({press_.x, press_.y}, board_.services_.screen.Monitors(),
+                                         platform::DragSizeAt);
       pressCorner_ = {view_.Window(kFrame).left, view_.Window(kFrame).top};
       return 0;
     }
@@ -152,10 +155,7 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       const POINT p = OnScreen(lParam);
       if (!dragging_) {
         // Within the drag rectangle a press is still a click (of a double click, say).
-        if (platform::DragRect({press_.x, press_.y},
-                               {GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG)})
-                .Contains(p.x, p.y))
-          return 0;
+        if (stillClick_.Contains(p.x, p.y)) return 0;
         dragging_ = true;
         SetCapture(hwnd());
       }

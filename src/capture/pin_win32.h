@@ -52,6 +52,7 @@ class PinWindow : private win32::Window {
   bool pressed_ = false, dragging_ = false;
   POINT press_ = {};     // where the left button went down, on the screen
   Point pressCorner_;    // the window's top left then
+  Rect stillClick_;      // the press's drag rectangle: a click while the pointer stays inside
   int wheel_ = 0;        // the wheel's turn not yet a whole notch
   std::optional<win32::Timer> raiseAgain_;
   int raisesLeft_ = 0;

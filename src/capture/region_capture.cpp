@@ -26,7 +26,9 @@ void CaptureRegion(const RegionServices& services, RegionChoices& choices, Point
       std::future<std::vector<platform::TopLevelWindow>> listed;
       if (settings.PickWindow)
         listed = std::async([&services] { return services.windows.TopLevelWindows(); });
-      RegionOverlay overlay(GrabArea(sv.screen, area, monitors), MonitorsIn(monitors, area));
+      RegionOverlay overlay(GrabPicture(sv, area, monitors), MonitorsIn(monitors, area));
+      if (const std::optional<Rect>& last = choices.last.Recorded())
+        overlay.OfferLast(last->Offset(-area.left, -area.top));
       if (listed.valid()) overlay.PickWindows(WindowsIn(listed.get(), area, monitors));
       overlay.ShowMagnifier(settings.Magnifier);
       overlay.AllowEditing(settings.Edit, choices.style, services.lettering);
@@ -42,11 +44,14 @@ void CaptureRegion(const RegionServices& services, RegionChoices& choices, Point
       picture = overlay.Picture();
       at = overlay.Selection().Offset(area.left, area.top);
     }
+    // Every way of using the selection makes it the one to repeat.
+    if (ended != State::Cancelled) choices.last.Record(at);
     switch (ended) {
       case State::Selected: Deliver(picture, platform::CaptureKind::Region, sv); break;
       // On the clipboard only, with no file and no notice.
       case State::Copied: sv.clipboard.PutPicture(picture); break;
       case State::Pinned: services.pins.Pin(std::move(picture), at); break;
+      case State::Long: CaptureLong(sv, services.longCapture, at); break;
       case State::TextRead: services.text.ReadText(std::move(picture), at); break;
       default: break;
     }

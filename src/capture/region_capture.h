@@ -2,6 +2,8 @@
 // The region capture: freezes the screen, opens the overlay on it and does what the overlay
 // ended with.
 #include "capture/capture.h"
+#include "capture/last_region.h"
+#include "capture/long_capture.h"
 #include "capture/overlay.h"
 #include "platform/text_painter.h"
 #include "platform/window_list.h"
@@ -44,12 +46,14 @@ struct RegionServices {
   platform::WindowList& windows;
   platform::TextPainter& lettering;  // the system's, for the text typed on a selection
   Pins& pins;
+  LongCaptureWindow& longCapture;  // where a selection's long capture runs
   TextReader& text;
 };
 
 // What the user chose on one overlay that the next one starts with, while the program runs.
 struct RegionChoices {
   markup::Style style;  // the colour and width chosen last while editing
+  LastRegion last;      // the selection used last (saved, copied, pinned), for Tab and repeats
 };
 
 // Freezes the monitors the settings choose ("[Capture] Monitors", read now; `pointer` is where
@@ -61,8 +65,12 @@ struct RegionChoices {
 // "[Region] Edit" says); it is then saved, copied to the clipboard only, pinned where it was
 // selected, or dropped as the user finishes. With "[Region] PickWindow" the top-level windows
 // are listed once, before the overlay shows, for a click to take one. C before a press puts the
-// colour under the pointer on the clipboard as text instead of saving anything. A selection
-// whose text is to be read goes to the reader as the frozen screen shows it, without shapes.
+// colour under the pointer on the clipboard as text instead of saving anything. Tab before a
+// press brings back the last region used, where the overlay's picture holds all of it, kept for
+// editing; every selection used becomes the last region. With "[Capture] Cursor" the frozen
+// screen shows the pointer. A long capture asked for while editing watches the selection's
+// rectangle once the overlay has gone. A selection whose text is to be read goes to the reader
+// as the frozen screen shows it, without shapes.
 void CaptureRegion(const RegionServices& services, RegionChoices& choices, Point pointer);
 
 }  // namespace capzelt

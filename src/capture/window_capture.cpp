@@ -45,7 +45,7 @@ void CaptureActiveWindow(const CaptureServices& sv, platform::WindowInfo& window
       return;
     }
     // The screen is grabbed only now that the rectangle is chosen.
-    Deliver(GrabArea(sv.screen, area, monitors), kind, sv);
+    Deliver(GrabPicture(sv, area, monitors), kind, sv);
   });
 }
 

@@ -5,7 +5,8 @@
 namespace capzelt {
 
 namespace {
-const char* const kAtomNames[] = {"KRVN_Capzelt_FULL", "KRVN_Capzelt_RECT", "KRVN_Capzelt_Active"};
+const char* const kAtomNames[] = {"KRVN_Capzelt_FULL", "KRVN_Capzelt_RECT", "KRVN_Capzelt_Active",
+                                  "KRVN_Capzelt_LAST"};
 int IdOf(uint16_t atom) { return int(atom) - 0xC000; }
 uint16_t AtomOf(int id) { return uint16_t(id + 0xC000); }
 }  // namespace
@@ -14,6 +15,7 @@ void HotKeys::CreateIds() {
   fullScreenId_ = IdOf(service_.AddAtom(kAtomNames[0]));
   regionId_ = IdOf(service_.AddAtom(kAtomNames[1]));
   activeWindowId_ = IdOf(service_.AddAtom(kAtomNames[2]));
+  lastRegionId_ = IdOf(service_.AddAtom(kAtomNames[3]));
   idsTaken_ = true;
 }
 
@@ -22,6 +24,7 @@ int HotKeys::Id(platform::CaptureKind capture) const {
     case platform::CaptureKind::FullScreen: return fullScreenId_;
     case platform::CaptureKind::ActiveWindow: return activeWindowId_;
     case platform::CaptureKind::Region: return regionId_;
+    case platform::CaptureKind::LastRegion: return lastRegionId_;
   }
   return 0;
 }
@@ -30,10 +33,11 @@ void HotKeys::UnregisterAll() {
   service_.Unregister(fullScreenId_);
   service_.Unregister(regionId_);
   service_.Unregister(activeWindowId_);
+  service_.Unregister(lastRegionId_);
 }
 
-void HotKeys::RegisterAll(TShortCut regionShortCut) {
-  waiting_ = regionShortCut;
+void HotKeys::RegisterAll(TShortCut regionShortCut, TShortCut lastRegionShortCut) {
+  waiting_ = ShortCuts{regionShortCut, lastRegionShortCut};
   if (registering_) return;
   registering_ = true;
   struct Done {
@@ -43,7 +47,16 @@ void HotKeys::RegisterAll(TShortCut regionShortCut) {
   while (waiting_) Register(*std::exchange(waiting_, std::nullopt));
 }
 
-void HotKeys::Register(TShortCut regionShortCut) {
+HotKeys::Chosen HotKeys::RegisterChosen(int id, TShortCut shortCut, platform::CaptureKind capture) {
+  if (shortCut == 0) return {};  // none chosen: nothing to register
+  const DecodedShortCut decoded = DecodeShortCut(shortCut);
+  const Chosen chosen{decoded.key, ShiftToModifiers(decoded.shift)};
+  if (!service_.Register(id, chosen.modifiers | kModNoRepeat, chosen.key))
+    notifier_.HotKeyRefused(capture);
+  return chosen;
+}
+
+void HotKeys::Register(ShortCuts shortCuts) {
   UnregisterAll();
   unsigned hooked = 0;  // the keys the fallback has to take
   auto fallBack = [&](unsigned key) {
@@ -57,12 +70,9 @@ void HotKeys::Register(TShortCut regionShortCut) {
       !fallBack(kHookActiveWindow))
     notifier_.HotKeyRefused(platform::CaptureKind::ActiveWindow);
   if (fallback_ && hooked == 0) fallback_->Take(0);  // both registered: no hook needed
-  const DecodedShortCut decoded = DecodeShortCut(regionShortCut);
-  regionKey_ = decoded.key;
-  regionModifiers_ = ShiftToModifiers(decoded.shift);
-  if (regionShortCut == 0) return;  // no region shortcut chosen: nothing to register
-  if (!service_.Register(regionId_, regionModifiers_ | kModNoRepeat, regionKey_))
-    notifier_.HotKeyRefused(platform::CaptureKind::Region);
+  region_ = RegisterChosen(regionId_, shortCuts.region, platform::CaptureKind::Region);
+  lastRegion_ =
+      RegisterChosen(lastRegionId_, shortCuts.lastRegion, platform::CaptureKind::LastRegion);
 }
 
 void HotKeys::Dispatch(uint32_t lParam, CaptureActions& actions) {
@@ -73,8 +83,10 @@ void HotKeys::Dispatch(uint32_t lParam, CaptureActions& actions) {
       actions.CaptureFullScreen();
     else if (modifiers == kModAlt)
       actions.CaptureActiveWindow();
-  } else if (modifiers == regionModifiers_ && key == regionKey_) {
+  } else if (region_.Matches(key, modifiers)) {
     actions.CaptureRegion();
+  } else if (lastRegion_.Matches(key, modifiers)) {
+    actions.CaptureLastRegion();
   }
   system_.TrimWorkingSet();
 }
@@ -86,6 +98,7 @@ void HotKeys::Release() {
   service_.DeleteAtom(AtomOf(fullScreenId_));
   service_.DeleteAtom(AtomOf(regionId_));
   service_.DeleteAtom(AtomOf(activeWindowId_));
+  service_.DeleteAtom(AtomOf(lastRegionId_));
 }
 
 }  // namespace capzelt

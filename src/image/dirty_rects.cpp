@@ -26,8 +26,7 @@ std::vector<Rect> MergeDirty(const std::vector<Rect>& rects) {
       for (size_t j = i + 1; j < pieces.size();) {
         const Piece& a = pieces[i];
         const Piece& b = pieces[j];
-        const Rect box{std::min(a.box.left, b.box.left), std::min(a.box.top, b.box.top),
-                       std::max(a.box.right, b.box.right), std::max(a.box.bottom, b.box.bottom)};
+        const Rect box = a.box.Union(b.box);
         // The pixels changed in both lie where the boxes meet, so counting that part once
         // leaves a lower bound.
         const int64_t changed = std::max(

@@ -38,6 +38,7 @@ class Editor {
     Save,       // write the selection with its shapes, as a release saves without editing
     Copy,       // put it on the clipboard only, and close
     Pin,        // show it pinned on the screen where it lies, and close
+    Long,       // close for a long capture of the selection's rectangle (without the shapes)
     ReadText,   // read the text of the screen's own pixels there (not the shapes), and close
     Cancel,     // close without a picture
     StartText,  // open the text's edit control at Reply::textAt; FinishText takes its text
@@ -80,7 +81,7 @@ class Editor {
   Tool tool() const { return tool_; }
   const Style& style() const { return style_; }
   const History& history() const { return history_; }
-  // The shape being drawn, until the release adds it to shapes().
+  // The shape being drawn, until the release adds it to the history.
   const Shape* Drawing() const { return drawing_ ? &*drawing_ : nullptr; }
   const Toolbar& toolbar() const { return toolbar_; }
   // The magnifier shows only while a handle is dragged.

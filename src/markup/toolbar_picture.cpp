@@ -65,6 +65,11 @@ std::vector<Shape> Icon(Command c, const Rect& b, int line, uint32_t colour) {
       return {MakeShape(Tool::Rectangle, {{cx - m / 2, t}, {cx + m / 2, cy - 1}}, colour, line),
               MakeShape(Tool::Pen, {{l, cy}, {r, cy}}, colour, line),
               MakeShape(Tool::Pen, {{cx, cy}, {cx, btm + m / 2}}, colour, line)};
+    case Command::Long:  // a tall page with an arrow down its middle
+      return {MakeShape(Tool::Rectangle, {{l + m / 2, t - m / 2}, {r - m / 2, btm + m / 2}}, colour, line),
+              MakeShape(Tool::Pen, {{cx, t + m / 2}, {cx, btm - m / 2}}, colour, line),
+              MakeShape(Tool::Pen, {{cx - m / 2, btm - m}, {cx, btm - m / 2}, {cx + m / 2, btm - m}},
+                        colour, line)};
     case Command::ReadText:  // a text's letter T in the frame of a selection's corners
       return {MakeShape(Tool::Pen, {{l, t + m}, {l, t}, {l + m, t}}, colour, line),
               MakeShape(Tool::Pen, {{r - m, btm}, {r, btm}, {r, btm - m}}, colour, line),

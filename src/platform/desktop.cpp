@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/input.h"
+
 namespace capzelt::platform {
 
 const Monitor* MonitorOf(const std::vector<Monitor>& monitors, const Rect& r) {
@@ -32,6 +34,12 @@ Monitor MonitorAt(const std::vector<Monitor>& monitors, Point p, const Rect& who
   one.area = one.workArea = whole;
   one.primary = true;
   return one;
+}
+
+Rect DragRectAt(Point press, const std::vector<Monitor>& monitors,
+                const std::function<Size(int dpi)>& size) {
+  const Monitor* m = MonitorAt(monitors, press);
+  return DragRect(press, size(m ? m->dpi : Monitor().dpi));
 }
 
 }  // namespace capzelt::platform

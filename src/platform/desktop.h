@@ -2,6 +2,7 @@
 // The desktop services the captures and hot keys need: system-wide hot keys and atoms, the
 // monitors and their pixels, and the notices the user is given.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ const Monitor* MonitorOf(const std::vector<Monitor>& monitors, const Rect& r);
 const Monitor* MonitorAt(const std::vector<Monitor>& monitors, Point p);
 // MonitorAt, with `whole` as one monitor at 100 % when there are none.
 Monitor MonitorAt(const std::vector<Monitor>& monitors, Point p, const Rect& whole);
+// The drag rectangle (input.h's DragRect) of a press at `press`: the system's size, asked by
+// `size` at the scale of the monitor under the press (100 % when there are none). A program
+// aware of each monitor's scale is told the system's size at the system's scale otherwise.
+Rect DragRectAt(Point press, const std::vector<Monitor>& monitors,
+                const std::function<Size(int dpi)>& size);
 
 class HotKeyService {
  public:
@@ -65,8 +71,8 @@ class Clipboard {
   virtual void PutText(const std::string& utf8) = 0;
 };
 
-// The three captures; each has its hot key.
-enum class CaptureKind { FullScreen, ActiveWindow, Region };
+// The captures; each has its hot key. The last region again is saved as a region is.
+enum class CaptureKind { FullScreen, ActiveWindow, Region, LastRegion };
 
 // What the user is told; the application chooses the words and the way (box or balloon).
 class Notifier {

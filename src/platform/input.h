@@ -6,7 +6,7 @@
 namespace capzelt::platform {
 
 // Virtual keys, the system's codes (letters and digits are their own capitals' codes).
-inline constexpr int kReturnKey = 0x0D, kEscapeKey = 0x1B;
+inline constexpr int kTabKey = 0x09, kReturnKey = 0x0D, kEscapeKey = 0x1B;
 inline constexpr int kLeftKey = 0x25, kUpKey = 0x26, kRightKey = 0x27, kDownKey = 0x28;
 inline bool IsArrowKey(int key) { return key >= kLeftKey && key <= kDownKey; }
 

@@ -84,10 +84,13 @@ Settings ReadSettings(platform::Profile& profile, platform::System& sys, unsigne
     s.CopyToClipboard = integer(kSave, "CopyToClipboard", 0) != 0;
     s.NotifySaved = integer(kNotify, "Saved", 0) != 0;
     s.RectHotKey = profile.Read(file, kHotKey, "RectHotKey", kDefaultRectHotKey);
+    s.LastRegionHotKey = profile.Read(file, kHotKey, "LastRegionHotKey", "");
   }
   if (keys & kCaptureKeys) {
     const int32_t monitors = integer(kCapture, "Monitors", 0);
     s.Monitors = monitors == 1 || monitors == 2 ? MonitorChoice(monitors) : MonitorChoice::Primary;
+    s.Delay = DelayOf(integer(kCapture, "Delay", 0));
+    s.Cursor = integer(kCapture, "Cursor", 0) != 0;
   }
   if (keys & kRegionKeys) {
     s.Magnifier = integer(kRegion, "Magnifier", 1) != 0;
@@ -128,6 +131,9 @@ void WriteSettings(platform::Profile& profile, platform::System& sys, const Writ
       {kRegion, "Magnifier", w.Magnifier ? "1" : "0"},
       {kRegion, "Edit", w.Edit ? "1" : "0"},
       {kRegion, "PickWindow", w.PickWindow ? "1" : "0"},
+      {kCapture, "Delay", std::to_string(w.Delay)},
+      {kCapture, "Cursor", w.Cursor ? "1" : "0"},
+      {kHotKey, "LastRegionHotKey", w.LastRegionHotKey},
   };
   auto refused = [&] {
     profile.Flush(file);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "hotkeys/command.h"
 #include "platform/profile.h"
 #include "platform/system.h"
 
@@ -22,10 +23,13 @@ struct Settings {
   int32_t PicFormat = 0;   // 0 JPEG, 1 BMP, 2 PNG; at most 2, may be negative
   int32_t NameFormat = 0;  // 0 date and time, 1 sequence number
   std::string RectHotKey;  // text form of the region shortcut
+  std::string LastRegionHotKey;  // "[HotKey] LastRegionHotKey": repeats the last region; none
   bool CopyToClipboard = false;  // every picture also goes to the clipboard
   bool NotifySaved = false;      // "[Notify] Saved": a balloon names each file saved
   // Read when a capture starts (kCaptureKeys).
   MonitorChoice Monitors = MonitorChoice::Primary;
+  int Delay = 0;         // "[Capture] Delay": seconds before the region overlay opens (DelayOf)
+  bool Cursor = false;   // "[Capture] Cursor": the pointer drawn into the pictures
   // Read when the region overlay opens (kRegionKeys).
   bool Magnifier = true;    // "[Region] Magnifier": a magnifier at the pointer
   bool Edit = false;        // "[Region] Edit"
@@ -45,6 +49,9 @@ enum SettingsKeys : unsigned {
 };
 
 extern const char* const kDefaultRectHotKey;  // "Ctrl+Alt+X"
+
+// The stored "[Capture] Delay": anything but a delay is none.
+inline int DelayOf(int32_t stored) { return IsDelay(stored) ? stored : 0; }
 
 // Parses an integer the way the settings file stores it: leading spaces, an optional sign,
 // decimal digits in the signed 32-bit range or a hexadecimal number ("$", "x", "0x") of at most
@@ -71,6 +78,9 @@ struct WrittenSettings {
   bool Magnifier = true;  // "[Region] Magnifier"
   bool Edit = false;      // "[Region] Edit"
   bool PickWindow = false;  // "[Region] PickWindow"
+  int32_t Delay = 0;        // "[Capture] Delay"
+  bool Cursor = false;      // "[Capture] Cursor"
+  std::string LastRegionHotKey = {};  // "[HotKey] LastRegionHotKey"
 };
 
 // Writes the values unchanged, in the order of WrittenSettings; throws a Failure

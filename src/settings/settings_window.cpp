@@ -4,7 +4,16 @@
 #include "settings/run_at_login.h"
 #include "settings/settings.h"
 
+#include <algorithm>
+
 namespace capzelt {
+
+std::vector<int> DelayChoices(int stored) {
+  std::vector<int> choices = {0, 3, 5, 10};
+  if (std::find(choices.begin(), choices.end(), stored) == choices.end())
+    choices.insert(std::upper_bound(choices.begin(), choices.end(), stored), stored);
+  return choices;
+}
 
 void LoadSettings(SettingsControls& controls, const SettingsWindowServices& sv) {
   const Settings s = ReadSettings(sv.profile, sv.system);
@@ -19,10 +28,13 @@ void LoadSettings(SettingsControls& controls, const SettingsWindowServices& sv) 
   controls.SetMagnifierChecked(s.Magnifier);
   controls.SetEditChecked(s.Edit);
   controls.SetPickWindowChecked(s.PickWindow);
+  controls.SetLastRegionHotKey(ParseShortCut(s.LastRegionHotKey, sv.keyboard));
+  controls.SetCursorChecked(s.Cursor);
+  controls.SetDelayChoices(DelayChoices(s.Delay), s.Delay);
 }
 
 void SaveSettings(SettingsControls& controls, const SettingsWindowServices& sv,
-                  const std::function<void(TShortCut)>& registerHotKeys) {
+                  const std::function<void(TShortCut, TShortCut)>& registerHotKeys) {
   if (!StoreStartAtLogin(controls.StartAtLogin(), sv.loginEntry, sv.system))
     throw Failure(Failure::kLoginEntryNotWritten);
   WriteSettings(sv.profile, sv.system,
@@ -31,9 +43,10 @@ void SaveSettings(SettingsControls& controls, const SettingsWindowServices& sv,
                  FormatShortCut(controls.RectCaptureHotKey(), sv.keyboard),
                  controls.MonitorsIndex(), controls.NotifySavedChecked(),
                  controls.MagnifierChecked(), controls.EditChecked(),
-                 controls.PickWindowChecked()});
+                 controls.PickWindowChecked(), controls.DelayChoice(), controls.CursorChecked(),
+                 FormatShortCut(controls.LastRegionHotKey(), sv.keyboard)});
   controls.Hide();
-  registerHotKeys(controls.RectCaptureHotKey());
+  registerHotKeys(controls.RectCaptureHotKey(), controls.LastRegionHotKey());
   sv.system.TrimWorkingSet();
 }
 

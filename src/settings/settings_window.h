@@ -3,6 +3,7 @@
 // store them on OK. The controls themselves are the window's (Win32 glue or a test fake).
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "hotkeys/shortcut.h"
 #include "platform/keyboard.h"
@@ -17,6 +18,8 @@ class SettingsControls {
   virtual ~SettingsControls() = default;
   virtual TShortCut RectCaptureHotKey() = 0;
   virtual void SetRectCaptureHotKey(TShortCut code) = 0;
+  virtual TShortCut LastRegionHotKey() = 0;
+  virtual void SetLastRegionHotKey(TShortCut code) = 0;
   virtual std::wstring SavePathText() = 0;
   virtual void SetSavePathText(const std::wstring& text) = 0;
   virtual int FormatIndex() = 0;  // -1 when nothing is selected
@@ -37,8 +40,17 @@ class SettingsControls {
   virtual void SetEditChecked(bool checked) = 0;
   virtual bool PickWindowChecked() = 0;
   virtual void SetPickWindowChecked(bool checked) = 0;
+  virtual bool CursorChecked() = 0;
+  virtual void SetCursorChecked(bool checked) = 0;
+  // The delay's drop-down: its items in seconds (DelayChoices), one of them selected.
+  virtual void SetDelayChoices(const std::vector<int>& seconds, int selected) = 0;
+  virtual int DelayChoice() = 0;  // the seconds of the selected item
   virtual void Hide() = 0;
 };
+
+// The delay's drop-down: none, 3, 5 and 10 seconds, and a stored delay of another length as an
+// item of its own in its place among them, so that OK keeps it.
+std::vector<int> DelayChoices(int stored);
 
 struct SettingsWindowServices {
   platform::Profile& profile;
@@ -52,10 +64,12 @@ struct SettingsWindowServices {
 void LoadSettings(SettingsControls& controls, const SettingsWindowServices& services);
 
 // OK: writes the logon entry first, then the controls' values unchanged, hides the
-// window, registers the hot keys anew (with the region shortcut from the controls) and trims. A
+// window, registers the hot keys anew (with the two region shortcuts from the controls) and
+// trims. A
 // refused write throws before anything after it happens, so a refused logon entry leaves the
 // settings file as it was too.
 void SaveSettings(SettingsControls& controls, const SettingsWindowServices& services,
-                  const std::function<void(TShortCut regionShortCut)>& registerHotKeys);
+                  const std::function<void(TShortCut regionShortCut,
+                                           TShortCut lastRegionShortCut)>& registerHotKeys);
 
 }  // namespace capzelt

@@ -72,6 +72,7 @@ TEST_F(CaptureTest, EachCaptureReadsTheSettingsOnce) {
   test::ScriptedOverlayWindow overlay;
   test::FakeTextPainter lettering;
   test::FakePins pins;
+  test::FakeLongCaptureWindow longCapture;
   test::FakeTextReader reader;
   RegionChoices choices;
   int savePathReadsWhileOpen = -1;
@@ -87,8 +88,10 @@ TEST_F(CaptureTest, EachCaptureReadsTheSettingsOnce) {
   } captures[] = {
       {"full screen", [&] { CaptureFullScreen(services, {}); }},
       {"window", [&] { CaptureActiveWindow(services, windows, false); }},
-      {"region",
-       [&] { CaptureRegion({services, overlay, windowList, lettering, pins, reader}, choices, {}); }},
+      {"region", [&] {
+         CaptureRegion({services, overlay, windowList, lettering, pins, longCapture, reader},
+                       choices, {});
+       }},
   };
   for (const auto& c : captures) {
     profile.reads.clear();

@@ -73,8 +73,7 @@ struct EditTest : ::testing::Test {
       for (int x = 0; x < saved.width; ++x)
         ASSERT_EQ(PixelOf(whole, selection.left + x, selection.top + y), PixelOf(saved, x, y))
             << x << "," << y;
-    const Rect clear{selection.left - 20, selection.top - 20, selection.right + 20,
-                     selection.bottom + 20};
+    const Rect clear = selection.Inflate(20);
     for (int y = 0; y < shown.height; y += 3)
       for (int x = 0; x < shown.width; x += 3) {
         if (clear.Contains(x, y)) continue;
@@ -380,6 +379,31 @@ TEST_F(EditCaptureTest, APinnedSelectionGoesToTheWindowWhereItWasSelected) {
       EXPECT_EQ(uint32_t(p[0] << 16 | p[1] << 8 | p[2]), test::FakeScreenPixel(-4 + x, 10 + y))
           << x << "," << y;
     }
+  EXPECT_FALSE(AnyFile());
+  EXPECT_TRUE(clipboard.pictures.empty());
+  EXPECT_TRUE(notifier.balloons.empty());
+}
+
+// L (or the toolbar's button) hands the selection's rectangle on the virtual screen to the long
+// capture, without the shapes; a cancelled one saves and tells nothing.
+TEST_F(EditCaptureTest, ALongCaptureWatchesTheSelectionsRectangle) {
+  EditAlways();
+  profile.files[temp.path() + "Capzelt.ini"] += "[Capture]\nMonitors=2\n";
+  screen.monitors.push_back({{-64, 0, 0, 48}, {-64, 0, 0, 48}, 96, false});
+  for (int way = 0; way < 2; ++way) {
+    window.script = [way](RegionOverlay& o) {
+      o.MouseDown(Button::Left, 60, 10);
+      o.MouseMove(70, 30);
+      ASSERT_EQ(o.MouseUp(Button::Left, 70, 30), State::Editing);
+      const Rect button = o.ToolbarButtons()[int(markup::Command::Long)].area;
+      ASSERT_EQ(way == 0 ? o.Key('L', false, false)
+                         : o.MouseDown(Button::Left, (button.left + button.right) / 2,
+                                       (button.top + button.bottom) / 2),
+                State::Long);
+    };
+    Capture({});
+  }
+  EXPECT_EQ(longCapture.watched, (std::vector<Rect>{{-4, 10, 6, 30}, {-4, 10, 6, 30}}));
   EXPECT_FALSE(AnyFile());
   EXPECT_TRUE(clipboard.pictures.empty());
   EXPECT_TRUE(notifier.balloons.empty());

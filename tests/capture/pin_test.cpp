@@ -5,15 +5,14 @@
 
 #include <vector>
 
+#include "fakes/rect_text.h"
+
 namespace capzelt {
 namespace {
 
 using platform::Monitor;
 
-std::string Text(const Rect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) +
-         "," + std::to_string(r.bottom);
-}
+using test::Text;
 
 TEST(PinView, ZoomKeepsThePicturePointUnderThePointer) {
   const struct {

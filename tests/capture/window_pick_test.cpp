@@ -85,6 +85,31 @@ TEST(WindowPick, TheDragRectangleIsCentredOnThePress) {
         << c.width << "x" << c.height << " at " << c.at.x << "," << c.at.y;
 }
 
+// Both the overlay and the pins ask the system's size at the scale of the monitor under the
+// press: Wine gives every monitor the same scale, so only this decision shows it.
+TEST(WindowPick, TheDragRectangleIsTheMonitorsUnderThePress) {
+  const std::vector<platform::Monitor> monitors = {{{0, 0, 100, 100}, {0, 0, 100, 100}, 96, true},
+                                                   {{100, 0, 300, 100}, {100, 0, 300, 100}, 192}};
+  const auto size = [](int dpi) { return Size{dpi / 24, dpi / 48}; };  // 4 x 2 at 100 %
+  const struct {
+    const char* name;
+    const std::vector<platform::Monitor>* monitors;
+    Point press;
+    Rect expected;
+  } cases[] = {
+      {"on the first", &monitors, {50, 50}, {48, 49, 53, 52}},
+      {"on the second, at 200 %", &monitors, {150, 50}, {146, 48, 155, 53}},
+      {"the second's first column", &monitors, {100, 50}, {96, 48, 105, 53}},
+      {"beyond every monitor, nearest the second", &monitors, {400, 50}, {396, 48, 405, 53}},
+      {"no monitors: 100 %", nullptr, {150, 50}, {148, 49, 153, 52}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::DragRectAt(c.press, c.monitors ? *c.monitors : std::vector<platform::Monitor>{},
+                                   size),
+              c.expected)
+        << c.name;
+}
+
 using test::PixelOf;
 
 Bitmap Pattern(int w, int h) { return test::PatternPicture(w, h); }

@@ -45,17 +45,29 @@ struct FakeTextReader : TextReader {
   void ReadText(Bitmap picture, const Rect& at) override { read.push_back({std::move(picture), at}); }
 };
 
+// The long capture's window: records the rectangles it was asked to watch and ends at once.
+struct FakeLongCaptureWindow : LongCaptureWindow {
+  std::vector<Rect> watched;
+  void PanelSize(int, int& w, int& h, int& gap) override { w = 10, h = 10, gap = 2; }
+  End Run(LongCapture&, const LongPlacement& placement) override {
+    watched.push_back(placement.capture);
+    return End::Cancelled;
+  }
+};
+
 // The region capture with the fake screen, a scripted window and what it keeps between
 // overlays.
 struct RegionFixture : CaptureFixture<> {
   ScriptedOverlayWindow window;
   FakeTextPainter lettering;
   FakePins pins;
+  FakeLongCaptureWindow longCapture;
   FakeTextReader reader;
   RegionChoices choices;
 
   void Capture(Point pointer = {}) {
-    CaptureRegion({services, window, windowList, lettering, pins, reader}, choices, pointer);
+    CaptureRegion({services, window, windowList, lettering, pins, longCapture, reader}, choices,
+                  pointer);
   }
 };
 

@@ -737,14 +737,15 @@ class Helper:
                                            for p in parts[1:])
         return info
 
-    def show_fullscreen(self, timeout=30, more_windows=0):
+    def show_fullscreen(self, timeout=30, more_windows=0, log=None):
         """Shows the test picture over the whole screen (more_windows: with that many small
-        windows beneath it). Waits until the X screen shows it and returns (process, box): box
+        windows beneath it; log: a file that gets a line per key message). Waits until the X screen shows it and returns (process, box): box
         is the part of the screen that shows the picture, the whole screen or the screen less
         the taskbar strip when the taskbar stays on top."""
         s = self.session
         ready = self._ready_path()
         extra = ["--more-windows", str(more_windows)] if more_windows else []
+        extra += ["--log", win_path(log)] if log else []
         proc = s.start_program(self.exe, *extra, "--ready", win_path(ready))
         wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout,
                    "showpic's picture")
@@ -805,6 +806,16 @@ class Helper:
         if not proc.alive():
             raise AssertionError(f"the holder ended with code {proc.returncode}")
         return proc, log
+
+    def hold_mutex(self, name, timeout=30):
+        """Starts a program that holds the named mutex until it is ended; returns it."""
+        ready = self._ready_path()
+        proc = self.session.start_program(self.exe, "--hold-mutex", name, "--ready",
+                                          win_path(ready))
+        wait_until(lambda: os.path.exists(ready) or not proc.alive(), timeout, "the mutex holder")
+        if not proc.alive():
+            raise AssertionError(f"the mutex holder ended with code {proc.returncode}")
+        return proc
 
     def find_atoms(self):
         """Names of the program's global atoms that exist now."""
@@ -933,6 +944,19 @@ class Helper:
                 dib = f.read()
         return {"sequence": int(lines["sequence"]), "formats": lines["formats"].split(),
                 "text": lines.get("text"), "dib": dib}
+
+    def cursor_image(self):
+        """The standard arrow pointer as a program draws it: (hot spot, the RGB image over
+        black, the RGB image over white)."""
+        self._count += 1
+        path = os.path.join(self.folder, f"cursor{self._count}.bmp")
+        rc, out = self.session.run_program(self.exe, "--cursor-image", win_path(path))
+        if rc != 0:
+            raise AssertionError(f"--cursor-image: code {rc}")
+        x, y = map(int, out.split()[1:3])
+        both = Image.open(path).convert("RGB")
+        w, h2 = both.size
+        return (x, y), both.crop((0, 0, w, h2 // 2)), both.crop((0, h2 // 2, w, h2))
 
     def put_clipboard_text(self, text):
         rc, _ = self.session.run_program(self.exe, "--put-text", text)

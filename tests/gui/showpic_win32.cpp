@@ -70,6 +70,11 @@
 //                       prints "window L T R B" (GetWindowRect) and "frame HRESULT L T R B"
 //                       (DwmGetWindowAttribute DWMWA_EXTENDED_FRAME_BOUNDS) of the top-level
 //                       window with that caption; exit 1 when no such window exists.
+//   --hold-mutex NAME   creates the named mutex (as a running Capzelt holds its own) and keeps
+//                       it until ended; --ready FILE is written once it is held.
+//   --cursor-image FILE writes the standard arrow pointer (LoadCursor IDC_ARROW, at its own
+//                       size W x H) drawn by DrawIconEx over black and, below it, over white to
+//                       FILE as a 32-bit top-down BMP of W x 2H; prints "hotspot X Y".
 //   --monitors          prints "L T R B" of every display monitor as the system has it now,
 //                       one per line; the exit code is their number.
 //   --z-order CLASSES MS
@@ -83,6 +88,19 @@
 //   --more-windows N    with the picture modes: N further small windows with caption and frame
 //                       (160 x 120, in rows of ten from the top left, titled "TITLE 1" to
 //                       "TITLE N"), shown without activation beneath the picture's window.
+//   --document SEED HEIGHT
+//                       with --window: the client area shows a document of text-like lines
+//                       (tests/fakes/text_document.h, from SEED, HEIGHT rows, as wide as the
+//                       client area) that the wheel scrolls by 60 rows a notch (posted
+//                       WM_MOUSEWHEEL too) and the Down key by 20; "document" N in the log
+//                       after each scroll, N the first row shown.
+//   --header N, --footer N
+//                       with --document: N rows at the top (bottom) of the client area that
+//                       stay put, a band of their own colour with a line of text.
+//   --caret             with --document: a caret (2 x 16, black) that blinks every 530 ms at
+//                       the client area's (width / 2, header + 100).
+//   --expected FILE     with --document: written at the start, a 32-bit BMP of the document as
+//                       one tall screen would show it: the header, every row once, the footer.
 //   --title TEXT        window title (default "showpic")
 //   --ready FILE        written once the picture has been painted (or the hot key taken):
 //                       lines "window L T R B", "client L T R B" (screen coordinates,
@@ -104,6 +122,9 @@
 #include <cwchar>
 #include <string>
 #include <vector>
+
+#include "fakes/text_document.h"
+#include "platform/win32/gdi_win32.h"
 
 namespace {
 
@@ -127,6 +148,8 @@ struct Options {
     HoldClipboard,
     FrameBounds,
     KeyAccess,
+    CursorImage,
+    HoldMutex,
     EndSession,
     ZOrder,
     Monitors
@@ -146,6 +169,13 @@ struct Options {
   std::wstring ready;
   std::wstring log;
   std::wstring until;
+  struct Document {
+    bool on = false;
+    uint32_t seed = 0;
+    int height = 0, header = 0, footer = 0;
+    bool caret = false;
+    std::wstring expected;
+  } document;
 };
 
 Options g_options;
@@ -237,6 +267,81 @@ class PatternSurface {
 
 PatternSurface g_surface;
 
+// --document: the part shown and the caret's state.
+int g_documentTop = 0;
+bool g_caretOn = false;
+constexpr UINT_PTR kCaretTimer = 7;
+constexpr int kNotchRows = 60, kKeyRows = 20;
+
+// The bands and the document's rows from `top` in a picture `width` x `height`.
+capzelt::Bitmap DocumentView(int width, int height, int top, bool caret) {
+  const Options::Document& d = g_options.document;
+  capzelt::Bitmap view(width, height, 32);
+  capzelt::Fill(view, {0, 0, width, d.header}, 0x3050A0);
+  if (d.header) capzelt::test::DrawTextLine(view, 2, 4242, 40, std::min(200, width - 4));
+  capzelt::Fill(view, {0, height - d.footer, width, height}, 0xE0E0D0);
+  if (d.footer) capzelt::test::DrawTextLine(view, height - d.footer + 2, 99, 10, 120);
+  const int rows = height - d.header - d.footer;
+  if (rows > 0) {
+    // Drawn apart, so that a line cut at the top does not reach into the header.
+    capzelt::Bitmap part(width, rows, 32);
+    capzelt::test::DrawTextRows(part, 0, top, rows, d.seed);
+    for (int y = 0; y < rows; ++y)
+      std::memcpy(view.Row(d.header + y), part.Row(y), view.Stride());
+  }
+  if (caret) capzelt::Fill(view, {width / 2, d.header + 100, width / 2 + 2, d.header + 116}, 0);
+  return view;
+}
+
+bool WriteBmp(const std::wstring& path, const capzelt::Bitmap& b) {
+  BITMAPFILEHEADER file = {};
+  BITMAPINFOHEADER info = {};
+  info.biSize = sizeof info;
+  info.biWidth = b.width;
+  info.biHeight = -b.height;
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  info.biCompression = BI_RGB;
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = DWORD(file.bfOffBits + b.pixels.size());
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(f, &file, sizeof file, &written, nullptr) &&
+            WriteFile(f, &info, sizeof info, &written, nullptr) &&
+            WriteFile(f, b.pixels.data(), DWORD(b.pixels.size()), &written, nullptr);
+  CloseHandle(f);
+  return ok;
+}
+
+void WriteExpectedDocument(int width) {
+  const Options::Document& d = g_options.document;
+  const int height = d.header + d.height + d.footer;
+  capzelt::Bitmap whole = DocumentView(width, height, 0, false);
+  WriteBmp(d.expected, whole);
+}
+
+void ScrollDocument(HWND wnd, int rows) {
+  RECT client;
+  GetClientRect(wnd, &client);
+  const Options::Document& d = g_options.document;
+  const int last = std::max(0, d.height - (int(client.bottom) - d.header - d.footer));
+  const int top = std::max(0, std::min(last, g_documentTop + rows));
+  if (top == g_documentTop) return;
+  g_documentTop = top;
+  InvalidateRect(wnd, nullptr, FALSE);
+  AppendLine(g_options.log, "document " + std::to_string(top) + "\n");
+}
+
+void PaintDocument(HDC dc, int width, int height) {
+  const capzelt::Bitmap view = DocumentView(width, height, g_documentTop, g_caretOn);
+  const BITMAPINFO bi = capzelt::win32::TopDown32(width, height);
+  SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, view.pixels.data(), &bi,
+                    DIB_RGB_COLORS);
+}
+
 LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ERASEBKGND:
@@ -248,7 +353,10 @@ LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       GetClientRect(wnd, &client);
       POINT origin = {0, 0};
       ClientToScreen(wnd, &origin);
-      g_surface.Paint(dc, origin.x, origin.y, client.right, client.bottom);
+      if (g_options.document.on)
+        PaintDocument(dc, client.right, client.bottom);
+      else
+        g_surface.Paint(dc, origin.x, origin.y, client.right, client.bottom);
       EndPaint(wnd, &ps);
       GdiFlush();
       if (!g_readyWritten) PostMessageW(wnd, kWriteReady, 0, 0);
@@ -289,8 +397,26 @@ LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       char line[64];
       std::snprintf(line, sizeof line, "%s %x\n", name, static_cast<unsigned>(wp));
       AppendLine(g_options.log, line);
+      if (msg == WM_KEYDOWN && wp == VK_DOWN && g_options.document.on) ScrollDocument(wnd, kKeyRows);
       break;  // on to DefWindowProc: a lone Alt still opens the menu
     }
+    case WM_MOUSEWHEEL:
+      if (g_options.document.on) {
+        ScrollDocument(wnd, -GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * kNotchRows);
+        return 0;
+      }
+      break;
+    case WM_TIMER:
+      if (wp == kCaretTimer) {
+        g_caretOn = !g_caretOn;
+        RECT r;
+        GetClientRect(wnd, &r);
+        const RECT caret = {r.right / 2, g_options.document.header + 100, r.right / 2 + 2,
+                            g_options.document.header + 116};
+        InvalidateRect(wnd, &caret, FALSE);
+        return 0;
+      }
+      break;
     case WM_ENTERMENULOOP:
       AppendLine(g_options.log, "menuloop\n");
       break;
@@ -347,6 +473,12 @@ int ShowPicture(HINSTANCE inst) {
                           g_options.h, nullptr, bar, inst, nullptr);
   }
   if (!wnd) return 1;
+  if (g_options.document.on) {
+    RECT client;
+    GetClientRect(wnd, &client);
+    if (!g_options.document.expected.empty()) WriteExpectedDocument(client.right);
+    if (g_options.document.caret) SetTimer(wnd, kCaretTimer, 530, nullptr);
+  }
   ShowWindow(wnd, g_options.maximized ? SW_MAXIMIZE : SW_SHOW);
   SetForegroundWindow(wnd);
   UpdateWindow(wnd);
@@ -740,6 +872,54 @@ int ReadClipboard() {
   return 0;
 }
 
+int HoldMutex() {
+  if (!CreateMutexW(nullptr, FALSE, g_options.target.c_str())) return 1;
+  WriteReadyFile("held\n");
+  for (;;) Sleep(1000);
+}
+
+int CursorImage() {
+  const HCURSOR arrow = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  ICONINFO icon = {};
+  if (!arrow || !GetIconInfo(arrow, &icon)) return 1;
+  BITMAP bm = {};
+  GetObjectW(icon.hbmColor ? icon.hbmColor : icon.hbmMask, sizeof bm, &bm);
+  const int w = bm.bmWidth, h = icon.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -2 * h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, dib);
+  std::memset(bits, 0, size_t(w) * h * 4);
+  std::memset(static_cast<uint8_t*>(bits) + size_t(w) * h * 4, 0xFF, size_t(w) * h * 4);
+  const bool drawn = DrawIconEx(dc, 0, 0, arrow, w, h, 0, nullptr, DI_NORMAL) &&
+                     DrawIconEx(dc, 0, h, arrow, w, h, 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  BITMAPFILEHEADER file = {};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = file.bfOffBits + DWORD(w) * 2 * h * 4;
+  std::string bmp(reinterpret_cast<const char*>(&file), sizeof file);
+  bmp.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  bmp.append(static_cast<const char*>(bits), size_t(w) * 2 * h * 4);
+  SelectObject(dc, old);
+  DeleteObject(dib);
+  DeleteDC(dc);
+  if (icon.hbmColor) DeleteObject(icon.hbmColor);
+  DeleteObject(icon.hbmMask);
+  if (!drawn) return 2;
+  DeleteFileW(g_options.target.c_str());
+  AppendLine(g_options.target, bmp);
+  PrintBytes("hotspot " + std::to_string(icon.xHotspot) + " " + std::to_string(icon.yHotspot) +
+             "\n");
+  return 0;
+}
+
 int PutText() {
   HWND wnd = ClipboardWindow();
   if (!OpenClipboard(wnd)) return 1;
@@ -855,6 +1035,12 @@ bool ParseArgs(int argc, wchar_t** argv) {
     } else if (a == L"--read-clipboard" && need(1)) {
       g_options.mode = Options::Mode::ReadClipboard;
       g_options.target = argv[++i];
+    } else if (a == L"--hold-mutex" && need(1)) {
+      g_options.mode = Options::Mode::HoldMutex;
+      g_options.target = argv[++i];
+    } else if (a == L"--cursor-image" && need(1)) {
+      g_options.mode = Options::Mode::CursorImage;
+      g_options.target = argv[++i];
     } else if (a == L"--put-text" && need(1)) {
       g_options.mode = Options::Mode::PutText;
       g_options.target = argv[++i];
@@ -887,6 +1073,21 @@ bool ParseArgs(int argc, wchar_t** argv) {
       if (!ParseInt(argv[++i], &g_options.moreWindows)) return false;
     } else if (a == L"--maximized") {
       g_options.maximized = true;
+    } else if (a == L"--document" && need(2)) {
+      long long seed = 0;
+      if (!ParseInt64(argv[i + 1], &seed) || !ParseInt(argv[i + 2], &g_options.document.height))
+        return false;
+      g_options.document.on = true;
+      g_options.document.seed = uint32_t(seed);
+      i += 2;
+    } else if (a == L"--header" && need(1)) {
+      if (!ParseInt(argv[++i], &g_options.document.header)) return false;
+    } else if (a == L"--footer" && need(1)) {
+      if (!ParseInt(argv[++i], &g_options.document.footer)) return false;
+    } else if (a == L"--caret") {
+      g_options.document.caret = true;
+    } else if (a == L"--expected" && need(1)) {
+      g_options.document.expected = argv[++i];
     } else if (a == L"--title" && need(1)) {
       g_options.title = argv[++i];
     } else if (a == L"--ready" && need(1)) {
@@ -930,6 +1131,10 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
       return ReadClipboard();
     case Options::Mode::PutText:
       return PutText();
+    case Options::Mode::CursorImage:
+      return CursorImage();
+    case Options::Mode::HoldMutex:
+      return HoldMutex();
     case Options::Mode::HoldClipboard:
       return HoldClipboard();
     case Options::Mode::FrameBounds:

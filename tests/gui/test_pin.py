@@ -33,6 +33,15 @@ def framed(sel):
     return sel[0] - 1, sel[1] - 1, sel[2] + 1, sel[3] + 1
 
 
+def key_log(path):
+    """The lines of a showpic key log, none before its first key."""
+    try:
+        with open(path) as f:
+            return f.read().splitlines()
+    except FileNotFoundError:
+        return []
+
+
 class PinCase(e.EditCase):
 
     def pins(self):
@@ -237,6 +246,66 @@ class Pinning(PinCase):
         expected.paste(frame)
         self.assertIsNone(h.exact_mismatch(self.next_picture(1), expected))
         self.assertEqual(self.pins(), [framed(sel)], "the drag moved the pin")
+
+    def test_a_polite_close_cancels_as_esc_does(self):
+        # Alt+F4 or WM_CLOSE from another program, in every state of the overlay: the window
+        # in front gets the keys again, the pin comes up over it again, nothing is written, and
+        # the next overlay still shows the toolbar's tooltips.
+        log = os.path.join(self.helper.folder, "front.log")
+        self.start_capzelt_with()
+        self.helper.show_fullscreen(self.START_TIMEOUT, log=log)
+        pinned, shown = self.pin((40, 40), (460, 190))
+        first = (500, 300)
+
+        def tracking():
+            wid = self.wait_overlay()
+            self.s.move(*first)
+            self.s.key("alt+F4", window=wid)
+            return wid
+
+        def dragging():
+            wid = self.wait_overlay()
+            self.s.move(*first)
+            self.s.xdotool("mousedown", "1")
+            self.addCleanup(self.s.xdotool, "mouseup", "1", check=False)
+            self.s.move(700, 450)
+            self.helper.post(h.OVERLAY_CLASS, e.WM_CLOSE, 0, 0)
+            return wid
+
+        def editing():
+            wid, _ = self.edit(first, (800, 500))
+            self.helper.post(h.OVERLAY_CLASS, e.WM_CLOSE, 0, 0)
+            return wid
+
+        def typing():
+            wid, sel = self.edit(first, (800, 500))
+            self.choose(wid, "t", sel, "text")
+            self.s.click(550, 350)
+            self.wait_text("")
+            self.helper.post(h.OVERLAY_CLASS, e.WM_CLOSE, 0, 0)
+            return wid
+        for n, (name, close) in enumerate((("tracking", tracking), ("dragging", dragging),
+                                           ("editing", editing), ("typing", typing)), 1):
+            with self.subTest(state=name):
+                if name != "editing" and name != "typing":
+                    self.s.key("ctrl+alt+x")
+                wid = close()
+                self.wait_overlay_closed(wid)
+                self.s.xdotool("mouseup", "1")
+                letter = f"{0x40 + n:x}"   # A, B, C, D: a key per round
+                self.s.key(chr(0x60 + n))
+                h.wait_until(lambda: f"keydown {letter}" in key_log(log), self.BOX_TIMEOUT,
+                             "the key after the close in the window in front", interval=0.2)
+                self.wait_shows(pinned, shown, "the pin raised again")
+                self.assertEqual(self.app.pictures(), [], f"the close while {name} wrote")
+
+        sel = (first[0], first[1], 800, 500)
+        wid, _ = self.edit(first, sel[2:])
+        self.s.move(*e.centre(e.command_button(sel, "undo")))
+        h.wait_until(lambda: self.helper.top_windows("tooltips_class32"), self.BOX_TIMEOUT,
+                     "the undo button's tooltip", interval=0.2)
+        self.s.key("Escape", window=wid)
+        self.wait_overlay_closed(wid)
 
     def open_menu_and_exit(self):
         # Right after another popup menu of the program (the pin's) Wine may open the tray menu

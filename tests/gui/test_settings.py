@@ -25,8 +25,8 @@ HOTKEYF_SHIFT, HOTKEYF_CONTROL, HOTKEYF_ALT = 1, 2, 4
 VK_F1, VK_F2 = 0x70, 0x71
 CTRL_ALT_X = (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | ord("X")
 
-LABELS = ["存储路径：", "图片格式：", "名称格式：", "全屏截图：", "区域截图：", "窗口截图：",
-          "截图范围："]
+LABELS = ["存储路径：", "图片格式：", "名称格式：", "全屏截图：", "区域截图：", "重复区域：",
+          "窗口截图：", "截图范围：", "延时截图："]
 GROUPS = ["存储", "快捷键", "区域截图"]
 FORMATS = ["JPG文件(*.jpg)", "BMP文件(*.bmp)", "PNG文件(*.png)"]
 NAMES = ["YYYY-MM-DD_HH-NN-SS", "Capzelt_<#>"]
@@ -36,8 +36,10 @@ NOTIFY_SAVED = "保存后提示"
 MAGNIFIER = "区域截图时显示放大镜"
 EDIT = "区域截图后编辑"
 PICK = "区域截图时识别窗口"
-TAB_ORDER = ["path", "format", "name", "copy", "full", "hotkey", "window", "login", "monitors",
-             "notify", "magnifier", "edit", "pick", "ok", "cancel"]
+CURSOR = "截图包含鼠标指针"
+DELAYS = ["无", "3 秒", "5 秒", "10 秒"]
+TAB_ORDER = ["path", "format", "name", "copy", "full", "hotkey", "last", "window", "login",
+             "monitors", "notify", "cursor", "magnifier", "edit", "pick", "delay", "ok", "cancel"]
 START_AT_LOGIN = "开机时自动运行"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 APP_TITLE = "Capzelt by Morvane"  # the standard error box's caption
@@ -59,7 +61,11 @@ def controls(rows):
     one("path", lambda r: r["cls"].lower() == "edit" and r["value"] == 0)
     one("full", lambda r: r["cls"].lower() == "edit" and r["text"] == "PrintScreen")
     one("window", lambda r: r["cls"].lower() == "edit" and r["text"] == "Alt + PrintScreen")
-    one("hotkey", lambda r: r["cls"].lower() == "msctls_hotkey32")
+    keys = sorted((r for r in kids if r["cls"].lower() == "msctls_hotkey32"),
+                  key=lambda r: r["rect"][1])
+    if len(keys) != 2:
+        raise AssertionError(f"{len(keys)} hot-key boxes instead of 2")
+    found["hotkey"], found["last"] = keys  # the region's, the last region's below it
     one("ok", lambda r: r["cls"].lower() == "button" and r["text"] == "确定")
     one("cancel", lambda r: r["cls"].lower() == "button" and r["text"] == "取消")
     one("copy", lambda r: r["cls"].lower() == "button" and r["text"] == COPY)
@@ -68,11 +74,12 @@ def controls(rows):
     one("magnifier", lambda r: r["cls"].lower() == "button" and r["text"] == MAGNIFIER)
     one("edit", lambda r: r["cls"].lower() == "button" and r["text"] == EDIT)
     one("pick", lambda r: r["cls"].lower() == "button" and r["text"] == PICK)
+    one("cursor", lambda r: r["cls"].lower() == "button" and r["text"] == CURSOR)
     lists = sorted((r for r in kids if r["cls"].lower() == "combobox"),
                    key=lambda r: r["rect"][1])
-    if len(lists) != 3:
-        raise AssertionError(f"{len(lists)} drop-down lists instead of 3")
-    found["format"], found["name"], found["monitors"] = lists
+    if len(lists) != 4:
+        raise AssertionError(f"{len(lists)} drop-down lists instead of 4")
+    found["format"], found["name"], found["monitors"], found["delay"] = lists
     return found
 
 
@@ -80,7 +87,8 @@ def ini_bytes(path, fmt, name, hotkey, copy=0, monitors=0, saved=0, magnifier=1,
               pick=0):
     return (b"[Save]\r\nSavePath=" + path.encode("ascii") + b"\r\nPicFormat=%d\r\nNameFormat=%d"
             b"\r\nCopyToClipboard=%d\r\n[HotKey]\r\nRectHotKey=" % (fmt, name, copy)
-            + hotkey.encode("ascii") + b"\r\n[Capture]\r\nMonitors=%d\r\n[Notify]\r\nSaved=%d"
+            + hotkey.encode("ascii") + b"\r\nLastRegionHotKey=\r\n[Capture]\r\nMonitors=%d"
+            b"\r\nDelay=0\r\nCursor=0\r\n[Notify]\r\nSaved=%d"
             b"\r\n[Region]\r\nMagnifier=%d\r\nEdit=%d\r\nPickWindow=%d\r\n"
             % (monitors, saved, magnifier, edit, pick))
 
@@ -255,14 +263,14 @@ class TrayMenu(SettingsCase):
         self.assert_shows(h.win_path(stored) + "\\", 2, 1,
                           (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F2, copy=1)
 
-        # Cancel; the fifth item, the fourth that can be chosen, reached with the arrow keys.
+        # Cancel; the seventh item, the sixth that can be chosen, reached with the arrow keys.
         self.s.key("Escape", "End", window=self.settings_xwindow())  # Esc is not Cancel
         self.s.type_text("x", window=self.settings_xwindow())
         self.wait_text("path", h.win_path(stored) + "\\x")
         self.assertTrue(self.settings_visible(), "Esc closed the settings window")
         self.s.click(*center(c["cancel"]["rect"]))
         self.wait_settings(shown=False)
-        c = self.open_settings(("Down", "Down", "Down", "Down", "Return"))
+        c = self.open_settings(("Down",) * 6 + ("Return",))
         self.assertTrue(c["path"]["focus"], "the path box has no focus")
         self.assert_shows(h.win_path(stored) + "\\", 2, 1,
                           (HOTKEYF_SHIFT | HOTKEYF_CONTROL) << 8 | VK_F2, copy=1)
@@ -330,7 +338,7 @@ class SettingsWindow(SettingsCase):
         for role in TAB_ORDER[1:TAB_ORDER.index("hotkey")]:
             self.s.key("Tab", window=wid)
             self.wait_focus(role)
-        for role in ("hotkey", "window"):
+        for role in ("hotkey", "last", "window"):
             self.s.key("Tab", window=wid)
             self.wait_focus(role)
         # (No Shift on the way through the hot-key box: the box would take it.)
@@ -451,31 +459,40 @@ class SettingsWindow(SettingsCase):
 
 
 class CaptureNoticeAndMagnifier(SettingsCase):
-    """The drop-down for [Capture] Monitors and the check boxes for [Notify] Saved, and
-    [Region] Magnifier, Edit and PickWindow in the region group, below the older controls."""
+    """The drop-downs for [Capture] Monitors and Delay, the check boxes for [Notify] Saved,
+    [Capture] Cursor, and [Region] Magnifier, Edit and PickWindow in the region group, below
+    the older controls, and the last region's hot-key box."""
 
-    def shows(self, monitors, saved, magnifier, edit, pick):
+    def shows(self, monitors, saved, magnifier, edit, pick, cursor=0, delay="无"):
         c = self.controls()
         self.assertEqual((c["monitors"]["value"], c["monitors"]["text"]),
                          (monitors, MONITORS[monitors]))
         self.assertEqual((c["notify"]["value"], c["magnifier"]["value"], c["edit"]["value"],
-                          c["pick"]["value"]), (saved, magnifier, edit, pick))
+                          c["pick"]["value"], c["cursor"]["value"], c["delay"]["text"]),
+                         (saved, magnifier, edit, pick, cursor, delay))
 
     def written(self):
         values = ini_values(self.app.ini)
         return [values.get(section, {}).get(key) for section, key in
                 (("Capture", "Monitors"), ("Notify", "Saved"), ("Region", "Magnifier"),
-                 ("Region", "Edit"), ("Region", "PickWindow"))]
+                 ("Region", "Edit"), ("Region", "PickWindow"), ("Capture", "Cursor"),
+                 ("Capture", "Delay"), ("HotKey", "LastRegionHotKey"))]
 
     def test_ok_writes_them_and_an_unknown_monitors_value_shows_the_primary(self):
-        h.write_ini(self.app.ini, {"Capture": {"Monitors": 7}, "Notify": {"Saved": 1},
-                                   "Region": {"Magnifier": 0, "Edit": 5, "PickWindow": 3}})
+        h.write_ini(self.app.ini, {"Capture": {"Monitors": 7, "Delay": 7, "Cursor": 2},
+                                   "Notify": {"Saved": 1},
+                                   "Region": {"Magnifier": 0, "Edit": 5, "PickWindow": 3},
+                                   "HotKey": {"LastRegionHotKey": "Ctrl+Alt+L"}})
         self.start_capzelt()
         c = self.open_settings()
-        self.shows(0, 1, 0, 1, 1)
+        # A delay of another length shows as an item of its own, among the others.
+        self.shows(0, 1, 0, 1, 1, cursor=1, delay="7 秒")
+        self.assertEqual(c["last"]["value"], (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | ord("L"))
         self.s.click(*center(c["ok"]["rect"]))
         self.wait_settings(shown=False)
-        self.assertEqual(self.written(), ["0", "1", "0", "1", "1"])
+        self.assertEqual(self.written(), ["0", "1", "0", "1", "1", "1", "7", "Ctrl+Alt+L"])
+        # The last region's shortcut is held at once.
+        self.assertFalse(self.helper.hotkey_free(h.MOD_CONTROL | h.MOD_ALT, ord("L")))
 
         # Changed by keyboard, reached by Tab after the start-at-logon box.
         self.open_settings()
@@ -488,16 +505,23 @@ class CaptureNoticeAndMagnifier(SettingsCase):
             self.s.key(key, window=wid)
             self.wait_value("monitors", value, f"{MONITORS[value]} in the monitors list")
             self.assertEqual(self.controls()["monitors"]["text"], MONITORS[value])
-        for role, value in (("notify", 0), ("magnifier", 1), ("edit", 0), ("pick", 0)):
+        for role, value in (("notify", 0), ("cursor", 0), ("magnifier", 1), ("edit", 0),
+                            ("pick", 0)):
             self.s.key("Tab", window=wid)
             self.wait_focus(role)
             self.s.key("space", window=wid)
             self.wait_value(role, value, f"the {role} box {'' if value else 'un'}checked")
+        self.s.key("Tab", window=wid)
+        self.wait_focus("delay")
+        self.s.key("End", window=wid)  # 10 秒, the last
+        self.wait_value("delay", 4, "10 秒 in the delay list")
+        self.assertEqual(self.controls()["delay"]["text"], "10 秒")
         self.s.click(*center(self.controls()["ok"]["rect"]))
         self.wait_settings(shown=False)
-        self.assertEqual(self.written(), ["2", "0", "1", "0", "0"])
+        self.assertEqual(self.written(), ["2", "0", "1", "0", "0", "0", "10", "Ctrl+Alt+L"])
         self.open_settings()
-        self.shows(2, 0, 1, 0, 0)
+        self.shows(2, 0, 1, 0, 0, delay="10 秒")  # the 7 seconds are gone from the list
+        self.assertEqual(self.controls()["delay"]["value"], 3)
 
 
 class Layout(SettingsCase):
@@ -538,8 +562,12 @@ class Layout(SettingsCase):
                 self.assertFalse(meet(a, b), f"the groups at {a} and {b} overlap")
         c = controls(rows)
         region = next(r["rect"] for r in kids if r["text"] == "区域截图")
-        for role in ("magnifier", "edit", "pick"):
+        for role in ("magnifier", "edit", "pick", "delay"):
             self.assertTrue(inside(c[role]["rect"], region), f"{role} outside the region group")
+        # Beside one another: the pointer box right of the notice's, the delay right of the
+        # region's check boxes.
+        for left_, right_ in (("notify", "cursor"), ("magnifier", "delay"), ("edit", "delay")):
+            self.assertLessEqual(c[left_]["rect"][2], c[right_]["rect"][0], f"{right_} beside {left_}")
         below = ["login", "monitors", "notify", "magnifier", "edit", "pick", "ok"]
         for upper, lower in zip(below, below[1:]):
             self.assertLessEqual(c[upper]["rect"][3], c[lower]["rect"][1], f"{lower} under {upper}")

@@ -12,12 +12,14 @@ namespace {
 constexpr auto kFull = platform::CaptureKind::FullScreen;
 constexpr auto kWindow = platform::CaptureKind::ActiveWindow;
 constexpr auto kRegion = platform::CaptureKind::Region;
+constexpr auto kLast = platform::CaptureKind::LastRegion;
 
 struct RecordingActions : CaptureActions {
   std::vector<std::string> runs;
   void CaptureFullScreen() override { runs.push_back("full"); }
   void CaptureActiveWindow() override { runs.push_back("window"); }
   void CaptureRegion() override { runs.push_back("region"); }
+  void CaptureLastRegion() override { runs.push_back("last"); }
 };
 
 struct HotKeysTest : ::testing::Test {
@@ -39,18 +41,21 @@ TEST_F(HotKeysTest, IdsComeFromTheAtoms) {
   EXPECT_EQ(keys.Id(kFull), service.atoms["KRVN_Capzelt_FULL"] - 0xC000);
   EXPECT_EQ(keys.Id(kRegion), service.atoms["KRVN_Capzelt_RECT"] - 0xC000);
   EXPECT_EQ(keys.Id(kWindow), service.atoms["KRVN_Capzelt_Active"] - 0xC000);
+  EXPECT_EQ(keys.Id(kLast), service.atoms["KRVN_Capzelt_LAST"] - 0xC000);
   EXPECT_EQ(service.log, (std::vector<std::string>{"add KRVN_Capzelt_FULL", "add KRVN_Capzelt_RECT",
-                                                   "add KRVN_Capzelt_Active"}));
+                                                   "add KRVN_Capzelt_Active",
+                                                   "add KRVN_Capzelt_LAST"}));
 }
 
 TEST_F(HotKeysTest, RegistersTheThreeKeysInOrder) {
   service.log.clear();
   keys.RegisterAll(0xC058);  // Ctrl+Alt+X
   const std::string f = std::to_string(keys.Id(kFull)), r = std::to_string(keys.Id(kRegion)),
-                    a = std::to_string(keys.Id(kWindow));
+                    a = std::to_string(keys.Id(kWindow)), l = std::to_string(keys.Id(kLast));
   EXPECT_EQ(service.log, (std::vector<std::string>{"unregister " + f, "unregister " + r,
-                                                   "unregister " + a, "register " + f,
-                                                   "register " + a, "register " + r}));
+                                                   "unregister " + a, "unregister " + l,
+                                                   "register " + f, "register " + a,
+                                                   "register " + r}));
   EXPECT_TRUE(service.registered[keys.Id(kFull)] == (test::FakeHotKeyService::Registration{0x4000, 0x2C}));
   EXPECT_TRUE(service.registered[keys.Id(kWindow)] == (test::FakeHotKeyService::Registration{0x4001, 0x2C}));
   EXPECT_TRUE(service.registered[keys.Id(kRegion)] == (test::FakeHotKeyService::Registration{0x4003, 0x58}));
@@ -84,6 +89,37 @@ TEST_F(HotKeysTest, WarnsForEachKeyThatCannotBeHad) {
     EXPECT_EQ(notifier.warnings, c.warnings) << c.rect;
   }
   EXPECT_EQ(service.registered.count(keys.Id(kRegion)), 0u);
+}
+
+TEST_F(HotKeysTest, TheLastRegionsShortcutHasItsOwnRegistrationAndWarning) {
+  const struct {
+    std::set<std::pair<unsigned, unsigned>> taken;
+    TShortCut rect, last;
+    std::vector<std::string> warnings;
+    bool registered;
+  } cases[] = {
+      {{}, 0xC058, 0xC04C, {}, true},                                     // Ctrl+Alt+L
+      {{{3, 0x4C}}, 0xC058, 0xC04C, {texts::kLastRegionHotKeyFailed}, false},
+      {{}, 0xC058, 0xC058, {texts::kLastRegionHotKeyFailed}, false},      // the region's own
+      {{}, 0xC058, 0x2C, {texts::kLastRegionHotKeyFailed}, false},        // PrintScreen
+      {{{3, 0x58}}, 0xC058, 0xC04C, {texts::kRectHotKeyFailed}, true},
+      {{}, 0xC058, 0, {}, false},                                         // none chosen
+  };
+  for (const auto& c : cases) {
+    service.registered.clear();
+    service.takenElsewhere = c.taken;
+    notifier.warnings.clear();
+    keys.RegisterAll(c.rect, c.last);
+    EXPECT_EQ(notifier.warnings, c.warnings) << c.last;
+    EXPECT_EQ(service.registered.count(keys.Id(kLast)), c.registered ? 1u : 0u) << c.last;
+  }
+  service.takenElsewhere.clear();
+  keys.RegisterAll(0xC058, 0x6000 + 0x4C);  // Shift+Ctrl+L
+  EXPECT_EQ(Press(6, 0x4C), std::vector<std::string>{"last"});
+  EXPECT_EQ(Press(3, 0x58), std::vector<std::string>{"region"});
+  EXPECT_EQ(Press(3, 0x4C), std::vector<std::string>{});
+  keys.RegisterAll(0xC058);  // none again: the key does nothing
+  EXPECT_EQ(Press(6, 0x4C), std::vector<std::string>{});
 }
 
 // Takes what it is given, or refuses everything (a hook that cannot be installed).
@@ -182,9 +218,11 @@ TEST_F(HotKeysTest, RequestsMadeDuringAWarningWaitAndOnlyTheLatestIsDone) {
                                                            texts::kFullScreenHotKeyFailed}));
   const std::string f = std::to_string(hotKeys.Id(kFull)),
                     r = std::to_string(hotKeys.Id(kRegion)),
-                    a = std::to_string(hotKeys.Id(kWindow));
+                    a = std::to_string(hotKeys.Id(kWindow)),
+                    l = std::to_string(hotKeys.Id(kLast));
   const std::vector<std::string> pass = {"unregister " + f, "unregister " + r, "unregister " + a,
-                                         "register " + f,   "register " + a,   "register " + r};
+                                         "unregister " + l, "register " + f,   "register " + a,
+                                         "register " + r};
   std::vector<std::string> twice = pass;
   twice.insert(twice.end(), pass.begin(), pass.end());
   EXPECT_EQ(service.log, twice);

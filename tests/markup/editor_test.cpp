@@ -203,6 +203,7 @@ TEST(Editor, FinishingKeysButtonsAndClicks) {
       {"Ctrl+S", Tool::Rectangle, 'S', kCtrl, false, false, {}, Outcome::Save},
       {"Ctrl+C", Tool::None, 'C', kCtrl, false, false, {}, Outcome::Copy},
       {"Ctrl+T", Tool::Arrow, 'T', kCtrl, false, false, {}, Outcome::Pin},
+      {"L", Tool::Pen, 'L', kNone, false, false, {}, Outcome::Long},
       {"O", Tool::Pen, 'O', kNone, false, false, {}, Outcome::ReadText},
       {"Esc", Tool::Arrow, platform::kEscapeKey, kNone, false, false, {}, Outcome::Cancel},
       {"S alone", Tool::None, 'S', kNone, false, false, {}, Outcome::None},
@@ -239,7 +240,8 @@ TEST(Editor, FinishingKeysButtonsAndClicks) {
     Command command;
     Outcome want;
   } buttons[] = {{Command::Save, Outcome::Save}, {Command::Copy, Outcome::Copy},
-                 {Command::Pin, Outcome::Pin}, {Command::Cancel, Outcome::Cancel}};
+                 {Command::Pin, Outcome::Pin}, {Command::Long, Outcome::Long},
+                 {Command::Cancel, Outcome::Cancel}};
   for (const auto& b : buttons) {
     Editor e = MakeEditor();
     EXPECT_EQ(e.Press(Editor::Button::Left, Centre(e.toolbar().buttons[int(b.command)].area),

@@ -47,7 +47,8 @@ TEST_F(Win32SettingsTest, RoundTripThroughTheIniFile) {
   WriteSettings(profile, sys, {L"D:\\Pics", -1, 1, true, "Shift+F5"});
   EXPECT_EQ(test::ReadAll(ini),
             "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n"
-            "[HotKey]\r\nRectHotKey=Shift+F5\r\n[Capture]\r\nMonitors=0\r\n[Notify]\r\nSaved=0\r\n"
+            "[HotKey]\r\nRectHotKey=Shift+F5\r\nLastRegionHotKey=\r\n[Capture]\r\nMonitors=0\r\n"
+            "Delay=0\r\nCursor=0\r\n[Notify]\r\nSaved=0\r\n"
             "[Region]\r\nMagnifier=1\r\nEdit=0\r\nPickWindow=0\r\n");
   s = ReadSettings(profile, sys);
   EXPECT_EQ(s.SavePath, L"D:\\Pics\\");

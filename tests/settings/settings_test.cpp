@@ -132,6 +132,33 @@ TEST_F(SettingsTest, MonitorsSavedNoticeMagnifierAndEdit) {
   EXPECT_EQ(profile.writes, 0);
 }
 
+TEST_F(SettingsTest, DelayCursorAndTheLastRegionsShortcut) {
+  const struct {
+    const char* ini;
+    int delay;
+    bool cursor;
+    const char* lastKey;
+  } cases[] = {
+      {"", 0, false, ""},
+      {"[Capture]\nDelay=3\nCursor=1\n[HotKey]\nLastRegionHotKey=Ctrl+Alt+L\n", 3, true,
+       "Ctrl+Alt+L"},
+      {"[Capture]\nDelay=30\nCursor=-1\n", 30, true, ""},
+      {"[Capture]\nDelay=7\nCursor=0\n", 7, false, ""},
+      {"[Capture]\nDelay=$A\n", 10, false, ""},
+      {"[Capture]\nDelay=31\nCursor=yes\n", 0, false, ""},
+      {"[Capture]\nDelay=-1\n", 0, false, ""},
+      {"[Capture]\nDelay=5s\n", 0, false, ""},
+      {"[Capture]\nDelay=0x7FFFFFFF\n", 0, false, ""},
+  };
+  for (const auto& c : cases) {
+    SetIni(c.ini);
+    const Settings s = Read();
+    EXPECT_EQ(s.Delay, c.delay) << c.ini;
+    EXPECT_EQ(s.Cursor, c.cursor) << c.ini;
+    EXPECT_EQ(s.LastRegionHotKey, c.lastKey) << c.ini;
+  }
+}
+
 TEST_F(SettingsTest, RegionEditAndPickWindowAreOffUnlessANonZeroNumber) {
   const struct {
     const char* ini;
@@ -217,11 +244,16 @@ TEST_F(SettingsTest, PathOutsideTheCodePageTurnsTheFileUnicode) {
 }
 
 TEST_F(SettingsTest, WritesUnchangedInOrder) {
-  WriteSettings(profile, sys, {L"D:\\Pics", -1, 1, true, "Ctrl+Alt+Q", 2, true, false, true, true});
+  WriteSettings(profile, sys, {L"D:\\Pics", -1, 1, true, "Ctrl+Alt+Q", 2, true, false, true, true,
+                              7, true, "Ctrl+Alt+L"});
   EXPECT_EQ(profile.files[kIni],
             "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n"
-            "[HotKey]\r\nRectHotKey=Ctrl+Alt+Q\r\n[Capture]\r\nMonitors=2\r\n[Notify]\r\nSaved=1\r\n"
+            "[HotKey]\r\nRectHotKey=Ctrl+Alt+Q\r\nLastRegionHotKey=Ctrl+Alt+L\r\n"
+            "[Capture]\r\nMonitors=2\r\nDelay=7\r\nCursor=1\r\n[Notify]\r\nSaved=1\r\n"
             "[Region]\r\nMagnifier=0\r\nEdit=1\r\nPickWindow=1\r\n");
+  EXPECT_EQ(Read().Delay, 7);
+  EXPECT_TRUE(Read().Cursor);
+  EXPECT_EQ(Read().LastRegionHotKey, "Ctrl+Alt+L");
   EXPECT_TRUE(Read().Edit);
   EXPECT_TRUE(Read().PickWindow);
   EXPECT_TRUE(Read().CopyToClipboard);

@@ -14,6 +14,7 @@
 #include "hotkeys/hotkeys.h"
 #include "platform/failure.h"
 #include "settings/run_at_login.h"
+#include "settings/settings.h"
 
 namespace capzelt {
 namespace {
@@ -30,8 +31,21 @@ struct FakeControls : SettingsControls {
   int monitors = -1;
   bool notifySaved = false, magnifier = false, edit = false, pick = false;
   bool visible = true;
+  TShortCut lastKey = 0;
+  bool cursor = false;
+  std::vector<int> delays;  // the drop-down's items; -1 selects none
+  int delay = -1;
   TShortCut RectCaptureHotKey() override { return hotKey; }
   void SetRectCaptureHotKey(TShortCut c) override { hotKey = c; }
+  TShortCut LastRegionHotKey() override { return lastKey; }
+  void SetLastRegionHotKey(TShortCut c) override { lastKey = c; }
+  bool CursorChecked() override { return cursor; }
+  void SetCursorChecked(bool c) override { cursor = c; }
+  void SetDelayChoices(const std::vector<int>& seconds, int selected) override {
+    delays = seconds;
+    delay = selected;
+  }
+  int DelayChoice() override { return delay; }
   std::wstring SavePathText() override { return test::Wide(path); }
   void SetSavePathText(const std::wstring& t) override { path = test::Utf8(t); }
   int FormatIndex() override { return format; }
@@ -65,7 +79,9 @@ struct SettingsWindowTest : ::testing::Test {
   test::FakeRegistryValue loginEntry;
   FakeControls controls;
   SettingsWindowServices services{profile, sys, keyboard, loginEntry};
-  std::function<void(TShortCut)> registerHotKeys = [this](TShortCut c) { hotKeys.RegisterAll(c); };
+  std::function<void(TShortCut, TShortCut)> registerHotKeys = [this](TShortCut c, TShortCut last) {
+    hotKeys.RegisterAll(c, last);
+  };
 
   SettingsWindowTest() { hotKeys.CreateIds(); }
 };
@@ -122,13 +138,13 @@ TEST_F(SettingsWindowTest, OkWritesTheControlsUnchanged) {
   } cases[] = {
       {"", 1, 0, false, 0xC058, 0, false, true, false,
        "[Save]\r\nSavePath=\r\nPicFormat=1\r\nNameFormat=0\r\nCopyToClipboard=0\r\n[HotKey]\r\nRectHotKey=Ctrl+Alt+X\r\n"
-       "[Capture]\r\nMonitors=0\r\n[Notify]\r\nSaved=0\r\n[Region]\r\nMagnifier=1\r\nEdit=0\r\nPickWindow=0\r\n"},
+       "LastRegionHotKey=\r\n[Capture]\r\nMonitors=0\r\nDelay=0\r\nCursor=0\r\n[Notify]\r\nSaved=0\r\n[Region]\r\nMagnifier=1\r\nEdit=0\r\nPickWindow=0\r\n"},
       {"D:\\Pics", -1, 1, true, 0x6070, 2, true, false, true,
        "[Save]\r\nSavePath=D:\\Pics\r\nPicFormat=-1\r\nNameFormat=1\r\nCopyToClipboard=1\r\n[HotKey]\r\nRectHotKey=Shift+Ctrl+F1\r\n"
-       "[Capture]\r\nMonitors=2\r\n[Notify]\r\nSaved=1\r\n[Region]\r\nMagnifier=0\r\nEdit=1\r\nPickWindow=1\r\n"},
+       "LastRegionHotKey=\r\n[Capture]\r\nMonitors=2\r\nDelay=0\r\nCursor=0\r\n[Notify]\r\nSaved=1\r\n[Region]\r\nMagnifier=0\r\nEdit=1\r\nPickWindow=1\r\n"},
       {"rel", 2, 1, false, 0, 1, false, false, false,
        "[Save]\r\nSavePath=rel\r\nPicFormat=2\r\nNameFormat=1\r\nCopyToClipboard=0\r\n[HotKey]\r\nRectHotKey=\r\n"
-       "[Capture]\r\nMonitors=1\r\n[Notify]\r\nSaved=0\r\n[Region]\r\nMagnifier=0\r\nEdit=0\r\nPickWindow=0\r\n"},
+       "LastRegionHotKey=\r\n[Capture]\r\nMonitors=1\r\nDelay=0\r\nCursor=0\r\n[Notify]\r\nSaved=0\r\n[Region]\r\nMagnifier=0\r\nEdit=0\r\nPickWindow=0\r\n"},
   };
   for (const auto& c : cases) {
     profile.files.clear();
@@ -138,11 +154,67 @@ TEST_F(SettingsWindowTest, OkWritesTheControlsUnchanged) {
     controls.hotKey = c.hotKey;
     controls.monitors = c.monitors, controls.notifySaved = c.notifySaved;
     controls.magnifier = c.magnifier, controls.edit = c.edit, controls.pick = c.edit;
+    controls.delay = 0;
     SaveSettings(controls, services, registerHotKeys);
     EXPECT_EQ(profile.files[kIni], c.expected);
     EXPECT_FALSE(controls.visible);
   }
   EXPECT_EQ(sys.trims, 3);
+}
+
+TEST(DelayChoices, TheFixedItemsAndAStoredDelayOfAnotherLength) {
+  const struct {
+    int stored;
+    std::vector<int> items;
+  } cases[] = {
+      {0, {0, 3, 5, 10}}, {5, {0, 3, 5, 10}},      {10, {0, 3, 5, 10}},
+      {7, {0, 3, 5, 7, 10}}, {1, {0, 1, 3, 5, 10}}, {30, {0, 3, 5, 10, 30}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DelayChoices(c.stored), c.items) << c.stored;
+}
+
+TEST_F(SettingsWindowTest, DelayCursorAndTheLastRegionsShortcutRoundTrip) {
+  const struct {
+    const char* ini;
+    std::vector<int> items;
+    int delay;
+    bool cursor;
+    TShortCut lastKey;
+    const char* written;  // the shortcut's text OK writes back
+  } cases[] = {
+      {"", {0, 3, 5, 10}, 0, false, 0, ""},
+      {"[Capture]\nDelay=7\nCursor=1\n[HotKey]\nLastRegionHotKey=Ctrl+Alt+L\n", {0, 3, 5, 7, 10},
+       7, true, 0xC04C, "Ctrl+Alt+L"},
+      {"[Capture]\nDelay=45\n[HotKey]\nLastRegionHotKey=Nonsense\n", {0, 3, 5, 10}, 0, false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    profile.files[kIni] = c.ini;
+    controls = FakeControls{};
+    LoadSettings(controls, services);
+    EXPECT_EQ(controls.delays, c.items) << c.ini;
+    EXPECT_EQ(controls.delay, c.delay) << c.ini;
+    EXPECT_EQ(controls.cursor, c.cursor) << c.ini;
+    EXPECT_EQ(controls.lastKey, c.lastKey) << c.ini;
+    SaveSettings(controls, services, registerHotKeys);
+    const Settings s = ReadSettings(profile, sys);
+    EXPECT_EQ(s.Delay, c.delay) << c.ini;
+    EXPECT_EQ(s.Cursor, c.cursor) << c.ini;
+    EXPECT_EQ(s.LastRegionHotKey, c.written) << c.ini;
+    EXPECT_NE(profile.files[kIni].find("Delay=" + std::to_string(c.delay) + "\r\n"),
+              std::string::npos);
+  }
+}
+
+TEST_F(SettingsWindowTest, OkRegistersTheLastRegionsShortcut) {
+  hotKeys.RegisterAll(0xC058);
+  controls.hotKey = 0xC058;
+  controls.lastKey = 0xC04C;  // Ctrl+Alt+L
+  SaveSettings(controls, services, registerHotKeys);
+  EXPECT_TRUE(hotKeyService.registered[hotKeys.Id(platform::CaptureKind::LastRegion)] ==
+              (test::FakeHotKeyService::Registration{0x4003, 0x4C}));
+  controls.lastKey = 0;  // none: given back
+  SaveSettings(controls, services, registerHotKeys);
+  EXPECT_EQ(hotKeyService.registered.count(hotKeys.Id(platform::CaptureKind::LastRegion)), 0u);
 }
 
 TEST_F(SettingsWindowTest, OkRegistersTheNewShortcut) {

@@ -50,6 +50,11 @@ std::vector<Monitor> Win32Screen::Monitors() {
   return monitors;
 }
 
+Size DragSizeAt(int dpi) {
+  return {GetSystemMetricsForDpi(SM_CXDRAG, UINT(dpi)),
+          GetSystemMetricsForDpi(SM_CYDRAG, UINT(dpi))};
+}
+
 Bitmap Win32Screen::Grab(const Rect& area, const std::vector<Rect>& shown) {
   Bitmap picture(area.Width(), area.Height());
   if (picture.Empty() || shown.empty()) return picture;

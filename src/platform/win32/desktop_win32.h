@@ -36,6 +36,9 @@ class Win32Screen : public Screen {
   Bitmap Grab(const Rect& area, const std::vector<Rect>& shown) override;
 };
 
+// The system's drag rectangle's size (SM_CXDRAG x SM_CYDRAG) at a monitor's dpi, for DragRectAt.
+Size DragSizeAt(int dpi);
+
 class Win32WindowInfo : public WindowInfo {
  public:
   bool ForegroundWindow(Rect& rect, std::optional<Rect>& visibleFrame, bool& zoomed) override;
