@@ -1,6 +1,7 @@
 # Fails the build when a source file includes a header of a folder above its own. The folders
 # point one way: image <- platform <- hotkeys <- settings <- save <- capture <- app, with tray
-# beside capture and markup (the shapes drawn on a selection) below capture; app may use
+# beside capture, markup (the shapes drawn on a selection) below capture, and ocr (reading the
+# text in a picture, and its window) beside capture on image and platform alone; app may use
 # everything.
 #   cmake -DSRC=<source dir>/src -P check-layers.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -12,7 +13,8 @@ set(uses_save image platform settings save)
 set(uses_markup image platform markup)
 set(uses_capture image platform settings save markup capture)
 set(uses_tray image platform tray)
-set(uses_app image platform hotkeys settings save markup capture tray app)
+set(uses_ocr image platform ocr)
+set(uses_app image platform hotkeys settings save markup capture tray ocr app)
 
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
 set(wrong)

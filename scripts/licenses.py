@@ -6,7 +6,10 @@ into Capzelt.exe, taken from what is installed here (no download):
 
 AGG and zlib come from their Debian packages' copyright files (the copyright holders and the
 licence of "Files: *"); libjpeg-turbo, built from Debian's source package, from its own
-LICENSE.md and the legal part of its README.ijg.
+LICENSE.md and the legal part of its README.ijg. Tesseract and Leptonica, built from Debian's
+source packages, and the language data built into the program come from the copyright files of
+the Debian packages of the same sources (libtesseract-dev, libleptonica-dev,
+tesseract-ocr-chi-sim, tesseract-ocr-eng), with the Apache License's full text once.
 """
 
 import re
@@ -47,6 +50,13 @@ def debian_notice(package):
     return ["Copyright:"] + ["  " + c.strip() for c in files["Copyright"]] + ["", *licence]
 
 
+def free_form_notice(package):
+    """A copyright file that is not machine-readable: from its "Copyright:" line on."""
+    with open(f"/usr/share/doc/{package}/copyright", encoding="utf-8") as f:
+        text = f.read()
+    return text[text.index("Copyright:"):].rstrip("\n").splitlines()
+
+
 def section(title, lines):
     return [title, "=" * len(title), "", *lines, "", ""]
 
@@ -70,6 +80,18 @@ def main():
                                    *ijg.group(1).splitlines()])
     out += section(f"zlib, Debian package libz-mingw-w64-dev {deb_version('libz-mingw-w64-dev')}",
                    debian_notice("libz-mingw-w64-dev"))
+    out += section(f"Leptonica, as Debian's libleptonica-dev {deb_version('libleptonica-dev')}",
+                   free_form_notice("libleptonica-dev"))
+    for package, what in (("libtesseract-dev", "Tesseract OCR"),
+                          ("tesseract-ocr-chi-sim", "Tesseract's chi_sim language data (fast)"),
+                          ("tesseract-ocr-eng", "Tesseract's eng language data (fast)")):
+        notice = debian_notice(package)
+        out += section(f"{what}, as Debian's {package} {deb_version(package)}",
+                       notice[:notice.index("") + 1] + ["Licensed under the Apache License, "
+                                                        "Version 2.0 (below)."])
+    with open("/usr/share/common-licenses/Apache-2.0", encoding="utf-8") as f:
+        apache = f.read().rstrip("\n").splitlines()
+    out += section("The Apache License, Version 2.0", apache)
     # UTF-8 whatever the locale, so the zips come out the same in every one.
     sys.stdout.buffer.write(("\n".join(out).rstrip("\n") + "\n").encode("utf-8"))
 

@@ -34,7 +34,8 @@ deb() { dpkg-query -W -f='${Package} ${Version}\n' "$@"; }
     mingw-w64-common mingw-w64-i686-dev mingw-w64-x86-64-dev libz-mingw-w64-dev nasm cmake ninja-build
   echo "libjpeg-turbo (source package) $(sed -n 's/^Version: //p' build/deps/src/libjpeg-turbo_*.dsc)"
 } | crlf >"$stage/BUILD-INFO.txt"
-# AGG's, libjpeg-turbo's and zlib's licences ask a binary release to carry their notices;
+# AGG's, libjpeg-turbo's, zlib's, Leptonica's and Tesseract's (and its data's) licences ask a
+# binary release to carry their notices;
 # scripts/licenses.py takes them from the installed packages and the libjpeg-turbo source.
 { printf '\xef\xbb\xbf'
   jpeg_src=$(ls -d build/deps/src/libjpeg-turbo-*/ | head -n 1)

@@ -11,6 +11,8 @@ PKGS=(
   wine wine64 xvfb xdotool imagemagick x11-utils fonts-wqy-microhei locales
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   dpkg-dev hyperfine unzip
+  libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
+  fonts-dejavu fonts-liberation
   qemu-system-x86 qemu-utils debootstrap
 )
 
@@ -22,7 +24,8 @@ done
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 
-# Source entries are needed for `apt-get source libjpeg-turbo` (the MinGW libjpeg is built from it).
+# Source entries are needed for `apt-get source` (the MinGW libjpeg, Leptonica and Tesseract are
+# built from Debian's source packages).
 need_src=0
 if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   need_src=1

@@ -26,6 +26,8 @@ for name, want in expected.items():
         im.load()
         if (im.format, im.size) != ("JPEG", want):
             problems.append(f"{name}: {im.format} {im.size}, expected JPEG {want}")
+if result.get("ocr_text") != "Capzelt reads 2024":
+    problems.append(f"the text window read {result.get('ocr_text')!r}, not 'Capzelt reads 2024'")
 for key in ("second_exit", "exit_code"):
     if result.get(key) != "0":
         problems.append(f"{key} is {result.get(key)}, expected 0")
@@ -34,4 +36,5 @@ if result.get("pass") != "yes" or problems:
 print(f"PASS: the i686 exe under 32-bit Wine: started in {result['start_s']} s; PrintScreen, "
       "Alt+PrintScreen and the region wrote JPEGs of "
       + ", ".join(f"{w}x{h}" for w, h in expected.values())
+      + f"; read the line of a selection in {result['ocr_s']} s"
       + "; a second start was refused; Exit ended it")

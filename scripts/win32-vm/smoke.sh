@@ -64,6 +64,30 @@ xdotool mousemove 100 120 mousedown 1 mousemove 300 200 mousemove 420 350 mouseu
 picture region
 res region_size 320x230
 
+# The text in a selection: textpic's line, selected (kept for editing: every capture reads the
+# settings again) and read with O; the text window's box is read by textpic --dump.
+printf 'Capzelt reads 2024\n' >/root/line.txt
+cp $S/textpic.exe /root/ || fail "no textpic"
+$WINE /root/textpic.exe --lines 'Z:\root\line.txt' --font Tahoma --px 20 --quality grey \
+  --window 100 450 --ready 'Z:\root\line.ready' >/tmp/textpic.log 2>&1 &
+textpic=$!
+wait_for 120 "textpic's line" 'test -f /root/line.ready'
+t=$(date +%s)
+printf '[Region]\r\nEdit=1\r\n' >>Capzelt.ini
+key ctrl+alt+x
+wait_for 60 "region overlay" 'visible --name "^区域截图@Capzelt\$" >/dev/null'
+read -r _ l t_ r b </root/line.ready
+xdotool mousemove $((l - 8)) $((t_ - 8)) mousedown 1 mousemove $((r + 8)) $((b + 8)) mouseup 1
+xdotool windowfocus --sync "$(visible --name '^区域截图@Capzelt$')" key o
+wait_for 300 "text window" 'visible --name "^提取文字@Capzelt\$" >/dev/null'
+read_text() { text=$($WINE /root/textpic.exe --dump '提取文字@Capzelt' 2>/dev/null) && [ -n "$text" ] &&
+  [ "$text" != "正在识别…" ]; }
+wait_for 300 "text read" read_text
+res ocr_text "$text"
+res ocr_s "$(since $t)"
+xdotool windowfocus --sync "$(visible --name '^提取文字@Capzelt$')" key Escape
+kill $textpic; wait $textpic
+
 # A second start shows the error box and ends.
 start second
 wait_for 120 "error box of a second start" 'box=$(visible --name "^错误\$")'

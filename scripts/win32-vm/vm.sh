@@ -126,6 +126,8 @@ case ${1:-} in
     trap 'stop_vm; rm -rf "$out"' EXIT
     mkdir "$out/out"
     cp "$exe" "$out/Capzelt.exe"
+    # The text reader's step shows its line with textpic, built beside the exe.
+    cp "$(dirname "$exe")/tests/gui/textpic.exe" "$out/textpic.exe"
     cp "$here/smoke.sh" "$out/job.sh"
     say "booting a snapshot of the image"
     run_vm "$out" "file=$CACHE/root.qcow2,format=qcow2,snapshot=on" "${CAPZELT_VM_TIMEOUT:-600}" || true

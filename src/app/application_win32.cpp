@@ -121,7 +121,12 @@ Application::Application(OwnerWindow& owner)
       hotKeys_(hotKeyService_, *this, system_,
                ReadSettings(profile_, system_, kStartKeys).KeyboardHook ? &keyboardHook_ : nullptr),
       delay_(settings_.hwnd(), kDelayTimer),
-      pins_(owner_, WideFromUtf8(texts::kPinCaption), WideTexts(texts::kPinMenu), Services()),
+      textWindows_({WideFromUtf8(texts::kTextCaption), WideFromUtf8(texts::kTextCopy),
+                    WideFromUtf8(texts::kTextClose), WideFromUtf8(texts::kTextReading),
+                    WideFromUtf8(texts::kNoText)},
+                   [this] { ShowErrorBalloon(texts::kTextClipboardFailed); }),
+      pins_(owner_, WideFromUtf8(texts::kPinCaption), WideTexts(texts::kPinMenu), Services(),
+            [this](Bitmap picture, const Rect& at) { ReadText(std::move(picture), at); }),
       longRoom_(owner_, {WideFromUtf8(texts::kLongCaption), WideFromUtf8(texts::kLongAutoScroll),
                          WideFromUtf8(texts::kLongStopScroll), WideFromUtf8(texts::kLongDone),
                          WideFromUtf8(texts::kLongCancel), WideFromUtf8(texts::kLongTooFast),
@@ -222,6 +227,7 @@ void Application::Quit() {
   overlayWindow_.Cancel();
   longRoom_.Cancel();
   pins_.CloseAll();
+  textWindows_.CloseAll();
   // The modal loops of message boxes and dialogs end at WM_QUIT and post it again for the
   // loops around them; a menu's loop does not everywhere (Wine's waits on).
   EndMenu();
@@ -425,8 +431,14 @@ void Application::OpenRegion() {
   // The pins still raising themselves after the last overlay would come up over this one, or
   // over the panel of a long capture that follows it.
   const PinBoard::Hold pinsBelow = pins_.HoldDown();
-  capzelt::CaptureRegion({Services(), overlayWindow_, windowList_, lettering_, pins_, longRoom_},
-                         regionChoices_, Pointer());
+  capzelt::CaptureRegion(
+      {Services(), overlayWindow_, windowList_, lettering_, pins_, longRoom_, *this},
+      regionChoices_, Pointer());
+}
+
+void Application::ReadText(Bitmap picture, const Rect& at) {
+  if (quitting_) return;
+  textWindows_.Open(std::move(picture), at);
 }
 
 void Application::HotKeyRefused(platform::CaptureKind capture) {

@@ -17,6 +17,7 @@
 #include "hotkeys/command.h"
 #include "hotkeys/hotkeys.h"
 #include "hotkeys/keyboard_hook_win32.h"
+#include "ocr/text_window_win32.h"
 #include "platform/win32/clipboard_win32.h"
 #include "platform/win32/desktop_win32.h"
 #include "platform/win32/handles_win32.h"
@@ -76,6 +77,7 @@ class CommandWindow : private win32::Window {
 
 class Application : public CaptureActions,
                     public platform::Notifier,
+                    public TextReader,
                     private SettingsWindow::Host {
  public:
   static constexpr UINT kAppBarMessage = WM_USER + 16;  // 0x410, the shell's app-bar callback
@@ -102,6 +104,8 @@ class Application : public CaptureActions,
 
  private:
   void ShowErrorBalloon(const char* text);
+  // A window that reads the text of `picture`, taken from `at` on the screen.
+  void ReadText(Bitmap picture, const Rect& at) override;
   void TakeCommand(const Command& command);
   void LoadSettings(SettingsControls& controls) override;
   void StoreSettings(SettingsControls& controls) override;
@@ -197,6 +201,7 @@ class Application : public CaptureActions,
   std::map<const wchar_t*, win32::GdiBitmap> menuPictures_;  // loaded with the first menu
   win32::Timer delay_;
   Action delayed_ = nullptr;
+  ocr::TextWindows textWindows_;  // closed by Quit
   PinBoard pins_;  // owned by the owner window; closed by Quit
   LongCaptureRoom longRoom_;  // a long capture's frame and panel; ended by Quit
   RegionOverlayWindow overlayWindow_;  // owned by the settings window, so gone before it

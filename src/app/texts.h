@@ -64,15 +64,23 @@ inline constexpr char kOverlayCaption[] = "区域截图@Capzelt";
 // The editing toolbar's tooltips, each the button and its key, in the order of markup::Command.
 inline constexpr const char* kToolbarTips[] = {
     "矩形 R", "椭圆 E", "箭头 A", "画笔 P", "荧光笔 M", "文字 T", "序号 N", "遮盖 B",
-    "撤销 Ctrl+Z", "重做 Ctrl+Y", "取消 Esc", "钉在屏幕 Ctrl+T", "长截图 L", "复制 Ctrl+C",
-    "保存 Enter"};
+    "撤销 Ctrl+Z", "重做 Ctrl+Y", "取消 Esc", "钉在屏幕 Ctrl+T", "长截图 L", "提取文字 O",
+    "复制 Ctrl+C", "保存 Enter"};
 static_assert(std::size(kToolbarTips) == size_t(markup::Command::Count),
               "one tooltip per toolbar button");
 
-// A pinned capture: its window's caption and its right-button menu (copy, save, close, close
-// every pin).
+// A pinned capture: its window's caption and its right-button menu (copy, save, read its text,
+// close, close every pin).
 inline constexpr char kPinCaption[] = "贴图@Capzelt";
-inline constexpr const char* kPinMenu[] = {"复制", "保存", "关闭", "关闭所有贴图"};
+inline constexpr const char* kPinMenu[] = {"复制", "保存", "提取文字", "关闭", "关闭所有贴图"};
+
+// The window with the text read in a selection or a pin.
+inline constexpr char kTextCaption[] = "提取文字@Capzelt";
+inline constexpr char kTextCopy[] = "复制";
+inline constexpr char kTextClose[] = "关闭";
+inline constexpr char kTextReading[] = "正在识别…";
+inline constexpr char kNoText[] = "未识别到文字";
+inline constexpr char kTextClipboardFailed[] = "Capzelt未能将文字复制到剪贴板！";
 
 // The long capture's panel: its caption, its buttons (auto-scroll, which reads "stop scrolling"
 // while it runs; done; cancel) and its notices (scrolled too fast; the greatest height reached).

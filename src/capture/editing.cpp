@@ -17,6 +17,7 @@ Outcome OutcomeOf(markup::Editor::Outcome o) {
     case markup::Editor::Outcome::Copy: return Outcome::Copy;
     case markup::Editor::Outcome::Pin: return Outcome::Pin;
     case markup::Editor::Outcome::Long: return Outcome::Long;
+    case markup::Editor::Outcome::ReadText: return Outcome::ReadText;
     case markup::Editor::Outcome::None:
     case markup::Editor::Outcome::StartText: break;
   }

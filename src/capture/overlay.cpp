@@ -48,6 +48,7 @@ RegionOverlay::State RegionOverlay::Follow(const Step& step) {
     case Outcome::Copy: return Take(step.selection, State::Copied);
     case Outcome::Pin: return Take(step.selection, State::Pinned);
     case Outcome::Long: return Take(step.selection, State::Long);
+    case Outcome::ReadText: return Take(step.selection, State::TextRead);
     case Outcome::CopyColour: colourText_ = step.colour; return state_ = State::ColourCopied;
   }
   switch (room_->phase()) {
@@ -139,6 +140,8 @@ RegionOverlay::State RegionOverlay::Take(const Rect& selection, State ending) {
 }
 
 Bitmap RegionOverlay::Picture() const {
+  // The text the screen shows is read, not the shapes drawn over it.
+  if (state_ == State::TextRead) return CopyArea(canvas_.Frozen(), selection_);
   if (state_ != State::Selected && state_ != State::Copied && state_ != State::Pinned) return {};
   return room_->Picture(selection_);
 }

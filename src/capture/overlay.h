@@ -31,7 +31,7 @@ class RegionOverlay {
   // Long (a long capture of the selection's rectangle to follow, without the shapes) and
   // ColourCopied (the colour under the pointer, as text, to the clipboard).
   enum class State {
-    Tracking, Dragging, Editing, Cancelled, Selected, Copied, Pinned, Long, ColourCopied
+    Tracking, Dragging, Editing, Cancelled, Selected, Copied, Pinned, Long, ColourCopied, TextRead
   };
 
   static constexpr int kDarkening = OverlayCanvas::kDarkening;

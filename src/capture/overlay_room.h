@@ -25,14 +25,14 @@ struct OverlayKeys {
 // What an event did with the overlay: nothing that closes it (Stay), a selection chosen (for
 // the overlay to take or to keep for editing) or one to keep for editing whatever the settings
 // (Keep), or one of the ways the overlay ends.
-enum class Outcome { Stay, Chosen, Keep, Cancel, Save, Copy, Pin, Long, CopyColour };
+enum class Outcome { Stay, Chosen, Keep, Cancel, Save, Copy, Pin, Long, ReadText, CopyColour };
 
 struct Step {
   Step() = default;
   Step(Outcome o, const Rect& s = {}, std::string c = {})
       : outcome(o), selection(s), colour(std::move(c)) {}
   Outcome outcome = Outcome::Stay;
-  Rect selection;      // Chosen, Keep, Save, Copy, Pin, Long: in the picture's coordinates
+  Rect selection;      // Chosen, Keep, Save, Copy, Pin, Long, ReadText: in picture coordinates
   std::string colour;  // CopyColour: "#RRGGBB"
 };
 

@@ -13,7 +13,7 @@ namespace capzelt {
 
 namespace {
 
-enum MenuId : UINT { kCopy = 1, kSave, kClose, kCloseAll };
+enum MenuId : UINT { kCopy = 1, kSave, kReadText, kClose, kCloseAll };
 
 }  // namespace
 
@@ -110,6 +110,7 @@ void PinWindow::Command(UINT id) {
       WithinMemory(platform::CaptureKind::Region, sv,
                    [&] { Deliver(picture_, platform::CaptureKind::Region, sv); });
       break;
+    case kReadText: board_.readText_(picture_, view_.Window(kFrame)); break;
     case kClose: Close(); break;
     case kCloseAll: board_.CloseAll(); break;
   }

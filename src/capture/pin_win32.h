@@ -5,6 +5,7 @@
 // a double click closes it; its right-button menu does the same and closes them all.
 #include <windows.h>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -59,10 +60,15 @@ class PinWindow : private win32::Window {
 
 class PinBoard : public Pins {
  public:
-  // The right-button menu's items, in this order: copy, save, close, close all.
+  // The right-button menu's items, in this order: copy, save, read the text, close, close all.
+  // `readText` reads the text of a pin's picture, shown at a place on the screen.
   PinBoard(HWND owner, std::wstring caption, std::vector<std::wstring> menu,
-           const CaptureServices& services)
-      : owner_(owner), caption_(std::move(caption)), menu_(std::move(menu)), services_(services) {}
+           const CaptureServices& services, std::function<void(Bitmap, const Rect&)> readText)
+      : owner_(owner),
+        caption_(std::move(caption)),
+        menu_(std::move(menu)),
+        services_(services),
+        readText_(std::move(readText)) {}
 
   // Shows a new pin of `picture` with its top left pixel at `at`'s, without taking the
   // foreground.
@@ -97,6 +103,7 @@ class PinBoard : public Pins {
   std::wstring caption_;
   std::vector<std::wstring> menu_;
   CaptureServices services_;
+  std::function<void(Bitmap, const Rect&)> readText_;
   // Closed pins stay until the next pin is made: a pin closes from inside its own handlers.
   std::list<std::unique_ptr<PinWindow>> pins_;
   int holds_ = 0;

@@ -52,6 +52,7 @@ void CaptureRegion(const RegionServices& services, RegionChoices& choices, Point
       case State::Copied: sv.clipboard.PutPicture(picture); break;
       case State::Pinned: services.pins.Pin(std::move(picture), at); break;
       case State::Long: CaptureLong(sv, services.longCapture, at); break;
+      case State::TextRead: services.text.ReadText(std::move(picture), at); break;
       default: break;
     }
   });

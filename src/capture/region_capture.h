@@ -32,6 +32,14 @@ class Pins {
   virtual void Pin(Bitmap picture, const Rect& at) = 0;
 };
 
+// The windows that read the text of a selection.
+class TextReader {
+ public:
+  virtual ~TextReader() = default;
+  // Reads the text of `picture`, taken from `at` (virtual-screen coordinates), and shows it.
+  virtual void ReadText(Bitmap picture, const Rect& at) = 0;
+};
+
 struct RegionServices {
   CaptureServices capture;
   OverlayWindow& window;
@@ -39,6 +47,7 @@ struct RegionServices {
   platform::TextPainter& lettering;  // the system's, for the text typed on a selection
   Pins& pins;
   LongCaptureWindow& longCapture;  // where a selection's long capture runs
+  TextReader& text;
 };
 
 // What the user chose on one overlay that the next one starts with, while the program runs.
@@ -60,7 +69,8 @@ struct RegionChoices {
 // press brings back the last region used, where the overlay's picture holds all of it, kept for
 // editing; every selection used becomes the last region. With "[Capture] Cursor" the frozen
 // screen shows the pointer. A long capture asked for while editing watches the selection's
-// rectangle once the overlay has gone.
+// rectangle once the overlay has gone. A selection whose text is to be read goes to the reader
+// as the frozen screen shows it, without shapes.
 void CaptureRegion(const RegionServices& services, RegionChoices& choices, Point pointer);
 
 }  // namespace capzelt

@@ -211,6 +211,7 @@ Editor::Reply Editor::Key(int key, Modifiers mods, bool repeated) {
   }
   if (key == platform::kReturnKey) return Run(Command::Save);
   if (key == 'L' && !repeated) return Run(Command::Long);
+  if (key == 'O') return Done(Outcome::ReadText);
   const Tool tool = ToolForKey(key);
   if (tool != Tool::None && !repeated) ChooseTool(tool == tool_ ? Tool::None : tool);
   return Done();
@@ -267,6 +268,7 @@ Editor::Reply Editor::Run(markup::Command c) {
     case Command::Copy: FinishDrawing(); return Done(Outcome::Copy);
     case Command::Pin: FinishDrawing(); return Done(Outcome::Pin);
     case Command::Long: FinishDrawing(); return Done(Outcome::Long);
+    case Command::ReadText: return Done(Outcome::ReadText);  // the screen's pixels: no shape
     case Command::Save: FinishDrawing(); return Done(Outcome::Save);
     default: {
       const Tool tool = ToolOf(c);

@@ -39,6 +39,7 @@ class Editor {
     Copy,       // put it on the clipboard only, and close
     Pin,        // show it pinned on the screen where it lies, and close
     Long,       // close for a long capture of the selection's rectangle (without the shapes)
+    ReadText,   // read the text of the screen's own pixels there (not the shapes), and close
     Cancel,     // close without a picture
     StartText,  // open the text's edit control at Reply::textAt; FinishText takes its text
   };

@@ -14,7 +14,7 @@ namespace capzelt::markup {
 // a new button is one more value here and one more text there.
 enum class Command {
   Rectangle, Ellipse, Arrow, Pen, Marker, Text, Step, Cover,  // the tools
-  Undo, Redo, Cancel, Pin, Long, Copy, Save,
+  Undo, Redo, Cancel, Pin, Long, ReadText, Copy, Save,
   Count
 };
 bool IsTool(Command c);

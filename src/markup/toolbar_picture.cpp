@@ -70,6 +70,11 @@ std::vector<Shape> Icon(Command c, const Rect& b, int line, uint32_t colour) {
               MakeShape(Tool::Pen, {{cx, t + m / 2}, {cx, btm - m / 2}}, colour, line),
               MakeShape(Tool::Pen, {{cx - m / 2, btm - m}, {cx, btm - m / 2}, {cx + m / 2, btm - m}},
                         colour, line)};
+    case Command::ReadText:  // a text's letter T in the frame of a selection's corners
+      return {MakeShape(Tool::Pen, {{l, t + m}, {l, t}, {l + m, t}}, colour, line),
+              MakeShape(Tool::Pen, {{r - m, btm}, {r, btm}, {r, btm - m}}, colour, line),
+              MakeShape(Tool::Pen, {{l + m, t + m}, {r - m, t + m}}, colour, line),
+              MakeShape(Tool::Pen, {{cx, t + m}, {cx, btm - m}}, colour, line)};
     case Command::Copy:
       return {MakeShape(Tool::Rectangle, {{l, t}, {r - m, btm - m}}, colour, line),
               MakeShape(Tool::Rectangle, {{l + m, t + m}, {r, btm}}, colour, line)};

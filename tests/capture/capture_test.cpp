@@ -73,6 +73,7 @@ TEST_F(CaptureTest, EachCaptureReadsTheSettingsOnce) {
   test::FakeTextPainter lettering;
   test::FakePins pins;
   test::FakeLongCaptureWindow longCapture;
+  test::FakeTextReader reader;
   RegionChoices choices;
   int savePathReadsWhileOpen = -1;
   overlay.script = [&](RegionOverlay& o) {
@@ -88,7 +89,8 @@ TEST_F(CaptureTest, EachCaptureReadsTheSettingsOnce) {
       {"full screen", [&] { CaptureFullScreen(services, {}); }},
       {"window", [&] { CaptureActiveWindow(services, windows, false); }},
       {"region", [&] {
-         CaptureRegion({services, overlay, windowList, lettering, pins, longCapture}, choices, {});
+         CaptureRegion({services, overlay, windowList, lettering, pins, longCapture, reader},
+                       choices, {});
        }},
   };
   for (const auto& c : captures) {

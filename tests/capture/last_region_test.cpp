@@ -110,6 +110,14 @@ TEST_F(LastRegionOfTheOverlayTest, EveryUseOfTheSelectionRecordsIt) {
          o.MouseMove(3, 3);
          o.Key('C');
        }, Rect{-4, 40, 6, 44}},
+      {"captured long", [](RegionOverlay& o) {
+         Drag(o, 20, 30, 40, 38, true);
+         o.Key('L');
+       }, Rect{-44, 30, -24, 38}},
+      {"its text read", [](RegionOverlay& o) {
+         Drag(o, 40, 2, 50, 12, true);
+         o.Key('O');
+       }, Rect{-24, 2, -14, 12}},
   };
   EXPECT_FALSE(choices.last.Recorded());
   for (const auto& c : cases) {

@@ -187,34 +187,47 @@ TEST_F(EditTest, TextIsDrawnWhereTheUserClicked) {
   ExpectShownAsSaved({100, 80, 300, 240}, saved);
 }
 
-TEST_F(EditTest, CtrlTAndThePinButtonCloseAsPinnedWithTheEditedPicture) {
-  for (int way = 0; way < 2; ++way) {
-    RegionOverlay o(Pattern());
-    o.AllowEditing(true, {}, text);
-    o.MouseDown(Button::Left, 100, 80);
-    o.MouseMove(300, 240);
-    ASSERT_EQ(o.MouseUp(Button::Left, 300, 240), State::Editing);
-    o.Key('B', false, false);  // a cover box, red
-    o.MouseDown(Button::Left, 110, 90);
-    o.MouseMove(140, 120);
-    o.MouseUp(Button::Left, 140, 120);
-    o.Key('B', false, false);
-    const Rect pin = o.ToolbarButtons()[int(markup::Command::Pin)].area;
-    const State s = way == 0 ? o.Key('T', false, true)
-                             : o.MouseDown(Button::Left, (pin.left + pin.right) / 2,
-                                           (pin.top + pin.bottom) / 2);
-    ASSERT_EQ(s, State::Pinned) << way;
-    EXPECT_TRUE(o.Closed());
-    EXPECT_EQ(o.Selection(), (Rect{100, 80, 300, 240}));
-    const Bitmap& pinned = o.Picture();
-    ASSERT_EQ(pinned.width, 200);
-    ASSERT_EQ(pinned.height, 160);
-    EXPECT_EQ(PixelOf(pinned, 25, 25), 0xFF0000u) << "the cover box";
-    const Bitmap frozen = Pattern();
-    EXPECT_EQ(PixelOf(pinned, 150, 100), PixelOf(frozen, 250, 180));
-    EXPECT_EQ(o.Key(kEscape, false, false), State::Pinned)
-        << "closed: later keys change nothing";
-  }
+// Pinned: the edited picture, shapes and all. Read: the text the screen shows, without them.
+TEST_F(EditTest, PinAndReadTextCloseByKeyOrButtonWithTheirPictures) {
+  const Bitmap frozen = Pattern();
+  const struct {
+    const char* name;
+    int key;
+    bool ctrl;
+    markup::Command button;
+    State closed;
+    uint32_t coverPixel;  // at (25, 25) of the picture, inside the cover box
+  } cases[] = {
+      {"pin", 'T', true, markup::Command::Pin, State::Pinned, 0xFF0000u},
+      {"read", 'O', false, markup::Command::ReadText, State::TextRead, PixelOf(frozen, 125, 105)},
+  };
+  for (const auto& c : cases)
+    for (int way = 0; way < 2; ++way) {
+      SCOPED_TRACE(std::string(c.name) + (way ? " by its button" : " by its key"));
+      RegionOverlay o(Pattern());
+      o.AllowEditing(true, {}, text);
+      o.MouseDown(Button::Left, 100, 80);
+      o.MouseMove(300, 240);
+      ASSERT_EQ(o.MouseUp(Button::Left, 300, 240), State::Editing);
+      o.Key('B', false, false);  // a cover box, red
+      o.MouseDown(Button::Left, 110, 90);
+      o.MouseMove(140, 120);
+      o.MouseUp(Button::Left, 140, 120);
+      o.Key('B', false, false);
+      const Rect b = o.ToolbarButtons()[int(c.button)].area;
+      const State s = way == 0 ? o.Key(c.key, false, c.ctrl)
+                               : o.MouseDown(Button::Left, (b.left + b.right) / 2,
+                                             (b.top + b.bottom) / 2);
+      ASSERT_EQ(s, c.closed);
+      EXPECT_TRUE(o.Closed());
+      EXPECT_EQ(o.Selection(), (Rect{100, 80, 300, 240}));
+      const Bitmap picture = o.Picture();
+      ASSERT_EQ(picture.width, 200);
+      ASSERT_EQ(picture.height, 160);
+      EXPECT_EQ(PixelOf(picture, 25, 25), c.coverPixel);
+      EXPECT_EQ(PixelOf(picture, 150, 100), PixelOf(frozen, 250, 180));
+      EXPECT_EQ(o.Key(kEscape, false, false), c.closed) << "closed: later keys change nothing";
+    }
 }
 
 TEST_F(EditTest, EscAndTheRightButtonCancel) {
@@ -323,6 +336,23 @@ TEST_F(EditCaptureTest, CopyPutsThePictureOnTheClipboardOnlyAndTheStyleStays) {
   ASSERT_TRUE(bmp.valid);
   EXPECT_EQ(bmp.width, 4);
   EXPECT_EQ(clipboard.pictures.size(), 1u) << "a saved picture goes to the clipboard only when asked";
+}
+
+TEST_F(EditCaptureTest, ASelectionToReadGoesToTheReaderWithItsPlace) {
+  EditAlways();
+  window.script = [](RegionOverlay& o) {
+    o.MouseDown(Button::Left, 10, 10);
+    o.MouseMove(30, 14);
+    ASSERT_EQ(o.MouseUp(Button::Left, 30, 14), State::Editing);
+    ASSERT_EQ(o.Key('O', false, false), State::TextRead);
+  };
+  Capture({});
+  ASSERT_EQ(reader.read.size(), 1u);
+  EXPECT_EQ(reader.read[0].at, (Rect{10, 10, 30, 14}));
+  EXPECT_EQ(reader.read[0].picture.width, 20);
+  EXPECT_TRUE(pins.pins.empty());
+  EXPECT_FALSE(AnyFile());
+  EXPECT_TRUE(clipboard.pictures.empty());
 }
 
 // A pinned selection goes to the window with its place on the virtual screen (here the overlay

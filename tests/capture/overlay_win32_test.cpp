@@ -24,7 +24,8 @@ TEST(RegionOverlayWindow, AnOverlayThatCouldNotBeShownIsForgotten) {
   test::FakeSystem sys;
   std::unique_ptr<platform::FileSystem> files = test::RealFileSystem();
   test::FakeClipboard clipboard;
-  PinBoard pins(nullptr, L"", {}, {screen, notifier, {profile, sys, *files}, clipboard});
+  PinBoard pins(nullptr, L"", {}, {screen, notifier, {profile, sys, *files}, clipboard},
+                [](Bitmap, const Rect&) {});
   // An owner that is no window: the overlay's window cannot be made.
   RegionOverlayWindow window(reinterpret_cast<HWND>(0x7FFF0), L"", {}, pins);
   RegionOverlay overlay(Bitmap(8, 8));

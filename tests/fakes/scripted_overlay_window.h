@@ -40,6 +40,11 @@ struct FakePins : Pins {
   void Pin(Bitmap picture, const Rect& at) override { pins.push_back({std::move(picture), at}); }
 };
 
+struct FakeTextReader : TextReader {
+  std::vector<FakePins::Pinned> read;
+  void ReadText(Bitmap picture, const Rect& at) override { read.push_back({std::move(picture), at}); }
+};
+
 // The long capture's window: records the rectangles it was asked to watch and ends at once.
 struct FakeLongCaptureWindow : LongCaptureWindow {
   std::vector<Rect> watched;
@@ -57,10 +62,12 @@ struct RegionFixture : CaptureFixture<> {
   FakeTextPainter lettering;
   FakePins pins;
   FakeLongCaptureWindow longCapture;
+  FakeTextReader reader;
   RegionChoices choices;
 
   void Capture(Point pointer = {}) {
-    CaptureRegion({services, window, windowList, lettering, pins, longCapture}, choices, pointer);
+    CaptureRegion({services, window, windowList, lettering, pins, longCapture, reader}, choices,
+                  pointer);
   }
 };
 

@@ -33,7 +33,7 @@ CHOSEN = (0x50, 0x50, 0x50)       # the chosen tool's button
 # it stands a handle and a clearance below the selection, right-aligned with it.
 BUTTON, PAD, SEPARATOR, HANDLE, CLEARANCE = 28, 4, 8, 7, 4
 COMMANDS = ["rectangle", "ellipse", "arrow", "pen", "marker", "text", "step", "cover",
-            "undo", "redo", "cancel", "pin", "long", "copy", "save"]
+            "undo", "redo", "cancel", "pin", "long", "read", "copy", "save"]
 TOOLBAR_WIDTH = len(COMMANDS) * BUTTON + SEPARATOR + 2 * PAD
 TOOLBAR_HEIGHT = 2 * BUTTON + 2 * PAD   # with a tool chosen: its colours under the commands
 WM_CHAR, WM_IME_CHAR, WM_CLOSE = 0x0102, 0x0286, 0x0010

@@ -260,7 +260,7 @@ class Pinning(PinCase):
         log = os.path.join(self.helper.folder, "front.log")
         self.start_capzelt_with()
         self.helper.show_fullscreen(self.START_TIMEOUT, log=log)
-        pinned, shown = self.pin((40, 40), (460, 190))
+        pinned, shown = self.pin((40, 40), (520, 190))
         first = (500, 300)
 
         def tracking():

@@ -204,6 +204,7 @@ TEST(Editor, FinishingKeysButtonsAndClicks) {
       {"Ctrl+C", Tool::None, 'C', kCtrl, false, false, {}, Outcome::Copy},
       {"Ctrl+T", Tool::Arrow, 'T', kCtrl, false, false, {}, Outcome::Pin},
       {"L", Tool::Pen, 'L', kNone, false, false, {}, Outcome::Long},
+      {"O", Tool::Pen, 'O', kNone, false, false, {}, Outcome::ReadText},
       {"Esc", Tool::Arrow, platform::kEscapeKey, kNone, false, false, {}, Outcome::Cancel},
       {"S alone", Tool::None, 'S', kNone, false, false, {}, Outcome::None},
       {"double click inside", Tool::None, 0, kNone, true, false, inside, Outcome::Save},

@@ -53,15 +53,15 @@ void ExpectWellFormed(const Toolbar& t, const platform::Monitor& monitor, Tool t
 }
 
 TEST(Toolbar, OneRowOfCommandsAndARowOfColoursAndWidthsForATool) {
-  // 100 %: 4 + 8 × 28 + 8 + 7 × 28 + 4 = 436 wide; a row is 28 high between paddings of 4.
+  // 100 %: 4 + 8 × 28 + 8 + 8 × 28 + 4 = 464 wide; a row is 28 high between paddings of 4.
   const Rect selection{500, 300, 900, 600};
   const struct {
     Tool tool;
     int dpi;
     int width, height;
-  } cases[] = {{Tool::None, 96, 436, 36},      {Tool::Rectangle, 96, 436, 64},
-               {Tool::Cover, 96, 436, 64},     {Tool::None, 192, 872, 72},
-               {Tool::Pen, 192, 872, 128}};
+  } cases[] = {{Tool::None, 96, 464, 36},      {Tool::Rectangle, 96, 464, 64},
+               {Tool::Cover, 96, 464, 64},     {Tool::None, 192, 928, 72},
+               {Tool::Pen, 192, 928, 128}};
   for (const auto& c : cases) {
     const std::vector<platform::Monitor> one = {MonitorOf({0, 0, 1920, 1080}, c.dpi)};
     const Toolbar t = Toolbar::Layout(one, one[0].area, selection, c.tool);
@@ -73,7 +73,7 @@ TEST(Toolbar, OneRowOfCommandsAndARowOfColoursAndWidthsForATool) {
     EXPECT_EQ(t.buttons[0].area.left, t.area.left + pad);
     EXPECT_EQ(t.buttons[8].area.left,
               t.area.left + pad + 8 * cell + Scaled(Toolbar::kSeparator, c.dpi));
-    EXPECT_EQ(t.buttons[14].area.top, t.buttons[0].area.top);
+    EXPECT_EQ(t.buttons[15].area.top, t.buttons[0].area.top);
   }
 }
 
@@ -87,25 +87,25 @@ TEST(Toolbar, BelowElseAboveElseInsideOnTheMonitorOfTheBottomRightCorner) {
     const char* want;
     bool outside;
   } cases[] = {
-      {{500, 300, 900, 600}, Tool::None, &kPrimary, "464,611,900,647", true},        // below
-      {{500, 300, 900, 600}, Tool::Rectangle, &kPrimary, "464,611,900,675", true},
-      {{500, 300, 900, 1010}, Tool::None, &kPrimary, "464,225,900,261", true},       // above
-      {{500, 300, 900, 1010}, Tool::Arrow, &kPrimary, "464,225,900,289", true},
-      {{440, 20, 900, 1060}, Tool::Rectangle, &kPrimary, "460,992,896,1056", false},  // inside
-      {{0, 0, 1920, 1080}, Tool::None, &kPrimary, "1480,1012,1916,1048", false},
+      {{500, 300, 900, 600}, Tool::None, &kPrimary, "436,611,900,647", true},        // below
+      {{500, 300, 900, 600}, Tool::Rectangle, &kPrimary, "436,611,900,675", true},
+      {{500, 300, 900, 1010}, Tool::None, &kPrimary, "436,225,900,261", true},       // above
+      {{500, 300, 900, 1010}, Tool::Arrow, &kPrimary, "436,225,900,289", true},
+      {{420, 20, 900, 1060}, Tool::Rectangle, &kPrimary, "432,992,896,1056", false},  // inside
+      {{0, 0, 1920, 1080}, Tool::None, &kPrimary, "1452,1012,1916,1048", false},
       // At each edge of the monitor.
-      {{1700, 100, 1920, 200}, Tool::None, &kPrimary, "1484,211,1920,247", true},
-      {{0, 100, 100, 200}, Tool::None, &kPrimary, "0,211,436,247", true},
-      {{440, 0, 900, 1040}, Tool::Rectangle, &kPrimary, "460,972,896,1036", false},
-      {{500, 1000, 900, 1080}, Tool::None, &kPrimary, "464,925,900,961", true},
-      // Negative coordinates at 200 %: 8 + 8 × 56 + 16 + 7 × 56 + 8 = 872 wide.
-      {{-600, -100, -100, 300}, Tool::None, &kLeft, "-972,322,-100,394", true},
-      {{-1280, -200, -1200, -150}, Tool::Pen, &kLeft, "-1280,-128,-408,0", true},
-      {{-1280, 700, -1000, 824}, Tool::None, &kLeft, "-1280,550,-408,622", true},
+      {{1700, 100, 1920, 200}, Tool::None, &kPrimary, "1456,211,1920,247", true},
+      {{0, 100, 100, 200}, Tool::None, &kPrimary, "0,211,464,247", true},
+      {{420, 0, 900, 1040}, Tool::Rectangle, &kPrimary, "432,972,896,1036", false},
+      {{500, 1000, 900, 1080}, Tool::None, &kPrimary, "436,925,900,961", true},
+      // Negative coordinates at 200 %: 8 + 8 × 56 + 16 + 8 × 56 + 8 = 928 wide.
+      {{-600, -100, -100, 300}, Tool::None, &kLeft, "-1028,322,-100,394", true},
+      {{-1280, -200, -1200, -150}, Tool::Pen, &kLeft, "-1280,-128,-352,0", true},
+      {{-1280, 700, -1000, 824}, Tool::None, &kLeft, "-1280,550,-352,622", true},
       // Across two monitors: on the one holding the bottom right corner, sized for it.
-      {{-300, 500, 300, 700}, Tool::None, &kPrimary, "0,711,436,747", true},
-      {{-700, 500, 10, 700}, Tool::None, &kPrimary, "0,711,436,747", true},
-      {{-700, 300, -1, 800}, Tool::None, &kLeft, "-873,150,-1,222", true},
+      {{-300, 500, 300, 700}, Tool::None, &kPrimary, "0,711,464,747", true},
+      {{-700, 500, 10, 700}, Tool::None, &kPrimary, "0,711,464,747", true},
+      {{-700, 300, -1, 800}, Tool::None, &kLeft, "-929,150,-1,222", true},
       // Wrapped on a monitor narrower than the row: rows of six buttons.
       {{1950, 100, 2100, 300}, Tool::None, &kNarrow, "1920,311,2104,403", true},
       {{1950, 100, 2100, 300}, Tool::Ellipse, &kNarrow, "1920,311,2104,459", true},
@@ -138,8 +138,8 @@ TEST(Toolbar, AtFindsTheButtonUnderAPointAndNoneBetweenThem) {
   EXPECT_EQ(t.At({cover.right, cover.top}), nullptr);   // the separator
   EXPECT_LT(cover.right, undo.left);
   EXPECT_EQ(t.At({t.area.right + 5, t.area.top + 5}), nullptr);
-  EXPECT_EQ(t.buttons[15].kind, ToolbarButton::Kind::Colour);
-  EXPECT_EQ(t.buttons[15].area.top, t.buttons[0].area.bottom);  // the second row under the first
+  EXPECT_EQ(t.buttons[16].kind, ToolbarButton::Kind::Colour);
+  EXPECT_EQ(t.buttons[16].area.top, t.buttons[0].area.bottom);  // the second row under the first
 }
 
 TEST(Toolbar, CommandsAndToolsMapBothWays) {

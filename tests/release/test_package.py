@@ -143,8 +143,13 @@ class ReleasePackages(unittest.TestCase):
         for needed in ("Anti-Grain Geometry (AGG)", "Maxim Shemanarev",
                        "based in part on the work of the Independent JPEG Group",
                        "libjpeg-turbo", "D. R. Commander", "Thomas G. Lane",
-                       "zlib", "Jean-loup Gailly and Mark Adler"):
+                       "zlib", "Jean-loup Gailly and Mark Adler",
+                       "Leptonica", "Dan Bloomberg", "Tesseract OCR", "Google Inc.",
+                       "chi_sim language data", "eng language data"):
             self.assertIn(needed, text)
+        # The Apache License in full, as Debian keeps it, for Tesseract and its data.
+        with open("/usr/share/common-licenses/Apache-2.0", encoding="utf-8") as f:
+            self.assertIn(f.read().strip(), text)
 
     def test_zips_are_reproducible_with_fixed_times_and_modes(self):
         commit_time = subprocess.run(["git", "log", "-1", "--format=%ct"], cwd=TOP,

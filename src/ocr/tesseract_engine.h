@@ -1,0 +1,12 @@
+#pragma once
+// The engine: Tesseract's LSTM recognizer with the built-in Chinese and English data.
+#include <memory>
+
+#include "ocr/reading.h"
+
+namespace capzelt::ocr {
+
+// A new engine, its data loaded; null when the engine refuses its data.
+std::unique_ptr<Engine> MakeTesseractEngine();
+
+}  // namespace capzelt::ocr
