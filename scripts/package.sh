@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
 export SOURCE_DATE_EPOCH
 
-bash scripts/build-libjpeg.sh
+bash scripts/build-deps.sh
 for p in win32 win64; do
   cmake --preset $p >/dev/null
   cmake --build --preset $p --target Capzelt >/dev/null
