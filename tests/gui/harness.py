@@ -319,7 +319,8 @@ class WineSession:
         env = {k: v for k, v in os.environ.items()
                if not k.startswith("WINE") and k not in ("DISPLAY", "LANGUAGE")}
         env.update(DISPLAY=display, WINEPREFIX=self.prefix, WINEARCH="win64",
-                   WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+                   WINEDEBUG=os.environ.get("CAPZELT_GUI_WINEDEBUG", "-all"),
+                   WINEDLLOVERRIDES="mscoree,mshtml=")
         if self.locale:
             env["LC_ALL"] = self.locale
         self.env = env
