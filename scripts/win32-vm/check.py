@@ -37,4 +37,5 @@ print(f"PASS: the i686 exe under 32-bit Wine: started in {result['start_s']} s; 
       "Alt+PrintScreen and the region wrote JPEGs of "
       + ", ".join(f"{w}x{h}" for w, h in expected.values())
       + f"; read the line of a selection in {result['ocr_s']} s"
-      + "; a second start was refused; Exit ended it")
+      + "; a second start was refused; Exit ended it"
+      + (f" (textpic was started twice: {result['textpic_retry']})" if "textpic_retry" in result else ""))

@@ -6,7 +6,12 @@ S=/mnt/share
 export WINEPREFIX=/root/pfx WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=:1
 WINE=/usr/lib/wine/wine
 res() { echo "$1=$2" >>$S/result; }
-fail() { res fail "$*"; cp /tmp/*.log $S/out/ 2>/dev/null; timeout 60 /usr/lib/wine/wineserver -k; exit 1; }
+# On a failure the logs and what the screen holds go back to the host, which prints them.
+fail() {
+  res fail "$*"; cp /tmp/*.log $S/out/ 2>/dev/null
+  { xwininfo -root -tree; ps -eo pid,stat,etime,time,args; } >$S/out/screen-and-processes.log 2>&1
+  timeout 60 /usr/lib/wine/wineserver -k; exit 1
+}
 # wait_for SECONDS WHAT 'COMMAND': runs COMMAND until it succeeds; fails the test after SECONDS.
 wait_for() {
   end=$(($(date +%s) + $1))
@@ -68,10 +73,26 @@ res region_size 320x230
 # settings again) and read with O; the text window's box is read by textpic --dump.
 printf 'Capzelt reads 2024\n' >/root/line.txt
 cp $S/textpic.exe /root/ || fail "no textpic"
-$WINE /root/textpic.exe --lines 'Z:\root\line.txt' --font Tahoma --px 20 --quality grey \
-  --window 100 450 --ready 'Z:\root\line.ready' >/tmp/textpic.log 2>&1 &
-textpic=$!
-wait_for 120 "textpic's line" 'test -f /root/line.ready'
+t=$(date +%s)
+# textpic is only the test's picture. About one start in ten here it stays idle in its message
+# loop with its window mapped but never painted (no WM_PAINT, so no ready file): such a start
+# is recorded and made once more; a second one fails the test.
+show_line() {
+  $WINE /root/textpic.exe --lines 'Z:\root\line.txt' --font Tahoma --px 20 --quality grey \
+    --window 100 450 --ready 'Z:\root\line.ready' >>/tmp/textpic.log 2>&1 &
+  textpic=$!
+}
+show_line
+until test -f /root/line.ready; do
+  if ! kill -0 $textpic 2>/dev/null || [ $(since $t) -ge 60 ]; then
+    [ -z "${retried:-}" ] || fail "no textpic's line after a second start"
+    { ls -la /root; xwininfo -root -tree; } >/tmp/textpic-first.log 2>&1
+    kill $textpic 2>/dev/null; wait $textpic; code=$?
+    res textpic_retry "after $(since $t) s, code $code"
+    retried=1; t=$(date +%s); show_line
+  fi
+  sleep 0.5
+done
 t=$(date +%s)
 printf '[Region]\r\nEdit=1\r\n' >>Capzelt.ini
 key ctrl+alt+x

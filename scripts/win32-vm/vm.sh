@@ -135,7 +135,10 @@ case ${1:-} in
     sed 's/^/  /' "$out/result" 2>/dev/null || true
     if ! /usr/bin/python3 "$here/check.py" "$out"; then
       trap stop_vm EXIT
-      tail -n 20 "$out/job.log" 2>/dev/null; say "the VM's files are in $out"; exit 1
+      for f in "$out/job.log" "$out"/out/*.log; do
+        [ -s "$f" ] && { echo "--- ${f#"$out/"}"; tail -n 40 "$f"; }
+      done
+      say "the VM's files are in $out"; exit 1
     fi
     ;;
   *) echo "usage: vm.sh image | vm.sh test EXE" >&2; exit 2 ;;
