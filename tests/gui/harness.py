@@ -1275,6 +1275,22 @@ class CapzeltTestCase(unittest.TestCase):
 
     # -- the program --
 
+    def reg(self, *args):
+        """Wine's reg.exe with `args` in the prefix: (exit code, what it printed)."""
+        done = subprocess.run([WINE64, "reg", *args], env=self.s.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60,
+                              start_new_session=True)
+        return done.returncode, done.stdout.decode("utf-8", "replace")
+
+    def at_scale(self, dpi):
+        """Wine at `dpi` (96 = 100 %) for the programs started from now on: it takes the scale
+        from the prefix's LogPixels when its server starts. The case's end puts 100 % back."""
+        self.addCleanup(self.reg, "delete", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/f")
+        self.s.stop_wine()
+        self.assertEqual(self.reg("add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                                  "/t", "REG_DWORD", "/d", str(dpi), "/f")[0], 0)
+        self.s.stop_wine()
+
     def start_capzelt(self):
         """Starts the program and waits until its start-up is done and its tray icon shows."""
         proc = self.app.start()

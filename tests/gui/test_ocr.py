@@ -37,6 +37,8 @@ class OcrCase(e.EditCase):
         with open(path, "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
         ready = path + ".ready"
+        if os.path.exists(ready):
+            os.remove(ready)   # an earlier window's
         textpic = os.path.join(os.path.dirname(h.Suite.options.showpic), "textpic.exe")
         proc = self.s.start_program(textpic, "--lines", h.win_path(path), "--px", "16",
                                     "--quality", "grey", "--window", str(x), str(y),
@@ -81,10 +83,16 @@ class OcrCase(e.EditCase):
         text = out.split("\ntext ", 1)[1]
         return text.split("\ndib ", 1)[0][:-1] if text.endswith("\n") or "\ndib " in text else text
 
-    def read_selection(self, box, how="o"):
-        """Selects `box` with a margin, reads it with O (or the toolbar's button)."""
+    def read_selection(self, box, how="o", dpi=96):
+        """Selects `box` with a margin, reads it with O (or the toolbar's button, at 100 %)."""
         start, end = (box[0] - 12, box[1] - 12), (box[2] + 12, box[3] + 12)
-        wid, sel = self.edit(start, end)
+        if dpi == 96:
+            wid, sel = self.edit(start, end)
+        else:   # the toolbar's corner below the selection's, at the scale (room on its left)
+            wid, sel = self.select(start, end)
+            below, inside = round((e.HANDLE + e.CLEARANCE) * dpi / 96), 2 * dpi // 96 + 2
+            self.wait_pixels({(sel[2] - inside, sel[3] + below + inside): e.TOOLBAR_BACK},
+                             "the toolbar")
         if how == "o":
             self.s.key("o", window=wid)
         else:
@@ -169,6 +177,36 @@ class Reading(OcrCase):
         self.open_menu_and_exit()
         self.assertEqual(self.proc.wait(self.START_TIMEOUT), 0)
         self.assertEqual(self.windows(), [])
+
+    def test_laid_out_from_100_to_200_percent(self):
+        """The window's parts inside it and apart, on the screen, the buttons of the scale's
+        height, the text read as at 100 %."""
+        heights = {}
+        for dpi in (96, 144, 192):
+            with self.subTest(dpi=dpi):
+                self.at_scale(dpi)
+                self.start_capzelt_with(edit=1)
+                self.read_selection(self.show_lines(LINES, x=900), dpi=dpi)
+                edit, buttons, window = self.wait_read(LINES[0])
+                left, top, right, bottom = window["rect"]
+                self.assertTrue(0 <= left and 0 <= top and right <= self.s.width
+                                and bottom <= self.s.height, f"the window at {window['rect']}")
+                kids = [r for r in self.helper.inspect(CAPTION) if r["kind"] == "child"]
+                self.assertEqual(len(kids), 3, kids)   # the box and two buttons (the picture is painted)
+                for i, a in enumerate(kids):
+                    r = a["rect"]
+                    self.assertTrue(left < r[0] and top < r[1] and r[2] < right and r[3] < bottom,
+                                    f"{a} outside the window at {window['rect']}")
+                    for b in kids[i + 1:]:
+                        q = b["rect"]
+                        self.assertFalse(max(r[0], q[0]) < min(r[2], q[2])
+                                         and max(r[1], q[1]) < min(r[3], q[3]), f"{a} and {b}")
+                heights[dpi] = [b["rect"][3] - b["rect"][1] for b in buttons.values()]
+                self.s.key("Escape", window=self.text_xwindow())
+                self.wait_windows(0, "Esc")
+        for dpi in (144, 192):
+            for at100, scaled in zip(heights[96], heights[dpi]):
+                self.assertAlmostEqual(scaled, at100 * dpi / 96, delta=2, msg=heights)
 
     def open_menu_and_exit(self):
         menu = self.open_menu()

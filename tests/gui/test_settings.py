@@ -12,7 +12,6 @@ as bytes.
 
 import os
 import re
-import subprocess
 import sys
 import time
 
@@ -121,12 +120,6 @@ def center(rect):
 
 class SettingsCase(h.CapzeltTestCase):
     """Steps shared by the cases below."""
-
-    def reg(self, *args):
-        done = subprocess.run([h.WINE64, "reg", *args], env=self.s.env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60,
-                              start_new_session=True)
-        return done.returncode, done.stdout.decode("utf-8", "replace")
 
     def open_settings(self, keys=("s",)):
         """Opens the settings window from the tray menu with keys typed into the menu;
@@ -574,14 +567,10 @@ class Layout(SettingsCase):
         return window
 
     def test_every_control_shows_at_100_and_150_percent(self):
-        self.addCleanup(self.reg, "delete", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/f")
         sizes = {}
         for dpi in (96, 144):
             with self.subTest(dpi=dpi):
-                self.s.stop_wine()
-                self.assertEqual(self.reg("add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
-                                          "/t", "REG_DWORD", "/d", str(dpi), "/f")[0], 0)
-                self.s.stop_wine()
+                self.at_scale(dpi)
                 self.start_capzelt()
                 self.open_settings()
                 left, top, right, bottom = self.check_layout(self.settings())
