@@ -14,8 +14,9 @@ from /proc/PID/status; smaps names where it lies with --smaps) for each exe:
   worth for good, see WINE.md), 3 s later;
 - for each round (not for an exe given with --unread, one without the reader): the
   lines selected with a margin and read with O, the peak while it reads (every 0.1 s until the
-  text window shows the first line), then the window closed with Esc and RssAnon every 0.5 s
-  for `--after` seconds: the value at the end and the least seen.
+  text window shows the first line; the time from the overlay's closing to then, to a tenth of
+  a second), then the window closed with Esc and RssAnon every 0.5 s for `--after` seconds:
+  the value at the end and the least seen.
 
 The engines a reading makes follow the cores Wine sees: run it under `taskset` to choose them.
 """
@@ -80,6 +81,7 @@ class OcrMemory(t.OcrCase):
 
     def one_reading(self, box):
         self.read_selection(box)
+        started = time.monotonic()
         peak = 0
 
         def read():
@@ -88,6 +90,7 @@ class OcrMemory(t.OcrCase):
             text = self.controls()[0].get("EDIT", {}).get("text")
             return text not in (None, t.READING) and text
         first = h.wait_until(read, self.READ_TIMEOUT, "the lines read", interval=0.1)
+        took = time.monotonic() - started
         self.assertIn("quick brown fox", first)
         self.s.key("Escape", window=self.text_xwindow())
         self.wait_windows(0, "Esc")
@@ -97,7 +100,7 @@ class OcrMemory(t.OcrCase):
             kb = anon_kb(self.proc.pid)
             least = kb if least is None else min(least, kb)
             if time.monotonic() - closed >= OPTIONS["after"]:
-                return peak, kb, least
+                return peak, kb, least, took
             time.sleep(0.5)
 
     def measure(self, exe, reads):
@@ -128,9 +131,10 @@ class OcrMemory(t.OcrCase):
             parts = [f"idle {mb(row['idle'])}", f"before {mb(row['before'])}"]
             if "smaps" in row:
                 parts.append("(image {} + other {})".format(*map(mb, row["smaps"])))
-            for i, (peak, after, least) in enumerate(row["rounds"], 1):
-                parts.append(f"round {i}: peak {mb(peak)}, after {mb(after)} (least "
-                             f"{mb(least)}, {(after - row['before']) / 1024:+.1f} on before)")
+            for i, (peak, after, least, took) in enumerate(row["rounds"], 1):
+                parts.append(f"round {i}: read in {took:.1f} s, peak {mb(peak)}, after "
+                             f"{mb(after)} (least {mb(least)}, "
+                             f"{(after - row['before']) / 1024:+.1f} on before)")
             print(f"  {exe}: " + "; ".join(parts), file=sys.stderr)
 
 

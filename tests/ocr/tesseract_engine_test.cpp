@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "ocr/language_data.h"
 #ifdef _WIN32
@@ -81,6 +83,18 @@ TEST(TesseractEngine, ReadsInAHeapOfItsOwnThatGoesWithIt) {
   EXPECT_GT(most.load(), 10000);
   EXPECT_EQ(heap.Alive(), 0);
   EXPECT_FALSE(heap.Exists());
+  // Cancelled at some moment while they read, they leave nothing of it either.
+  for (int ms : {0, 20, 60}) {
+    std::atomic<bool> stop{false};
+    std::thread canceller([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      stop = true;
+    });
+    ReadLines(picture, make, 2, stop);
+    canceller.join();
+    EXPECT_EQ(heap.Alive(), 0) << ms;
+    EXPECT_FALSE(heap.Exists()) << ms;
+  }
 }
 #endif
 
