@@ -41,8 +41,10 @@ void EngineHeap::Leave() {
 }
 
 void* EngineHeap::Allocate(size_t size, size_t align, bool zeroed) {
-  // Stable while this thread's engine is alive: the heap goes only once the count is zero.
-  void* heap = t_depth > 0 && t_heap == this ? heap_.load(std::memory_order_relaxed) : nullptr;
+  // Stable while this thread's engine is alive: the heap goes only once the count is zero. The
+  // count first: most allocations come while no engine is alive, and it is the cheaper look.
+  const bool in = alive_.load(std::memory_order_relaxed) > 0 && t_depth > 0 && t_heap == this;
+  void* heap = in ? heap_.load(std::memory_order_relaxed) : nullptr;
   // The system's blocks are aligned to a header's size: a header's room keeps that alignment,
   // a larger one needs as much more room again.
   const size_t extra = align > sizeof(Header) ? align : sizeof(Header);
