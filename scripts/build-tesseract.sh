@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds Leptonica and Tesseract (static, the LSTM engine only, no image-format libraries: the
-# program hands the engine pixels) for both MinGW targets from Debian's source packages into
-# build/deps/<triplet>. The build takes many minutes, and CI starts from a fresh clone, so the
-# result is also kept per machine in $CAPZELT_DEPS_CACHE (default /var/cache/capzelt/deps),
-# under a key made of the Debian source versions, the toolchain's versions and this script: a
-# machine builds each combination once.
+# program hands the engine pixels) for both MinGW targets from Debian's source packages, with
+# Tesseract patched by scripts/tesseract-*.patch, into build/deps/<triplet>. The build takes
+# many minutes, and CI starts from a fresh clone, so the result is also kept per machine in
+# $CAPZELT_DEPS_CACHE (default /var/cache/capzelt/deps), under a key made of the Debian source
+# versions, the toolchain's versions, this script and the patches: a machine builds each
+# combination once.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 deps="$top/build/deps"
@@ -19,7 +20,7 @@ key=$(
     echo "leptonlib $(src_version leptonlib) tesseract $(src_version tesseract)"
     for t in "${triplets[@]}"; do "$t-g++-posix" --version | head -n 1; done
     dpkg-query -W -f='${Package} ${Version}\n' mingw-w64-common binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-    cat "$0" "$top"/cmake/mingw-*.cmake
+    cat "$0" "$top"/cmake/mingw-*.cmake "$top"/scripts/tesseract-*.patch
   } | sha256sum | cut -c1-16
 )
 
@@ -43,6 +44,9 @@ rm -rf "$work" && mkdir -p "$work"
 (cd "$work" && apt-get source -q leptonlib tesseract >/dev/null 2>&1)
 lept_src=$(ls -d "$work"/leptonlib-*/ | head -n 1)
 tess_src=$(ls -d "$work"/tesseract-*/ | head -n 1)
+# The engine's cache of word lists keeps its table's storage once emptied; the program frees the
+# engines' memory by destroying their heap as a whole, which that block would hold back.
+patch -s -d "$tess_src" -p1 <"$top/scripts/tesseract-empty-cache.patch"
 
 # Tesseract's asserts embed __FILE__: the toolchain files map the source and build folders to
 # fixed names. Dates (Leptonica's version text) come from the Debian source package.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "ocr/engine_heap_win32.h"
 #include "ocr/tesseract_engine.h"
 #include "ocr/text_window.h"
 #include "platform/win32/failure_report_win32.h"
@@ -77,7 +78,8 @@ TextWindow::TextWindow(TextWindows& board, Bitmap picture, const Rect& selection
   SetFocus(text_);
   HWND self = hwnd();
   reading_ = std::make_unique<BackgroundReading>(
-      picture_, MakeTesseractEngine, EnginesFor(std::thread::hardware_concurrency()),
+      picture_, InHeap(TheEngineHeap(), MakeTesseractEngine),
+      EnginesFor(std::thread::hardware_concurrency()),
       [self] { PostMessageW(self, kTextRead, 0, 0); });
 }
 

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <new>
 
+#ifdef _WIN32
+#include "ocr/engine_heap_win32.h"
+#endif
+
 namespace capzelt::test {
 namespace {
 std::atomic<size_t> g_limit{SIZE_MAX};
@@ -15,11 +19,26 @@ RefuseAllocationsAbove::~RefuseAllocationsAbove() { g_limit = SIZE_MAX; }
 
 }  // namespace capzelt::test
 
-// The plain forms only: the library's aligned forms allocate and free on their own, in pairs.
-void* operator new(size_t bytes) {
-  if (bytes > capzelt::test::g_limit) throw std::bad_alloc();
+// The plain forms only: the aligned forms allocate and free on their own, in pairs. On Windows
+// the blocks are the program's own (the engines' heap replaces these forms in the program).
+#ifdef _WIN32
+namespace {
+void* Allocate(size_t bytes) { return capzelt::ocr::NewBlock(bytes); }
+void Free(void* p) { capzelt::ocr::DeleteBlock(p); }
+}  // namespace
+#else
+namespace {
+void* Allocate(size_t bytes) {
   if (void* p = std::malloc(bytes ? bytes : 1)) return p;
   throw std::bad_alloc();
+}
+void Free(void* p) { std::free(p); }
+}  // namespace
+#endif
+
+void* operator new(size_t bytes) {
+  if (bytes > capzelt::test::g_limit) throw std::bad_alloc();
+  return Allocate(bytes);
 }
 void* operator new[](size_t bytes) { return operator new(bytes); }
 void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
@@ -32,9 +51,9 @@ void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
 void* operator new[](size_t bytes, const std::nothrow_t& tag) noexcept {
   return operator new(bytes, tag);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { Free(p); }
+void operator delete[](void* p) noexcept { Free(p); }
+void operator delete(void* p, size_t) noexcept { Free(p); }
+void operator delete[](void* p, size_t) noexcept { Free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "ocr/language_data.h"
+#ifdef _WIN32
+#include "ocr/engine_heap_win32.h"
+#endif
 
 namespace capzelt::ocr {
 namespace {
@@ -55,6 +60,43 @@ TEST(TesseractEngine, ReadsOnlyItsBuiltInData) {
 #endif
   EXPECT_NE(MakeTesseractEngine(), nullptr);
 }
+
+#ifdef _WIN32
+TEST(TesseractEngine, ReadsInAHeapOfItsOwnThatGoesWithIt) {
+  const Bitmap picture = ReadPgm(CAPZELT_SOURCE_DIR "/tests/ocr/two_lines.pgm");
+  ASSERT_FALSE(picture.Empty());
+  EngineHeap& heap = TheEngineHeap();
+  ASSERT_FALSE(heap.Exists());
+  std::atomic<long> most{0};
+  const EngineMaker made = InHeap(heap, MakeTesseractEngine);
+  const EngineMaker make = [&] {
+    std::unique_ptr<Engine> engine = made();
+    const long alive = heap.Alive();
+    long seen = most;
+    while (alive > seen && !most.compare_exchange_weak(seen, alive)) {}
+    return engine;
+  };
+  const std::atomic<bool> cancel{false};
+  EXPECT_EQ(JoinLines(ReadLines(picture, make, 2, cancel)),
+            "屏幕上的文字识别，中文测试\r\nReading text on the screen, 2024.");
+  // The engines' data and the language data are blocks of the heap while the engines live.
+  EXPECT_GT(most.load(), 10000);
+  EXPECT_EQ(heap.Alive(), 0);
+  EXPECT_FALSE(heap.Exists());
+  // Cancelled at some moment while they read, they leave nothing of it either.
+  for (int ms : {0, 20, 60}) {
+    std::atomic<bool> stop{false};
+    std::thread canceller([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      stop = true;
+    });
+    ReadLines(picture, make, 2, stop);
+    canceller.join();
+    EXPECT_EQ(heap.Alive(), 0) << ms;
+    EXPECT_FALSE(heap.Exists()) << ms;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace capzelt::ocr
