@@ -17,6 +17,28 @@ Rect Unscaled(const Rect& r, int scale, int left, int top) {
           back(r.bottom + scale - 1) + top};
 }
 
+// The lines `engine` reads in rows [top, bottom), boxes in the picture's pixels.
+std::vector<Line> ReadRows(Engine& engine, const GreyPicture& grey, int top, int bottom,
+                           Columns columns, int scale, const std::atomic<bool>& cancel) {
+  std::vector<Line> lines =
+      engine.Read(PrepareBand(grey, top, bottom, columns, scale, kMargin), cancel);
+  for (Line& line : lines) {
+    line.box = Unscaled(line.box, scale, columns.first, top);
+    for (Word& w : line.words) w.box = Unscaled(w.box, scale, columns.first, top);
+  }
+  return lines;
+}
+
+// The rows [top, bottom) of the run of ink rows that the middle of `box` lies in (the box may
+// reach into the lines beside it).
+std::pair<int, int> InkRun(const std::vector<bool>& ink, const Rect& box) {
+  int top = std::clamp((box.top + box.bottom) / 2, 0, int(ink.size()) - 1);
+  int bottom = top;
+  while (top > 0 && ink[size_t(top - 1)]) --top;
+  while (bottom < int(ink.size()) && ink[size_t(bottom)]) ++bottom;
+  return {top, bottom};
+}
+
 }  // namespace
 
 std::vector<Line> ReadLines(const Bitmap& picture, const EngineMaker& make, int engines,
@@ -32,13 +54,22 @@ std::vector<Line> ReadLines(const Bitmap& picture, const EngineMaker& make, int 
   std::vector<std::vector<Line>> read(bands.size());
   auto readBand = [&](size_t i) {
     if (cancel) return;
-    const std::unique_ptr<Engine> engine = make();
-    if (!engine || cancel) return;
-    read[i] = engine->Read(
-        PrepareBand(grey, bands[i].top, bands[i].bottom, columns, scale, kMargin), cancel);
+    const std::unique_ptr<Engine> chinese = make(Languages::kChinese);
+    if (!chinese || cancel) return;
+    read[i] = ReadRows(*chinese, grey, bands[i].top, bands[i].bottom, columns, scale, cancel);
+    // Its lines of Latin script again, each on its own rows, by an English engine of the band's
+    // own, made only for a band that has such lines.
+    std::unique_ptr<Engine> english;
     for (Line& line : read[i]) {
-      line.box = Unscaled(line.box, scale, columns.first, bands[i].top);
-      for (Word& w : line.words) w.box = Unscaled(w.box, scale, columns.first, bands[i].top);
+      if (cancel || !LatinLine(line)) continue;
+      if (!english && !(english = make(Languages::kEnglish))) return;
+      const auto [top, bottom] = InkRun(ink, line.box);
+      Line again;
+      for (Line& l : ReadRows(*english, grey, top, bottom, columns, scale, cancel)) {
+        again.box = again.box.Union(l.box);
+        for (Word& w : l.words) again.words.push_back(std::move(w));
+      }
+      if (TakeEnglishReading(line, again)) line = std::move(again);
     }
   };
   // The first band on this thread; each other on its own.
@@ -51,12 +82,8 @@ std::vector<Line> ReadLines(const Bitmap& picture, const EngineMaker& make, int 
   for (std::vector<Line>& band : read)
     for (Line& line : band) {
       // A table's columns stand further apart than three quarters of a line's height; words
-      // no more than two spaces. The rows are the run of ink the line's middle lies in (its
-      // box may reach into the lines beside it).
-      int top = std::clamp((line.box.top + line.box.bottom) / 2, 0, grey.height - 1);
-      int bottom = top;
-      while (top > 0 && ink[size_t(top - 1)]) --top;
-      while (bottom < grey.height && ink[size_t(bottom)]) ++bottom;
+      // no more than two spaces.
+      const auto [top, bottom] = InkRun(ink, line.box);
       line.columnGaps = ColumnGaps(grey, background, top, bottom, std::max(2, runHeight * 3 / 4));
       lines.push_back(std::move(line));
     }
