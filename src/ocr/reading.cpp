@@ -54,9 +54,10 @@ std::vector<Line> ReadLines(const Bitmap& picture, const EngineMaker& make, int 
   std::vector<std::vector<Line>> read(bands.size());
   auto readBand = [&](size_t i) {
     if (cancel) return;
-    const std::unique_ptr<Engine> chinese = make(Languages::kChinese);
+    std::unique_ptr<Engine> chinese = make(Languages::kChinese);
     if (!chinese || cancel) return;
     read[i] = ReadRows(*chinese, grey, bands[i].top, bands[i].bottom, columns, scale, cancel);
+    chinese.reset();
     // Its lines of Latin script again, each on its own rows, by an English engine of the band's
     // own, made only for a band that has such lines.
     std::unique_ptr<Engine> english;
