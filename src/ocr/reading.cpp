@@ -57,20 +57,18 @@ std::vector<Line> ReadLines(const Bitmap& picture, const EngineMaker& make, int 
     std::unique_ptr<Engine> chinese = make(Languages::kChinese);
     if (!chinese || cancel) return;
     read[i] = ReadRows(*chinese, grey, bands[i].top, bands[i].bottom, columns, scale, cancel);
-    chinese.reset();
-    // Its lines of Latin script again, each on its own rows, by an English engine of the band's
-    // own, made only for a band that has such lines.
+    chinese.reset();  // first: one engine per band at a time, and its memory the next one's
+    // Its lines of Latin script again, each on its own run of ink rows, by an English engine of
+    // the band's own, made only for a band that has such lines. A run that holds more than one
+    // line (lines too close for a blank row between them) keeps the Chinese reading: each of
+    // its lines would get the run's whole text.
     std::unique_ptr<Engine> english;
     for (Line& line : read[i]) {
       if (cancel || !LatinLine(line)) continue;
       if (!english && !(english = make(Languages::kEnglish))) return;
       const auto [top, bottom] = InkRun(ink, line.box);
-      Line again;
-      for (Line& l : ReadRows(*english, grey, top, bottom, columns, scale, cancel)) {
-        again.box = again.box.Union(l.box);
-        for (Word& w : l.words) again.words.push_back(std::move(w));
-      }
-      if (TakeEnglishReading(line, again)) line = std::move(again);
+      std::vector<Line> again = ReadRows(*english, grey, top, bottom, columns, scale, cancel);
+      if (again.size() == 1 && TakeEnglishReading(line, again[0])) line = std::move(again[0]);
     }
   };
   // The first band on this thread; each other on its own.

@@ -103,6 +103,21 @@ TEST(ReadLines, LinesOfLatinScriptAreReadAgainInEnglishByTheBandsThatHaveThem) {
   EXPECT_EQ(englishHeights, std::vector<int>{14 * 2 + 2 * 16});
 }
 
+TEST(ReadLines, TwoLatinLinesInOneRunOfInkKeepTheirFirstReadings) {
+  // Two narrow bars with a row of faint ink between them: one run of ink rows, two lines.
+  Bitmap picture(40, 60, 32);
+  Fill(picture, {5, 20, 15, 30}, 0x000000);
+  Fill(picture, {5, 30, 15, 31}, 0xA0A0A0);
+  Fill(picture, {5, 31, 15, 41}, 0x000000);
+  std::mutex m;
+  std::set<std::thread::id> threads;
+  const EngineMaker make = [&](Languages languages) {
+    return std::make_unique<BarEngine>(m, threads, languages);
+  };
+  const std::atomic<bool> cancel{false};
+  EXPECT_EQ(JoinLines(ReadLines(picture, make, 1, cancel)), "bar\r\nbar");
+}
+
 TEST(ReadLines, NothingForABlankPictureOrACancelledReading) {
   int made = 0;
   std::mutex m;
