@@ -31,7 +31,8 @@ static bool LoadBmp(const char* path, Bitmap& out) {
   if (!f) return false;
   std::vector<uint8_t> data;
   uint8_t chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) data.insert(data.end(), chunk, chunk + n);
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+    data.insert(data.end(), chunk, chunk + n);
   std::fclose(f);
   auto u32 = [&](size_t at) {
     return at + 4 <= data.size() ? uint32_t(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
       const std::atomic<bool> cancel{false};
       const auto start = std::chrono::steady_clock::now();
       text = ocr::JoinLines(ocr::ReadLines(picture, ocr::MakeTesseractEngine, engines, cancel));
-      times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      times.push_back(took.count());
     }
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
     std::printf("== %s\n%s\n-- %.3f\n", argv[i], text.c_str(), times[times.size() / 2]);

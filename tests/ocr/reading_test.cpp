@@ -26,8 +26,8 @@ class BarEngine : public Engine {
   }
 
  public:
-  BarEngine(std::mutex& m, std::set<std::thread::id>& threads, Languages languages = Languages::kChinese,
-            std::vector<int>* heights = nullptr)
+  BarEngine(std::mutex& m, std::set<std::thread::id>& threads,
+            Languages languages = Languages::kChinese, std::vector<int>* heights = nullptr)
       : m_(m), threads_(threads), languages_(languages), heights_(heights) {}
   std::vector<Line> Read(const GreyPicture& p, const std::atomic<bool>&) override {
     {
@@ -89,8 +89,8 @@ TEST(ReadLines, LinesOfLatinScriptAreReadAgainInEnglishByTheBandsThatHaveThem) {
   const EngineMaker make = [&](Languages languages) {
     const std::lock_guard<std::mutex> lock(m);
     if (languages == Languages::kChinese) ++chinese;
-    return std::make_unique<BarEngine>(m, threads, languages,
-                                       languages == Languages::kEnglish ? &englishHeights : nullptr);
+    std::vector<int>* heights = languages == Languages::kEnglish ? &englishHeights : nullptr;
+    return std::make_unique<BarEngine>(m, threads, languages, heights);
   };
   const std::atomic<bool> cancel{false};
   const std::vector<Line> lines = ReadLines(picture, make, 2, cancel);
@@ -149,7 +149,8 @@ TEST(BackgroundReading, TellsWhenTheTextIsThereAndNotAfterACancel) {
   std::set<std::thread::id> threads;
   {
     BackgroundReading reading(
-        Bars(14, {10, 40}, 70), [&](Languages) { return std::make_unique<BarEngine>(m, threads); }, 2, [&] {
+        Bars(14, {10, 40}, 70),
+        [&](Languages) { return std::make_unique<BarEngine>(m, threads); }, 2, [&] {
           const std::lock_guard<std::mutex> lock(m);
           finished = true;
           told.notify_all();

@@ -96,12 +96,12 @@ TEST(TakeEnglishReading, UnlessItFoundNothingOrIsClearlyLessSure) {
   const Case cases[] = {
       {"surer", Read({{"brownfoxjumps", 90}}), Read({{"brown", 96}, {"fox", 96}, {"jumps", 96}}),
        true},
-      {"somewhat less sure", Read({{"openthefile", 86}}), Read({{"open", 74}, {"the", 74}, {"file", 74}}),
-       true},
+      {"somewhat less sure", Read({{"openthefile", 86}}),
+       Read({{"open", 74}, {"the", 74}, {"file", 74}}), true},
       {"far less sure", Read({{"Am", 80}}), Read({{"Ae", 55}}), false},
       // Each word counts by its length: the long sure word outweighs the short doubtful one.
-      {"by the words' lengths", Read({{"Saved", 90}, {"12", 90}}), Read({{"Saved", 95}, {"1?", 30}}),
-       true},
+      {"by the words' lengths", Read({{"Saved", 90}, {"12", 90}}),
+       Read({{"Saved", 95}, {"1?", 30}}), true},
       {"no words", Read({{"Hello", 90}}), Read({}), false},
       {"only empty words", Read({{"Hello", 90}}), Read({{"", 99}}), false},
   };
