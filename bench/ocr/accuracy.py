@@ -16,12 +16,16 @@ data with Debian's libtesseract 5.3.0) and by `tesseract PICTURE - -l chi_sim+en
 defaults with the same data. The character error rate of a set is the edit distance between
 what was read and the true text over the true text's length, summed over its pictures; blank
 lines are left out of both and line ends count as one character. Then an 800 x 600 picture of
-text is timed (the least of three readings, the engines' making included) and the peak memory
-of each reader is taken from /usr/bin/time.
+text is timed on four cores (--cores, taskset): each reader's whole run, the engines' making
+included, the median of --runs runs interleaved with the command's; the peak memory of each
+reader is taken from /usr/bin/time; and the reading alone of the Windows build
+(build/win64/capzelt_read.exe) under Wine. With --out, the pictures kept by an earlier run are
+read again rather than drawn anew.
 """
 
 import argparse
 import itertools
+import statistics
 import os
 import re
 import subprocess
@@ -34,6 +38,7 @@ from PIL import Image
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TEXTPIC = os.path.join(TOP, "build/win64/tests/gui/textpic.exe")
 READ = os.path.join(TOP, "build/host/capzelt_read")
+READ_EXE = os.path.join(TOP, "build/win64/capzelt_read.exe")
 NOTO = os.path.join(TOP, "build/bench-fonts/x/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")
 
 SETS = {
@@ -120,17 +125,22 @@ READ_ENV = dict(os.environ, OMP_THREAD_LIMIT="1")
 
 
 def capzelt_read(paths):
-    out = subprocess.run([READ] + paths, check=True, stdout=subprocess.PIPE,
-                         env=READ_ENV).stdout.decode()
+    """The texts of the pictures (PNG files; the reader gets their BMP twins)."""
+    out = subprocess.run([READ] + [p[:-4] + ".bmp" for p in paths], check=True,
+                         stdout=subprocess.PIPE, env=READ_ENV).stdout.decode()
     texts = {}
     for block in out.split("== ")[1:]:
         path, _, rest = block.partition("\n")
-        texts[path] = rest.rpartition("\n-- ")[0]
+        texts[path[:-4] + ".png"] = rest.rpartition("\n-- ")[0]
     return texts
 
 
+def command(path):
+    return ["tesseract", path, "-", "-l", "chi_sim+eng"]
+
+
 def command_read(path):
-    return subprocess.run(["tesseract", path, "-", "-l", "chi_sim+eng"], check=True,
+    return subprocess.run(command(path), check=True,
                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode()
 
 
@@ -145,8 +155,14 @@ def peak_and_time(args, env=None):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--quick", action="store_true", help="one font of each kind, grey only")
-    parser.add_argument("--out", help="keep the pictures here")
+    parser.add_argument("--out", help="keep the pictures here (and read those kept there again)")
+    parser.add_argument("--runs", type=int, default=9, help="timed runs of each reader")
+    parser.add_argument("--cores", default="10-13" if (os.cpu_count() or 1) >= 14 else None,
+                        help="the four cores the speed is measured on (taskset -c)")
     options = parser.parse_args()
+    if options.cores is None:
+        last = (os.cpu_count() or 1) - 1
+        options.cores = f"{max(0, last - 3)}-{last}"
     for path in (TEXTPIC, READ):
         if not os.path.exists(path):
             sys.exit(f"{path} is missing: build the win64 and host presets first")
@@ -169,36 +185,45 @@ def main():
         fonts, qualities = [fonts[0], fonts[2]], ["grey"]
     root = options.out or tempfile.mkdtemp(prefix="capzelt-ocr-bench.")
     os.makedirs(root, exist_ok=True)
-    wine = Wine(root)
     pictures = []   # (set, px, path, truth)
-    try:
-        for name, lines in SETS.items():
-            lines_path = os.path.join(root, f"{name}.txt")
-            with open(lines_path, "w", encoding="utf-8") as f:
-                f.write("\n".join(lines) + "\n")
-            # Text with Chinese in the Chinese fonts; English in every font.
-            faces = fonts if name == "english" else [f for f in fonts if f in FONTS[:CJK_FONTS]]
-            for (font, file), px, quality, dark in itertools.product(faces, SIZES, qualities,
-                                                                    (False, True)):
-                out = os.path.join(root, f"{name}-{font.replace(' ', '')}-{px}-{quality}"
-                                         f"-{'dark' if dark else 'light'}")
-                wine.draw(lines_path, out + ".bmp", font, file, px, quality, dark)
-                Image.open(out + ".bmp").save(out + ".png")
-                pictures.append((name, px, out + ".png", "\n".join(lines)))
-        # The speed picture: 800 x 600 of mixed text, as a selection of a document would be.
-        many = [SETS[k][i % len(SETS[k])] for i in range(24) for k in ("mixed", "english")][:24]
-        lines_path = os.path.join(root, "speed.txt")
+    drawings = []   # (lines file, BMP, font, font file, px, quality, dark)
+    for name, lines in SETS.items():
+        lines_path = os.path.join(root, f"{name}.txt")
         with open(lines_path, "w", encoding="utf-8") as f:
-            f.write("\n".join(many) + "\n")
-        wine.draw(lines_path, os.path.join(root, "speed.bmp"), "WenQuanYi Micro Hei", None, 14,
-                  "cleartype", False)
-    finally:
-        wine.close()
+            f.write("\n".join(lines) + "\n")
+        # Text with Chinese in the Chinese fonts; English in every font.
+        faces = fonts if name == "english" else [f for f in fonts if f in FONTS[:CJK_FONTS]]
+        for (font, file), px, quality, dark in itertools.product(faces, SIZES, qualities,
+                                                                (False, True)):
+            out = os.path.join(root, f"{name}-{font.replace(' ', '')}-{px}-{quality}"
+                                     f"-{'dark' if dark else 'light'}")
+            drawings.append((lines_path, out + ".bmp", font, file, px, quality, dark))
+            pictures.append((name, px, out + ".png", "\n".join(lines)))
+    # The speed picture: 800 x 600 of mixed text, as a selection of a document would be.
+    many = [SETS[k][i % len(SETS[k])] for i in range(24) for k in ("mixed", "english")][:24]
+    lines_path = os.path.join(root, "speed.txt")
+    with open(lines_path, "w", encoding="utf-8") as f:
+        f.write("\n".join(many) + "\n")
+    drawings.append((lines_path, os.path.join(root, "speed.bmp"), "WenQuanYi Micro Hei", None,
+                     14, "cleartype", False))
+    # The pictures of an earlier run in the same --out folder are read again as they are.
+    missing = [d for d in drawings if not os.path.exists(d[1])]
+    if missing:
+        wine = Wine(root)
+        try:
+            for d in missing:
+                wine.draw(*d)
+        finally:
+            wine.close()
+    for _, bmp, *_ in drawings[:-1]:
+        Image.open(bmp).save(bmp[:-4] + ".png")
     speed = os.path.join(root, "speed.png")
     picture = Image.new("RGB", (800, 600), "white")
     drawn = Image.open(os.path.join(root, "speed.bmp"))
     picture.paste(drawn.crop((0, 0, min(drawn.width, 800), min(drawn.height, 600))), (0, 0))
     picture.save(speed)
+    speed_bmp = os.path.join(root, "speed-800x600.bmp")
+    picture.save(speed_bmp)
 
     ours = capzelt_read([p[2] for p in pictures])
     rows = {}
@@ -224,16 +249,44 @@ def main():
             print(f"| {name} | {sizes} | {100 * ours_rate:.2f} % | {100 * theirs_rate:.2f} % | "
                   f"{ratio} | {c[2]}, {t[2]} |")
 
-    cores = os.cpu_count()
-    mine = min(peak_and_time([READ, speed], READ_ENV)[0] for _ in range(3))
-    theirs = min(peak_and_time(["tesseract", speed, "-", "-l", "chi_sim+eng"])[0]
-                 for _ in range(3))
-    one = min(peak_and_time([READ, "--engines", "1", speed], READ_ENV)[0] for _ in range(3))
-    _, mine_kb = peak_and_time([READ, speed], READ_ENV)
-    _, theirs_kb = peak_and_time(["tesseract", speed, "-", "-l", "chi_sim+eng"])
-    print(f"\n800 x 600 ({len(many)} lines, {cores} cores): Capzelt {mine:.2f} s "
-          f"(one engine {one:.2f} s), command {theirs:.2f} s; peak memory Capzelt "
-          f"{mine_kb // 1024} MB, command {theirs_kb // 1024} MB")
+    # Speed: each reader on the same four cores, the runs of the three interleaved so that
+    # they meet the same load; the median of each. The command at its defaults runs parts of
+    # its engine on a pool of threads, which busy-wait for each other on a loaded machine: it
+    # is timed with one thread as well, and the smaller of its two figures is the bar.
+    pin = ["taskset", "-c", options.cores]
+    runs = {"capzelt": [], "command": [], "command, one thread": []}
+    for _ in range(options.runs):
+        runs["capzelt"].append(peak_and_time(pin + [READ, speed_bmp], READ_ENV)[0])
+        runs["command"].append(peak_and_time(pin + command(speed))[0])
+        runs["command, one thread"].append(peak_and_time(pin + command(speed), READ_ENV)[0])
+    median = {k: statistics.median(v) for k, v in runs.items()}
+    one = statistics.median(peak_and_time(pin + [READ, "--engines", "1", speed_bmp],
+                                          READ_ENV)[0] for _ in range(3))
+    _, mine_kb = peak_and_time(pin + [READ, speed_bmp], READ_ENV)
+    _, theirs_kb = peak_and_time(pin + command(speed))
+    bar = min(median["command"], median["command, one thread"])
+    print(f"\n800 x 600 ({len(many)} lines) on cores {options.cores}, median of {options.runs} "
+          f"runs (least, most): " + "; ".join(
+              f"{k} {median[k]:.3f} s ({min(v):.3f}, {max(v):.3f})" for k, v in runs.items()))
+    print(f"Capzelt / the command's smaller figure: {median['capzelt'] / bar:.2f}; one engine "
+          f"{one:.3f} s; peak memory Capzelt {mine_kb // 1024} MB, command {theirs_kb // 1024} MB")
+    if os.path.exists(READ_EXE):
+        # The Windows program's own build of the engine (static, without the legacy engine)
+        # under Wine on the same cores: the reading's own time, without Wine's start.
+        wine = Wine(root)
+        try:
+            exe = {}
+            for engines in (4, 1):
+                out = subprocess.run(pin + ["/usr/lib/wine/wine64", READ_EXE, "--engines",
+                                            str(engines), "--repeat", str(options.runs),
+                                            "Z:" + speed_bmp.replace("/", "\\")],
+                                     env=wine.env, check=True, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL).stdout.decode()
+                exe[engines] = float(out.rpartition("\n-- ")[2])
+        finally:
+            wine.close()
+        print(f"Windows build under Wine, the reading alone (median of {options.runs}): "
+              f"4 engines {exe[4]:.3f} s, one engine {exe[1]:.3f} s")
     print(f"pictures in {root}", file=sys.stderr)
 
 

@@ -7,9 +7,13 @@
 
 namespace capzelt::ocr {
 
-// The folder the engine is told its data lies in, and the languages it reads.
+// The folder the engine is told its data lies in, and the languages it reads: Chinese (with the
+// Latin words of mixed text) or English (lines of Latin script). Chinese alone reads Chinese
+// and mixed lines better than with English beside it, which the engine then tries on a line
+// whose Chinese reading it finds doubtful and takes too often (bench/ocr/accuracy.py).
 inline constexpr char kDataPath[] = "/capzelt/tessdata/";
-inline constexpr char kLanguages[] = "chi_sim+eng";
+inline constexpr char kChinese[] = "chi_sim";
+inline constexpr char kEnglish[] = "eng";
 
 // The built-in data of `name` ("chi_sim.traineddata", say); empty for any other name.
 std::string_view BuiltInFile(std::string_view name);

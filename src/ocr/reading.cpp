@@ -17,6 +17,28 @@ Rect Unscaled(const Rect& r, int scale, int left, int top) {
           back(r.bottom + scale - 1) + top};
 }
 
+// The lines `engine` reads in rows [top, bottom), boxes in the picture's pixels.
+std::vector<Line> ReadRows(Engine& engine, const GreyPicture& grey, int top, int bottom,
+                           Columns columns, int scale, const std::atomic<bool>& cancel) {
+  std::vector<Line> lines =
+      engine.Read(PrepareBand(grey, top, bottom, columns, scale, kMargin), cancel);
+  for (Line& line : lines) {
+    line.box = Unscaled(line.box, scale, columns.first, top);
+    for (Word& w : line.words) w.box = Unscaled(w.box, scale, columns.first, top);
+  }
+  return lines;
+}
+
+// The rows [top, bottom) of the run of ink rows that the middle of `box` lies in (the box may
+// reach into the lines beside it).
+std::pair<int, int> InkRun(const std::vector<bool>& ink, const Rect& box) {
+  int top = std::clamp((box.top + box.bottom) / 2, 0, int(ink.size()) - 1);
+  int bottom = top;
+  while (top > 0 && ink[size_t(top - 1)]) --top;
+  while (bottom < int(ink.size()) && ink[size_t(bottom)]) ++bottom;
+  return {top, bottom};
+}
+
 }  // namespace
 
 std::vector<Line> ReadLines(const Bitmap& picture, const EngineMaker& make, int engines,
@@ -32,13 +54,21 @@ std::vector<Line> ReadLines(const Bitmap& picture, const EngineMaker& make, int 
   std::vector<std::vector<Line>> read(bands.size());
   auto readBand = [&](size_t i) {
     if (cancel) return;
-    const std::unique_ptr<Engine> engine = make();
-    if (!engine || cancel) return;
-    read[i] = engine->Read(
-        PrepareBand(grey, bands[i].top, bands[i].bottom, columns, scale, kMargin), cancel);
+    std::unique_ptr<Engine> chinese = make(Languages::kChinese);
+    if (!chinese || cancel) return;
+    read[i] = ReadRows(*chinese, grey, bands[i].top, bands[i].bottom, columns, scale, cancel);
+    chinese.reset();  // first: one engine per band at a time, and its memory the next one's
+    // Its lines of Latin script again, each on its own run of ink rows, by an English engine of
+    // the band's own, made only for a band that has such lines. A run that holds more than one
+    // line (lines too close for a blank row between them) keeps the Chinese reading: each of
+    // its lines would get the run's whole text.
+    std::unique_ptr<Engine> english;
     for (Line& line : read[i]) {
-      line.box = Unscaled(line.box, scale, columns.first, bands[i].top);
-      for (Word& w : line.words) w.box = Unscaled(w.box, scale, columns.first, bands[i].top);
+      if (cancel || !LatinLine(line)) continue;
+      if (!english && !(english = make(Languages::kEnglish))) return;
+      const auto [top, bottom] = InkRun(ink, line.box);
+      std::vector<Line> again = ReadRows(*english, grey, top, bottom, columns, scale, cancel);
+      if (again.size() == 1 && TakeEnglishReading(line, again[0])) line = std::move(again[0]);
     }
   };
   // The first band on this thread; each other on its own.
@@ -51,12 +81,8 @@ std::vector<Line> ReadLines(const Bitmap& picture, const EngineMaker& make, int 
   for (std::vector<Line>& band : read)
     for (Line& line : band) {
       // A table's columns stand further apart than three quarters of a line's height; words
-      // no more than two spaces. The rows are the run of ink the line's middle lies in (its
-      // box may reach into the lines beside it).
-      int top = std::clamp((line.box.top + line.box.bottom) / 2, 0, grey.height - 1);
-      int bottom = top;
-      while (top > 0 && ink[size_t(top - 1)]) --top;
-      while (bottom < grey.height && ink[size_t(bottom)]) ++bottom;
+      // no more than two spaces.
+      const auto [top, bottom] = InkRun(ink, line.box);
       line.columnGaps = ColumnGaps(grey, background, top, bottom, std::max(2, runHeight * 3 / 4));
       lines.push_back(std::move(line));
     }

@@ -25,8 +25,12 @@ class Engine {
   // with what it has when `cancel` becomes true.
   virtual std::vector<Line> Read(const GreyPicture& picture, const std::atomic<bool>& cancel) = 0;
 };
+// The language data an engine reads with. Chinese reads Chinese and the Latin words of mixed
+// lines, but runs the words of a line of Latin script together (`brownfoxjumps`) and ends it
+// with `，`: a line it reads without Chinese is read again in English (LatinLine, text.h).
+enum class Languages { kChinese, kEnglish };
 // Makes an engine; called on the thread that will use it (an engine is one thread's).
-using EngineMaker = std::function<std::unique_ptr<Engine>()>;
+using EngineMaker = std::function<std::unique_ptr<Engine>(Languages)>;
 
 // The engines a reading uses on a machine of `cores` cores: one per core, at most six (each
 // holds the language data and its bands, some 60 MB at the peak); an 800 x 600 selection of

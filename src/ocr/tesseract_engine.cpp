@@ -30,9 +30,10 @@ class TesseractEngine : public Engine {
     if (--g_live == 0) tesseract::TessBaseAPI::ClearPersistentCache();
   }
 
-  bool Init() {
-    return api_.Init(kDataPath, 0, kLanguages, tesseract::OEM_LSTM_ONLY, nullptr, 0, nullptr,
-                     nullptr, false, ReadBuiltInFile) == 0;
+  bool Init(Languages languages) {
+    return api_.Init(kDataPath, 0, languages == Languages::kEnglish ? kEnglish : kChinese,
+                     tesseract::OEM_LSTM_ONLY, nullptr, 0, nullptr, nullptr, false,
+                     ReadBuiltInFile) == 0;
   }
 
   std::vector<Line> Read(const GreyPicture& picture, const std::atomic<bool>& cancel) override {
@@ -53,6 +54,7 @@ class TesseractEngine : public Engine {
       const std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
       if (text) w.text = text.get();
       w.spaceBefore = it->BlanksBeforeWord() > 0;
+      w.confidence = it->Confidence(tesseract::RIL_WORD);
       it->BoundingBox(tesseract::RIL_WORD, &w.box.left, &w.box.top, &w.box.right, &w.box.bottom);
       if (w.text.empty()) continue;
       Line& line = lines.back();
@@ -75,12 +77,12 @@ class TesseractEngine : public Engine {
 
 }  // namespace
 
-std::unique_ptr<Engine> MakeTesseractEngine() {
+std::unique_ptr<Engine> MakeTesseractEngine(Languages languages) {
   // Leptonica would write its warnings to a console the program does not have.
   static std::once_flag quiet;
   std::call_once(quiet, [] { setMsgSeverity(L_SEVERITY_NONE); });
   auto engine = std::make_unique<TesseractEngine>();
-  if (!engine->Init()) return nullptr;
+  if (!engine->Init(languages)) return nullptr;
   return engine;
 }
 

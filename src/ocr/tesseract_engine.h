@@ -6,7 +6,7 @@
 
 namespace capzelt::ocr {
 
-// A new engine, its data loaded; null when the engine refuses its data.
-std::unique_ptr<Engine> MakeTesseractEngine();
+// A new engine with the data of `languages` loaded; null when the engine refuses its data.
+std::unique_ptr<Engine> MakeTesseractEngine(Languages languages);
 
 }  // namespace capzelt::ocr

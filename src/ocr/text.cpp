@@ -43,14 +43,16 @@ std::string Utf8(const std::u32string& s) {
   return out;
 }
 
+bool PunctuationMark(char32_t c) {
+  return c < 0x80 ? std::ispunct(int(c)) != 0
+                  : (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF0F) ||
+                        (c >= 0xFF1A && c <= 0xFF20);
+}
+
 // Whether the word is nothing but punctuation: it never starts or ends a table's cell.
 bool Punctuation(const std::string& word) {
-  for (char32_t c : Utf32(word))
-    if (!(c < 0x80 ? std::ispunct(int(c)) != 0 : (c >= 0x3000 && c <= 0x303F) ||
-                                                     (c >= 0xFF01 && c <= 0xFF0F) ||
-                                                     (c >= 0xFF1A && c <= 0xFF20)))
-      return false;
-  return true;
+  const std::u32string s = Utf32(word);
+  return std::all_of(s.begin(), s.end(), PunctuationMark);
 }
 
 // The engine reads a full-width mark as its ASCII twin, often with a space before it. Chinese
@@ -88,6 +90,37 @@ bool IsCjk(char32_t c) {
          (c >= 0xFE30 && c <= 0xFE4F) ||    // CJK compatibility forms
          (c >= 0xFF00 && c <= 0xFFEF) ||    // full-width forms and punctuation
          (c >= 0x20000 && c <= 0x3FFFF);    // the supplementary ideographs
+}
+
+bool LatinLine(const Line& line) {
+  for (const Word& w : line.words)
+    for (char32_t c : Utf32(w.text))
+      if (IsCjk(c) && !PunctuationMark(c)) return false;
+  return true;
+}
+
+namespace {
+
+// The mean of the words' confidences, each word weighed by its length.
+double Confidence(const Line& line) {
+  double sum = 0, length = 0;
+  for (const Word& w : line.words) {
+    sum += double(w.confidence) * double(w.text.size());
+    length += double(w.text.size());
+  }
+  return length > 0 ? sum / length : 0;
+}
+
+// Measured (bench/ocr/accuracy.py): the English reading of a line of Latin script is the right
+// one even where the Chinese reading is up to 18 points surer.
+constexpr double kClearlyLessSure = 20;
+
+}  // namespace
+
+bool TakeEnglishReading(const Line& first, const Line& english) {
+  const bool words = std::any_of(english.words.begin(), english.words.end(),
+                                 [](const Word& w) { return !w.text.empty(); });
+  return words && Confidence(english) + kClearlyLessSure >= Confidence(first);
 }
 
 std::string LineText(const Line& line) {

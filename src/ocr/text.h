@@ -15,6 +15,7 @@ struct Word {
   std::string text;          // UTF-8, no spaces
   Rect box;                  // the word's ink, roughly
   bool spaceBefore = false;  // the engine sees a space between it and the word before
+  float confidence = 0;      // the engine's, 0 to 100
 };
 
 struct Line {
@@ -28,6 +29,14 @@ struct Line {
 // Whether the character is written without spaces between its neighbours of the same kind:
 // CJK ideographs, kana, hangul, CJK and full-width punctuation.
 bool IsCjk(char32_t c);
+
+// Whether the line holds no CJK character but punctuation: Latin script only, which the English
+// data read better.
+bool LatinLine(const Line& line);
+// Whether `english`, the line read again with the English data, is taken for `first`, which
+// LatinLine found Latin only: unless it found no words or is clearly less sure (what the
+// English data make of Chinese that the first reading took for Latin letters).
+bool TakeEnglishReading(const Line& first, const Line& english);
 
 // One line's text: the cells of a table's row (split at the column gaps) joined by a tab;
 // within a cell, words of Latin script one space apart, no space between two CJK characters,

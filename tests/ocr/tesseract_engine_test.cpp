@@ -58,7 +58,8 @@ TEST(TesseractEngine, ReadsOnlyItsBuiltInData) {
 #else
   setenv("TESSDATA_PREFIX", "/nonexistent", 1);
 #endif
-  EXPECT_NE(MakeTesseractEngine(), nullptr);
+  EXPECT_NE(MakeTesseractEngine(Languages::kChinese), nullptr);
+  EXPECT_NE(MakeTesseractEngine(Languages::kEnglish), nullptr);
 }
 
 #ifdef _WIN32

@@ -71,5 +71,42 @@ TEST(IsCjk, TellsTheScriptsWrittenWithoutSpaces) {
   for (char32_t c : {U'a', U'1', U',', U'é', U'—', U' '}) EXPECT_FALSE(IsCjk(c)) << uint32_t(c);
 }
 
+// A line of words with the engine's confidences.
+Line Read(std::initializer_list<std::pair<const char*, float>> words) {
+  Line line;
+  for (const auto& [text, confidence] : words) line.words.push_back({text, {}, false, confidence});
+  return line;
+}
+
+TEST(LatinLine, PunctuationOfEitherWidthIsNoChinese) {
+  EXPECT_TRUE(LatinLine(Read({{"restartthe", 90}, {"changes，", 90}})));
+  EXPECT_TRUE(LatinLine(Read({{"Error：", 90}, {"（code", 90}, {"5）。", 90}})));
+  EXPECT_TRUE(LatinLine(Read({})));
+  EXPECT_FALSE(LatinLine(Read({{"Open", 90}, {"设置", 90}})));
+  EXPECT_FALSE(LatinLine(Read({{"v2版本", 90}})));
+  EXPECT_FALSE(LatinLine(Read({{"カナ", 90}})));
+}
+
+TEST(TakeEnglishReading, UnlessItFoundNothingOrIsClearlyLessSure) {
+  struct Case {
+    const char* name;
+    Line first, english;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"surer", Read({{"brownfoxjumps", 90}}), Read({{"brown", 96}, {"fox", 96}, {"jumps", 96}}),
+       true},
+      {"somewhat less sure", Read({{"openthefile", 86}}),
+       Read({{"open", 74}, {"the", 74}, {"file", 74}}), true},
+      {"far less sure", Read({{"Am", 80}}), Read({{"Ae", 55}}), false},
+      // Each word counts by its length: the long sure word outweighs the short doubtful one.
+      {"by the words' lengths", Read({{"Saved", 90}, {"12", 90}}),
+       Read({{"Saved", 95}, {"1?", 30}}), true},
+      {"no words", Read({{"Hello", 90}}), Read({}), false},
+      {"only empty words", Read({{"Hello", 90}}), Read({{"", 99}}), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TakeEnglishReading(c.first, c.english), c.taken) << c.name;
+}
+
 }  // namespace
 }  // namespace capzelt::ocr
