@@ -99,8 +99,8 @@ class HeapEngine final : public Engine {
 }  // namespace
 
 EngineMaker InHeap(EngineHeap& heap, EngineMaker make) {
-  return [&heap, make = std::move(make)]() -> std::unique_ptr<Engine> {
-    if (!heap.Enter()) return make();
+  return [&heap, make = std::move(make)](Languages languages) -> std::unique_ptr<Engine> {
+    if (!heap.Enter()) return make(languages);
     // Left again when no engine comes of it (an engine made halfway goes first, in the heap).
     struct Leaving {
       EngineHeap* heap;
@@ -108,7 +108,7 @@ EngineMaker InHeap(EngineHeap& heap, EngineMaker make) {
         if (heap) heap->Leave();
       }
     } leaving{&heap};
-    std::unique_ptr<Engine> engine = make();
+    std::unique_ptr<Engine> engine = make(languages);
     if (!engine) return nullptr;
     auto kept = std::make_unique<HeapEngine>(heap, std::move(engine));
     leaving.heap = nullptr;

@@ -160,7 +160,7 @@ TEST(EngineHeap, EnginesMadeInItLeaveItOnEveryPath) {
   EngineHeap heap(system);
   void* given = nullptr;
   int calls = 0;
-  const EngineMaker make = InHeap(heap, [&]() -> std::unique_ptr<Engine> {
+  const EngineMaker make = InHeap(heap, [&](Languages) -> std::unique_ptr<Engine> {
     switch (calls++) {
       case 0: return std::make_unique<BlockEngine>(heap, &given);
       case 1: return nullptr;  // the engine refused its data
@@ -168,7 +168,7 @@ TEST(EngineHeap, EnginesMadeInItLeaveItOnEveryPath) {
     }
   });
   {
-    std::unique_ptr<Engine> engine = make();
+    std::unique_ptr<Engine> engine = make(Languages::kChinese);
     EXPECT_TRUE(heap.Exists());
     EXPECT_EQ(heap.Alive(), 2);  // the engine and its block
     engine->Read(GreyPicture{}, std::atomic<bool>{false});
@@ -177,14 +177,14 @@ TEST(EngineHeap, EnginesMadeInItLeaveItOnEveryPath) {
   EXPECT_EQ(heap.Alive(), 1);  // what it gave back
   heap.Free(given);
   EXPECT_FALSE(heap.Exists());
-  EXPECT_EQ(make(), nullptr);
-  EXPECT_THROW(make(), std::runtime_error);
+  EXPECT_EQ(make(Languages::kChinese), nullptr);
+  EXPECT_THROW(make(Languages::kChinese), std::runtime_error);
   EXPECT_FALSE(heap.Exists());
   EXPECT_EQ(heap.Alive(), 0);
   // Without a heap the engines are made all the same.
   system.refuse = true;
   calls = 0;
-  std::unique_ptr<Engine> plain = make();
+  std::unique_ptr<Engine> plain = make(Languages::kChinese);
   ASSERT_NE(plain, nullptr);
   plain->Read(GreyPicture{}, std::atomic<bool>{false});
   EXPECT_EQ(system.HeapOf(given), 0);

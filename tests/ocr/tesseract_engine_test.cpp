@@ -70,8 +70,8 @@ TEST(TesseractEngine, ReadsInAHeapOfItsOwnThatGoesWithIt) {
   ASSERT_FALSE(heap.Exists());
   std::atomic<long> most{0};
   const EngineMaker made = InHeap(heap, MakeTesseractEngine);
-  const EngineMaker make = [&] {
-    std::unique_ptr<Engine> engine = made();
+  const EngineMaker make = [&](Languages languages) {
+    std::unique_ptr<Engine> engine = made(languages);
     const long alive = heap.Alive();
     long seen = most;
     while (alive > seen && !most.compare_exchange_weak(seen, alive)) {}
