@@ -78,6 +78,9 @@
 //                       FILE as a 32-bit top-down BMP of W x 2H; prints "hotspot X Y".
 //   --monitors          prints "L T R B" of every display monitor as the system has it now,
 //                       one per line; the exit code is their number.
+//   --held-keys         prints the virtual-key code (decimal) of every modifier key, left and
+//                       right apart, that the system's key state (GetAsyncKeyState) holds down
+//                       now, one per line; the exit code is their number.
 //   --z-order CLASSES MS
 //                       for MS milliseconds, appends to --log FILE a line "T CLASS CLASS ..."
 //                       whenever the order of the visible top-level windows of the classes
@@ -153,7 +156,8 @@ struct Options {
     HoldMutex,
     EndSession,
     ZOrder,
-    Monitors
+    Monitors,
+    HeldKeys
   } mode = Mode::FullScreen;
   int x = 0, y = 0, w = 0, h = 0;
   std::wstring target;  // process name of --wait-idle, caption of --dump-window, a class, a key
@@ -708,6 +712,18 @@ int PrintMonitors() {
   return count;
 }
 
+int PrintHeldKeys() {
+  static const int kModifiers[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL,
+                                   VK_LMENU,  VK_RMENU,  VK_LWIN,     VK_RWIN};
+  int held = 0;
+  for (int vk : kModifiers) {
+    if (!(GetAsyncKeyState(vk) & 0x8000)) continue;
+    Print(std::to_wstring(vk) + L"\n");
+    ++held;
+  }
+  return held;
+}
+
 // The visible top-level windows of the watched classes, topmost first.
 std::string ZOrderLine() {
   const std::wstring classes = L"," + g_options.target + L",";
@@ -1062,6 +1078,8 @@ bool ParseArgs(int argc, wchar_t** argv) {
       g_options.target = argv[++i];
     } else if (a == L"--monitors") {
       g_options.mode = Options::Mode::Monitors;
+    } else if (a == L"--held-keys") {
+      g_options.mode = Options::Mode::HeldKeys;
     } else if (a == L"--z-order" && need(2)) {
       g_options.mode = Options::Mode::ZOrder;
       g_options.target = argv[i + 1];
@@ -1157,6 +1175,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
       return WatchZOrder();
     case Options::Mode::Monitors:
       return PrintMonitors();
+    case Options::Mode::HeldKeys:
+      return PrintHeldKeys();
     default:
       return ShowPicture(inst);
   }
