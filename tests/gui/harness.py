@@ -852,7 +852,7 @@ class Helper:
                 raise WaitTimeout(f"{exe_name} did not become idle within {timeout:g} s "
                                   f"(code {rc}, {' '.join(out.split()) or 'no output'}, "
                                   f"after {time.monotonic() - start:.1f} s)")
-            time.sleep(0.1)  # not listed yet, or the helper did not start
+            time.sleep(0.1)  # not listed yet or still starting, or the helper did not start
 
     def window_texts(self, caption):
         """[(kind, class, id, visible, text)] of the top-level window titled caption and its

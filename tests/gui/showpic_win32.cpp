@@ -25,7 +25,8 @@
 //                       3 and "free unregister-failed ERROR" when it could not be given back.
 //   --wait-idle NAME MS waits until every running process whose executable is NAME waits for
 //                       input (WaitForInputIdle); exit 0 idle, 1 timed out ("timeout") or the
-//                       wait failed ("failed ERROR"), 2 no such process.
+//                       wait failed ("failed ERROR"), 2 no such process or one still starting
+//                       ("starting").
 //   --dump-window CAPTION
 //                       prints the class and text of the top-level window with that caption
 //                       and of each of its child windows, one per line, in UTF-8; exit 1 when
@@ -560,8 +561,14 @@ int WaitIdle() {
   for (HANDLE h : processes) {
     const DWORD spent = GetTickCount() - start;
     const DWORD left = spent < static_cast<DWORD>(g_options.waitMs) ? g_options.waitMs - spent : 0;
+    SetLastError(0);
     const DWORD waited = WaitForInputIdle(h, left);
-    if (waited != 0) {
+    if (waited == WAIT_FAILED && GetLastError() == 0 && result != 1) {
+      // Wine fails the wait without an error of its own while the process, listed already, is
+      // not far enough in its start to have the event that marks it idle.
+      result = 2;
+      Print(L"starting\n");
+    } else if (waited != 0) {
       result = 1;
       wchar_t line[64];
       if (waited == WAIT_TIMEOUT)
