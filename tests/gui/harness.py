@@ -852,7 +852,7 @@ class Helper:
                 raise WaitTimeout(f"{exe_name} did not become idle within {timeout:g} s "
                                   f"(code {rc}, {' '.join(out.split()) or 'no output'}, "
                                   f"after {time.monotonic() - start:.1f} s)")
-            time.sleep(0.1)  # not listed yet, or the helper did not start
+            time.sleep(0.1)  # not listed yet or still starting, or the helper did not start
 
     def window_texts(self, caption):
         """[(kind, class, id, visible, text)] of the top-level window titled caption and its
@@ -909,6 +909,15 @@ class Helper:
         if rc != len(rows):
             raise AssertionError(f"--monitors: exit code {rc} but printed {rows}")
         return rows
+
+    def held_keys(self):
+        """The modifier keys (virtual-key codes, left and right apart) that Windows' key state
+        holds down now."""
+        rc, out = self.session.run_program(self.exe, "--held-keys")
+        held = [int(word) for word in out.split()]
+        if rc != len(held):
+            raise AssertionError(f"--held-keys: exit code {rc} but printed {held}")
+        return held
 
     def watch_z_order(self, classes, milliseconds, timeout=30):
         """Watches the order of the visible top-level windows of those classes for that long,
@@ -1299,6 +1308,32 @@ class CapzeltTestCase(unittest.TestCase):
         self.assertTrue(proc.alive(), f"Capzelt ended at start with code {proc.returncode}")
         self.taskbar()
         return proc
+
+    # The X names of the keys that Helper.held_keys reports.
+    MODIFIER_NAMES = {0xA0: "Shift_L", 0xA1: "Shift_R", 0xA2: "Control_L", 0xA3: "Control_R",
+                      0xA4: "Alt_L", 0xA5: "Alt_R", 0x5B: "Super_L", 0x5C: "Super_R"}
+
+    def release_held_keys(self, window):
+        """Makes Windows' key state hold no modifier again, as X holds none between the
+        harness's key presses, and waits until it holds none.
+
+        Wine takes the keys held from the KeymapNotify that X sends when a window is mapped under
+        the pointer, with the keys as they were at that moment. When the window opens on a
+        chord (the overlay on Ctrl+Alt+X) and the chord's releases reach Wine before the
+        window's thread handles that event, Wine marks the chord's modifiers held again, and no
+        release ever follows: every later hot key comes with them and matches none, and a
+        drag's release comes with Ctrl. A press and release of the keys Wine holds, on
+        `window` (a Wine window), sets its state straight; Ctrl goes with Alt, so that no menu
+        opens on a lone Alt."""
+        held = [self.MODIFIER_NAMES[vk] for vk in self.helper.held_keys()]
+        if not held:
+            return
+        print(f"harness: Windows' key state held {'+'.join(held)}; released")
+        if any(k.startswith("Alt") for k in held) and not any(k.startswith("Control") for k in held):
+            held.insert(0, "Control_L")
+        self.s.key("+".join(held), window=window)
+        wait_until(lambda: not self.helper.held_keys(), self.BOX_TIMEOUT,
+                   "Windows' key state to hold no modifier", interval=0.2)
 
     def program_state(self):
         """A few words on the program's process, for failure messages."""

@@ -25,7 +25,8 @@
 //                       3 and "free unregister-failed ERROR" when it could not be given back.
 //   --wait-idle NAME MS waits until every running process whose executable is NAME waits for
 //                       input (WaitForInputIdle); exit 0 idle, 1 timed out ("timeout") or the
-//                       wait failed ("failed ERROR"), 2 no such process.
+//                       wait failed ("failed ERROR"), 2 no such process or one still starting
+//                       ("starting").
 //   --dump-window CAPTION
 //                       prints the class and text of the top-level window with that caption
 //                       and of each of its child windows, one per line, in UTF-8; exit 1 when
@@ -78,6 +79,9 @@
 //                       FILE as a 32-bit top-down BMP of W x 2H; prints "hotspot X Y".
 //   --monitors          prints "L T R B" of every display monitor as the system has it now,
 //                       one per line; the exit code is their number.
+//   --held-keys         prints the virtual-key code (decimal) of every modifier key, left and
+//                       right apart, that the system's key state (GetAsyncKeyState) holds down
+//                       now, one per line; the exit code is their number.
 //   --z-order CLASSES MS
 //                       for MS milliseconds, appends to --log FILE a line "T CLASS CLASS ..."
 //                       whenever the order of the visible top-level windows of the classes
@@ -153,7 +157,8 @@ struct Options {
     HoldMutex,
     EndSession,
     ZOrder,
-    Monitors
+    Monitors,
+    HeldKeys
   } mode = Mode::FullScreen;
   int x = 0, y = 0, w = 0, h = 0;
   std::wstring target;  // process name of --wait-idle, caption of --dump-window, a class, a key
@@ -556,8 +561,14 @@ int WaitIdle() {
   for (HANDLE h : processes) {
     const DWORD spent = GetTickCount() - start;
     const DWORD left = spent < static_cast<DWORD>(g_options.waitMs) ? g_options.waitMs - spent : 0;
+    SetLastError(0);
     const DWORD waited = WaitForInputIdle(h, left);
-    if (waited != 0) {
+    if (waited == WAIT_FAILED && GetLastError() == 0 && result != 1) {
+      // Wine fails the wait without an error of its own while the process, listed already, is
+      // not far enough in its start to have the event that marks it idle.
+      result = 2;
+      Print(L"starting\n");
+    } else if (waited != 0) {
       result = 1;
       wchar_t line[64];
       if (waited == WAIT_TIMEOUT)
@@ -706,6 +717,18 @@ int PrintMonitors() {
   int count = 0;
   EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, reinterpret_cast<LPARAM>(&count));
   return count;
+}
+
+int PrintHeldKeys() {
+  static const int kModifiers[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL,
+                                   VK_LMENU,  VK_RMENU,  VK_LWIN,     VK_RWIN};
+  int held = 0;
+  for (int vk : kModifiers) {
+    if (!(GetAsyncKeyState(vk) & 0x8000)) continue;
+    Print(std::to_wstring(vk) + L"\n");
+    ++held;
+  }
+  return held;
 }
 
 // The visible top-level windows of the watched classes, topmost first.
@@ -1062,6 +1085,8 @@ bool ParseArgs(int argc, wchar_t** argv) {
       g_options.target = argv[++i];
     } else if (a == L"--monitors") {
       g_options.mode = Options::Mode::Monitors;
+    } else if (a == L"--held-keys") {
+      g_options.mode = Options::Mode::HeldKeys;
     } else if (a == L"--z-order" && need(2)) {
       g_options.mode = Options::Mode::ZOrder;
       g_options.target = argv[i + 1];
@@ -1157,6 +1182,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
       return WatchZOrder();
     case Options::Mode::Monitors:
       return PrintMonitors();
+    case Options::Mode::HeldKeys:
+      return PrintHeldKeys();
     default:
       return ShowPicture(inst);
   }

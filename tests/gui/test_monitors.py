@@ -55,7 +55,8 @@ class MonitorCase(h.CapzeltTestCase):
             # Seen under load after a key and after a drag's release, never alone: what was it?
             focus = self.s.xdotool("getwindowfocus", check=False).strip()
             raise h.WaitTimeout(f"{exc} (the X focus on {focus}; {self.program_state()}; "
-                                f"overlays {self.overlays()}; files {self.app.files()})") from None
+                                f"overlays {self.overlays()}; files {self.app.files()}; "
+                                f"keys held {self.helper.held_keys()})") from None
         self.assertEqual(image.format, "BMP")
         return image.convert("RGB")
 
@@ -205,6 +206,9 @@ class Overlay(MonitorCase):
         # The magnifier and, while dragging, the readout stay on the pointer's monitor.
         self.wait_screen(h.overlay_shows(frozen, cross=start, pointer=start, monitor=s2[:4]),
                          f"both monitors darkened with the cross-hair at {start}")
+        # The overlay has handled its mapping's events: a Ctrl that Wine keeps from them would
+        # make the release start editing instead of saving. Modifier keys do nothing there.
+        self.release_held_keys(wid)
         self.s.xdotool("mousedown", "1")
         self.s.move(*end)
         box = (min(start[0], end[0]), min(start[1], end[1]), max(start[0], end[0]),
@@ -258,6 +262,9 @@ class Overlay(MonitorCase):
                      f"Windows' monitors at {moved}", interval=0.2)
         area = (self.s.origin[0], self.s.origin[1], self.s.origin[0] + self.s.width,
                 self.s.origin[1] + self.s.height)
+        # Opened on Ctrl+Alt+X, the overlay may have left Wine holding Ctrl and Alt, and
+        # Ctrl+Alt+PrintScreen is no hot key.
+        self.release_held_keys(windows[0])
         self.s.focus(windows[0])
         screen = self.s.stable_screenshot()
         self.s.key("Print", window=windows[0])

@@ -215,9 +215,10 @@ class SmallCase(h.CapzeltTestCase):
     def run_capzelt(self, *args):
         return self.s.run_program(self.app.exe, *args, timeout=30)[0]
 
-    def check_command(self, command, running):
-        """What each command does, once handed over or started with: a picture or an overlay."""
-        known = set(self.app.pictures())
+    def check_command(self, command, running, known):
+        """What each command does, once handed over or started with: a picture (one not among
+        `known`, those there before the command: a quick capture is done before the copy that
+        handed it over has ended) or an overlay."""
         name = command[0].lower()
         if name in ("/full", "/window"):
             # Any name: two captures within a second get "_2" added.
@@ -242,8 +243,9 @@ class SmallCase(h.CapzeltTestCase):
         self.start_capzelt()
         for command in self.COMMANDS:
             with self.subTest(command=command):
+                known = set(self.app.pictures())
                 self.assertEqual(self.run_capzelt(*command), 0)
-                self.check_command(command, running=True)
+                self.check_command(command, running=True, known=known)
         self.assertTrue(self.proc.alive())
 
     def test_each_command_starts_the_program_and_is_taken_once_it_is_ready(self):
@@ -253,9 +255,10 @@ class SmallCase(h.CapzeltTestCase):
         for command in self.COMMANDS:
             with self.subTest(command=command):
                 self.s.focus(window)  # in front for /window, as it was when the user started it
+                known = set(self.app.pictures())
                 proc = self.s.start_program(self.app.exe, *command, cwd=self.app.folder)
                 try:
-                    self.check_command(command, running=False)
+                    self.check_command(command, running=False, known=known)
                     self.assertTrue(proc.alive(), "the start with a command did not stay")
                     self.taskbar()  # its tray icon
                 finally:
