@@ -126,8 +126,9 @@ TEST(EngineHeap, EachEngineHasAHeapOfItsOwnThatGoesWithItsOwnBlocks) {
   long heaps[2] = {};
   std::atomic<int> entered{0};
   auto engine = [&](int t) {
-    ASSERT_TRUE(heap.Enter());
-    ++entered;
+    const bool in = heap.Enter();
+    ++entered;  // before the check, so that the other thread never waits on a failed one
+    ASSERT_TRUE(in);
     while (entered < 2) std::this_thread::yield();
     ASSERT_TRUE(heap.Enter());
     void* inner = heap.Allocate(8);
