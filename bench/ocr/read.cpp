@@ -22,6 +22,9 @@
 
 #include "ocr/reading.h"
 #include "ocr/tesseract_engine.h"
+#ifdef _WIN32
+#include "ocr/engine_heap_win32.h"
+#endif
 
 using namespace capzelt;
 
@@ -76,12 +79,18 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
+    // The engines as the program makes them: on Windows in heaps of their own.
+#ifdef _WIN32
+    const ocr::EngineMaker make = ocr::InHeap(ocr::TheEngineHeap(), ocr::MakeTesseractEngine);
+#else
+    const ocr::EngineMaker make = ocr::MakeTesseractEngine;
+#endif
     std::vector<double> times;
     std::string text;
     for (int r = 0; r < std::max(1, repeat); ++r) {
       const std::atomic<bool> cancel{false};
       const auto start = std::chrono::steady_clock::now();
-      text = ocr::JoinLines(ocr::ReadLines(picture, ocr::MakeTesseractEngine, engines, cancel));
+      text = ocr::JoinLines(ocr::ReadLines(picture, make, engines, cancel));
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
       times.push_back(took.count());
     }

@@ -1,16 +1,19 @@
 #pragma once
-// The engines' memory in a heap of their own, made when an engine is made and destroyed as a
-// whole once no engine and no block of it is alive. An engine makes hundreds of thousands of
+// Each engine's memory in a heap of its own, made when the engine is made and destroyed as a
+// whole once the engine and every block of it are gone. An engine makes hundreds of thousands of
 // small blocks; freed one by one into the C runtime's heap they leave many of its pages
 // committed for the rest of the program's life (20 to 30 MB more after each reading, measured
 // under Wine), while a heap that is destroyed gives every page back.
 //
+// A heap per engine rather than one for all: engines on parallel threads then share neither a
+// heap's lock nor a count, which kept them from running in parallel under Wine.
+//
 // Every block carries a header that names the heap it came from (none: the C runtime's), so
 // a block may be freed on any thread, after its engine has gone, and never into the wrong
-// heap; the heap counts its engines and blocks and goes when the count falls to zero, so it
+// heap; each heap counts its engine and blocks and goes when the count falls to zero, so it
 // never goes while something of it is alive. What a thread allocates while an engine made on
-// it is alive lies in the heap (the engine's data, the band it reads, the lines it gives
-// back); everything else, on that thread and on all others, in the C runtime's heap.
+// it is alive lies in that engine's heap (the engine's data, the band it reads, the lines it
+// gives back); everything else, on that thread and on all others, in the C runtime's heap.
 #include <atomic>
 #include <cstddef>
 #include <mutex>
@@ -39,8 +42,9 @@ class EngineHeap {
   EngineHeap(const EngineHeap&) = delete;
   EngineHeap& operator=(const EngineHeap&) = delete;
 
-  // An engine starts on this thread: the heap is made when there is none, and what this thread
-  // allocates until Leave lies in it. False (and nothing changed) when no heap could be made.
+  // An engine starts on this thread: a heap is made for it (one that is entered again while it
+  // lives serves the same), and what this thread allocates until Leave lies in it. False (and
+  // nothing changed) when no heap could be made.
   bool Enter();
   // The engine that Enter began on this thread has gone.
   void Leave();
@@ -51,17 +55,20 @@ class EngineHeap {
   // A block from Allocate (or null), into the heap it came from, on any thread.
   void Free(void* block);
 
-  bool Exists() const { return heap_.load() != nullptr; }
-  // Engines alive and blocks in the heap.
-  long Alive() const { return alive_.load(); }
+  // For the tests: the heaps alive, and the engines and blocks alive in them all.
+  int Heaps() const;
+  long Alive() const;
+
+  struct Heap;  // a heap and its count, in the heap itself
 
  private:
-  void Release();  // one engine or block fewer: the heap goes at zero
+  void Release(Heap* heap);  // one engine or block fewer: the heap goes at zero
 
   HeapSystem& system_;
-  std::mutex mutex_;  // held while the heap is made or destroyed
-  std::atomic<void*> heap_{nullptr};
-  std::atomic<long> alive_{0};
+  // Threads with an engine alive: while there is none, no allocation looks at its thread's.
+  std::atomic<int> engines_{0};
+  mutable std::mutex mutex_;  // held while a heap is linked in or out
+  Heap* heaps_ = nullptr;
 };
 
 // Engines made by `make`, each with its memory (and its thread's while it lives) in `heap`; an
@@ -79,7 +86,7 @@ class OutsideEngineHeap {
   OutsideEngineHeap& operator=(const OutsideEngineHeap&) = delete;
 
  private:
-  const EngineHeap* heap_;
+  EngineHeap::Heap* heap_;
   int depth_;
 };
 

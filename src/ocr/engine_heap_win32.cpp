@@ -1,5 +1,5 @@
-// The engines' heap on Windows: a private heap of the system's (HeapCreate) for every reading
-// that runs while none is alive, and the program's allocation functions routed through it.
+// The engines' heaps on Windows: a private heap of the system's (HeapCreate) for each engine,
+// and the program's allocation functions routed through them.
 //
 // Every operator new and delete of the program is replaced (the C++ rules let a program do
 // so), so that each block carries the header that names its heap; the plain forms are in a file

@@ -74,7 +74,7 @@ TEST(EngineHeap, LivesWhileAnEngineOrABlockOfItDoesAndBlocksGoBackWhereTheyCameF
   EngineHeap heap(system);
   void* before = heap.Allocate(40);
   EXPECT_EQ(system.HeapOf(before), 0) << "no engine: the C runtime's heap";
-  EXPECT_FALSE(heap.Exists());
+  EXPECT_EQ(heap.Heaps(), 0);
 
   ASSERT_TRUE(heap.Enter());
   void* kept = heap.Allocate(100);
@@ -94,12 +94,12 @@ TEST(EngineHeap, LivesWhileAnEngineOrABlockOfItDoesAndBlocksGoBackWhereTheyCameF
   heap.Free(before);  // made before the heap, freed while it is there
   EXPECT_EQ(heap.Alive(), 2);  // the engine and `kept`
   heap.Leave();
-  EXPECT_TRUE(heap.Exists()) << "a block of it is alive";
+  EXPECT_EQ(heap.Heaps(), 1) << "a block of it is alive";
   void* after = heap.Allocate(0);
   EXPECT_EQ(system.HeapOf(after), 0) << "the engine has gone";
   heap.Free(after);
   std::thread([&] { heap.Free(kept); }).join();  // the last block, on another thread
-  EXPECT_FALSE(heap.Exists());
+  EXPECT_EQ(heap.Heaps(), 0);
   EXPECT_EQ(system.destroyed(), 1);
 
   ASSERT_TRUE(heap.Enter());  // a new heap for the next engine
@@ -108,13 +108,53 @@ TEST(EngineHeap, LivesWhileAnEngineOrABlockOfItDoesAndBlocksGoBackWhereTheyCameF
   heap.Free(next);
   heap.Free(elsewhere);
   heap.Leave();
-  EXPECT_FALSE(heap.Exists());
+  EXPECT_EQ(heap.Heaps(), 0);
   EXPECT_EQ(heap.Alive(), 0);
   EXPECT_EQ(system.faults(), 0);
 
   system.refuse = true;  // no heap to be had: nothing changes
   EXPECT_FALSE(heap.Enter());
   EXPECT_EQ(heap.Alive(), 0);
+}
+
+TEST(EngineHeap, EachEngineHasAHeapOfItsOwnThatGoesWithItsOwnBlocks) {
+  FakeHeaps system;
+  EngineHeap heap(system);
+  // Two engines alive at once on two threads, each handing back a block; a second Enter on a
+  // thread whose engine is alive serves the same heap.
+  void* blocks[2] = {};
+  long heaps[2] = {};
+  std::atomic<int> entered{0};
+  auto engine = [&](int t) {
+    const bool in = heap.Enter();
+    ++entered;  // before the check, so that the other thread never waits on a failed one
+    ASSERT_TRUE(in);
+    while (entered < 2) std::this_thread::yield();
+    ASSERT_TRUE(heap.Enter());
+    void* inner = heap.Allocate(8);
+    heap.Leave();
+    blocks[t] = heap.Allocate(32);
+    heaps[t] = system.HeapOf(blocks[t]);
+    EXPECT_EQ(system.HeapOf(inner), heaps[t]);
+    heap.Free(inner);
+    heap.Leave();
+  };
+  std::thread a(engine, 0), b(engine, 1);
+  a.join();
+  b.join();
+  EXPECT_NE(heaps[0], heaps[1]);
+  EXPECT_GT(heaps[0] * heaps[1], 0);
+  EXPECT_EQ(heap.Heaps(), 2);
+  EXPECT_EQ(heap.Alive(), 2);
+  heap.Free(blocks[1]);  // one heap goes with its last block, the other stays for its own
+  EXPECT_EQ(heap.Heaps(), 1);
+  EXPECT_EQ(system.destroyed(), 1);
+  EXPECT_EQ(system.HeapOf(blocks[0]), heaps[0]);
+  heap.Free(blocks[0]);
+  EXPECT_EQ(heap.Heaps(), 0);
+  EXPECT_EQ(heap.Alive(), 0);
+  EXPECT_EQ(system.made(), 2);
+  EXPECT_EQ(system.faults(), 0);
 }
 
 TEST(EngineHeap, BlocksAreAlignedAsAskedInBothHeaps) {
@@ -135,7 +175,7 @@ TEST(EngineHeap, BlocksAreAlignedAsAskedInBothHeaps) {
     EXPECT_EQ(heap.Allocate(SIZE_MAX - 8), nullptr);
     if (inHeap) heap.Leave();
   }
-  EXPECT_FALSE(heap.Exists());
+  EXPECT_EQ(heap.Heaps(), 0);
   EXPECT_EQ(system.faults(), 0);
 }
 
@@ -169,17 +209,17 @@ TEST(EngineHeap, EnginesMadeInItLeaveItOnEveryPath) {
   });
   {
     std::unique_ptr<Engine> engine = make(Languages::kChinese);
-    EXPECT_TRUE(heap.Exists());
+    EXPECT_EQ(heap.Heaps(), 1);
     EXPECT_EQ(heap.Alive(), 2);  // the engine and its block
     engine->Read(GreyPicture{}, std::atomic<bool>{false});
     EXPECT_EQ(system.HeapOf(given), 1);
   }
   EXPECT_EQ(heap.Alive(), 1);  // what it gave back
   heap.Free(given);
-  EXPECT_FALSE(heap.Exists());
+  EXPECT_EQ(heap.Heaps(), 0);
   EXPECT_EQ(make(Languages::kChinese), nullptr);
   EXPECT_THROW(make(Languages::kChinese), std::runtime_error);
-  EXPECT_FALSE(heap.Exists());
+  EXPECT_EQ(heap.Heaps(), 0);
   EXPECT_EQ(heap.Alive(), 0);
   // Without a heap the engines are made all the same.
   system.refuse = true;
@@ -210,7 +250,7 @@ TEST(EngineHeap, ThreadsThatComeAndGoNeverFreeIntoTheWrongHeapNorLoseOne) {
       });
     for (std::thread& t : threads) t.join();
     for (void* b : handed) heap.Free(b);
-    ASSERT_FALSE(heap.Exists()) << round;
+    ASSERT_EQ(heap.Heaps(), 0) << round;
   }
   EXPECT_EQ(heap.Alive(), 0);
   EXPECT_EQ(system.made(), system.destroyed());

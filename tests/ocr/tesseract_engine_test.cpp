@@ -67,7 +67,7 @@ TEST(TesseractEngine, ReadsInAHeapOfItsOwnThatGoesWithIt) {
   const Bitmap picture = ReadPgm(CAPZELT_SOURCE_DIR "/tests/ocr/two_lines.pgm");
   ASSERT_FALSE(picture.Empty());
   EngineHeap& heap = TheEngineHeap();
-  ASSERT_FALSE(heap.Exists());
+  ASSERT_EQ(heap.Heaps(), 0);
   std::atomic<long> most{0};
   const EngineMaker made = InHeap(heap, MakeTesseractEngine);
   const EngineMaker make = [&](Languages languages) {
@@ -83,7 +83,7 @@ TEST(TesseractEngine, ReadsInAHeapOfItsOwnThatGoesWithIt) {
   // The engines' data and the language data are blocks of the heap while the engines live.
   EXPECT_GT(most.load(), 10000);
   EXPECT_EQ(heap.Alive(), 0);
-  EXPECT_FALSE(heap.Exists());
+  EXPECT_EQ(heap.Heaps(), 0);
   // Cancelled at some moment while they read, they leave nothing of it either.
   for (int ms : {0, 20, 60}) {
     std::atomic<bool> stop{false};
@@ -94,7 +94,7 @@ TEST(TesseractEngine, ReadsInAHeapOfItsOwnThatGoesWithIt) {
     ReadLines(picture, make, 2, stop);
     canceller.join();
     EXPECT_EQ(heap.Alive(), 0) << ms;
-    EXPECT_FALSE(heap.Exists()) << ms;
+    EXPECT_EQ(heap.Heaps(), 0) << ms;
   }
 }
 #endif
