@@ -165,14 +165,4 @@ EngineMaker InHeap(EngineHeap& heap, EngineMaker make) {
   };
 }
 
-OutsideEngineHeap::OutsideEngineHeap() : heap_(t_heap), depth_(t_depth) {
-  t_heap = nullptr;
-  t_depth = 0;
-}
-
-OutsideEngineHeap::~OutsideEngineHeap() {
-  t_heap = heap_;
-  t_depth = depth_;
-}
-
 }  // namespace capzelt::ocr

@@ -76,18 +76,4 @@ class EngineHeap {
 // be made, the engines are `make`'s own.
 EngineMaker InHeap(EngineHeap& heap, EngineMaker make);
 
-// While it lives, this thread allocates in the C runtime's heap even where an engine of it is
-// alive: for what outlives every engine (statics the engine makes on first use).
-class OutsideEngineHeap {
- public:
-  OutsideEngineHeap();
-  ~OutsideEngineHeap();
-  OutsideEngineHeap(const OutsideEngineHeap&) = delete;
-  OutsideEngineHeap& operator=(const OutsideEngineHeap&) = delete;
-
- private:
-  EngineHeap::Heap* heap_;
-  int depth_;
-};
-
 }  // namespace capzelt::ocr

@@ -84,12 +84,6 @@ TEST(EngineHeap, LivesWhileAnEngineOrABlockOfItDoesAndBlocksGoBackWhereTheyCameF
   void* elsewhere = nullptr;  // another thread, whose engine this is not
   std::thread([&] { elsewhere = heap.Allocate(30); }).join();
   EXPECT_EQ(system.HeapOf(elsewhere), 0);
-  {
-    const OutsideEngineHeap outside;
-    void* lasting = heap.Allocate(8);
-    EXPECT_EQ(system.HeapOf(lasting), 0);
-    heap.Free(lasting);
-  }
   heap.Free(gone);
   heap.Free(before);  // made before the heap, freed while it is there
   EXPECT_EQ(heap.Alive(), 2);  // the engine and `kept`
