@@ -5,7 +5,6 @@
 // pointer, and C takes the colour under it.
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "capture/overlay_room.h"

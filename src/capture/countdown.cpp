@@ -5,7 +5,7 @@
 namespace capzelt {
 
 Rect CountDownPlace(Point pointer, int width, int height, const platform::Monitor& monitor) {
-  const Rect& room = monitor.workArea.Empty() ? monitor.area : monitor.workArea;
+  const Rect& room = monitor.Room();
   const int gap = Scaled(kCountDownGap, monitor.dpi);
   int left = pointer.x + gap, top = pointer.y + gap;
   if (left + width > room.right) left = pointer.x - gap - width;

@@ -2,7 +2,6 @@
 // Editing a kept selection on the region overlay: the editor decides, this draws what it changed
 // into the overlay's display. Inside the selection the display is the frozen screen with the
 // shapes, and that is what is saved, copied or pinned.
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>

@@ -6,12 +6,9 @@ namespace capzelt {
 
 std::optional<Rect> LastRegion::Now(const Monitors& monitors) const {
   if (!rect_) return std::nullopt;
-  std::optional<Rect> around;
-  for (const Rect& part : ShownParts(*rect_, monitors))
-    around = around ? Rect{std::min(around->left, part.left), std::min(around->top, part.top),
-                           std::max(around->right, part.right),
-                           std::max(around->bottom, part.bottom)}
-                    : part;
+  Rect around;
+  for (const Rect& part : ShownParts(*rect_, monitors)) around = around.Union(part);
+  if (around.Empty()) return std::nullopt;
   return around;
 }
 

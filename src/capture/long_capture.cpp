@@ -9,7 +9,7 @@ namespace capzelt {
 
 LongPlacement PlacePanel(const std::vector<platform::Monitor>& monitors, const Rect& rect,
                          int w, int h, int gap) {
-  const Rect framed = {rect.left - gap, rect.top - gap, rect.right + gap, rect.bottom + gap};
+  const Rect framed = rect.Inflate(gap);
   auto clampedY = [&](const Rect& work) {
     return std::max(work.top, std::min(rect.top, work.bottom - h));
   };
@@ -17,7 +17,7 @@ LongPlacement PlacePanel(const std::vector<platform::Monitor>& monitors, const R
     return std::max(work.left, std::min(rect.left, work.right - w));
   };
   if (const platform::Monitor* home = MonitorOf(monitors, rect)) {
-    const Rect work = home->workArea.Empty() ? home->area : home->workArea;
+    const Rect work = home->Room();
     const Rect beside[] = {
         {framed.right, clampedY(work), framed.right + w, clampedY(work) + h},
         {framed.left - w, clampedY(work), framed.left, clampedY(work) + h},
@@ -29,7 +29,7 @@ LongPlacement PlacePanel(const std::vector<platform::Monitor>& monitors, const R
     // Another monitor's corner, the one farthest from the rectangle.
     std::optional<Rect> best;
     for (const platform::Monitor& m : monitors) {
-      const Rect o = m.workArea.Empty() ? m.area : m.workArea;
+      const Rect o = m.Room();
       if (&m == home || o.Width() < w || o.Height() < h) continue;
       const Rect corners[] = {{o.left, o.top, o.left + w, o.top + h},
                               {o.right - w, o.top, o.right, o.top + h},

@@ -3,10 +3,20 @@
 // when the monitors change under it. The window (pin_win32) moves and paints as this says.
 #include <vector>
 
+#include "image/bitmap.h"
 #include "image/geometry.h"
 #include "platform/desktop.h"
 
 namespace capzelt {
+
+// The captures pinned on the screen.
+class Pins {
+ public:
+  virtual ~Pins() = default;
+  // Shows `picture` pinned on the screen, 1:1, at `at` (virtual-screen coordinates), until the
+  // user closes it.
+  virtual void Pin(Bitmap picture, const Rect& at) = 0;
+};
 
 class PinView {
  public:

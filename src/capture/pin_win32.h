@@ -15,7 +15,6 @@
 
 #include "capture/capture.h"
 #include "capture/pin.h"
-#include "capture/region_capture.h"
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/window_win32.h"
 

@@ -5,6 +5,7 @@
 #include "capture/last_region.h"
 #include "capture/long_capture.h"
 #include "capture/overlay.h"
+#include "capture/pin.h"
 #include "platform/text_painter.h"
 #include "platform/window_list.h"
 
@@ -21,15 +22,6 @@ class OverlayWindow {
   // when the overlay is closed. Closing the window, or a change of the monitors while it is
   // open, cancels the overlay.
   virtual void ShowModal(RegionOverlay& overlay, const Rect& area) = 0;
-};
-
-// The captures pinned on the screen.
-class Pins {
- public:
-  virtual ~Pins() = default;
-  // Shows `picture` pinned on the screen, 1:1, at `at` (virtual-screen coordinates), until the
-  // user closes it.
-  virtual void Pin(Bitmap picture, const Rect& at) = 0;
 };
 
 // The windows that read the text of a selection.

@@ -67,7 +67,6 @@ class Stitcher {
   Step Offer(const Bitmap& frame);
   // The step of one scroll (auto-scroll's notch), which decides between shifts that fit alike.
   void KnowStep(int rows) { knownStep_ = rows; }
-  int LastStep() const { return lastStep_; }
 
   // The picture so far, without the bottom band (shown while capturing).
   const Bitmap& Picture() const { return picture_; }

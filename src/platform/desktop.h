@@ -17,6 +17,9 @@ struct Monitor {
   Rect workArea;  // without the taskbar and other app bars
   int dpi = 96;   // 96 is 100 %
   bool primary = false;
+
+  // Where windows go: the work area, else (unknown) the whole monitor.
+  const Rect& Room() const { return workArea.Empty() ? area : workArea; }
 };
 
 // The monitor that shows the largest part of `r`, else the one nearest to it, as Windows
