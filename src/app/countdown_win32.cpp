@@ -28,7 +28,6 @@ void CountDownWindow::Start(int seconds, Point pointer, PinBoard::Hold pins,
   }
   left_ = seconds;
   done_ = std::move(done);
-  pins_.reset();
   pins_.emplace(std::move(pins));
 
   const Monitors monitors = platform::Win32Screen().Monitors();

@@ -175,9 +175,7 @@ LRESULT PinWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       Close();
       return 0;
     case WM_MOUSEWHEEL: {
-      wheel_ += GET_WHEEL_DELTA_WPARAM(wParam);
-      const int notches = wheel_ / WHEEL_DELTA;
-      wheel_ -= notches * WHEEL_DELTA;
+      const int notches = wheel_.Take(GET_WHEEL_DELTA_WPARAM(wParam));
       if (notches && view_.Zoom(notches, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
         Place();
         InvalidateRect(hwnd(), nullptr, FALSE);

@@ -15,6 +15,7 @@
 
 #include "capture/capture.h"
 #include "capture/pin.h"
+#include "platform/input.h"
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/window_win32.h"
 
@@ -52,7 +53,7 @@ class PinWindow : private win32::Window {
   POINT press_ = {};     // where the left button went down, on the screen
   Point pressCorner_;    // the window's top left then
   Rect stillClick_;      // the press's drag rectangle: a click while the pointer stays inside
-  int wheel_ = 0;        // the wheel's turn not yet a whole notch
+  platform::WheelNotches wheel_;
   std::optional<win32::Timer> raiseAgain_;
   int raisesLeft_ = 0;
 };

@@ -92,7 +92,7 @@ Editor::Reply Editor::Press(Button button, Point p, Modifiers) {
     return Done();
   }
   const Hit hit = Handles::HitTest(selection_, p, toolbar_.dpi);
-  pressed_ = last_ = p;
+  pressed_ = p;
   startSelection_ = selection_;
   if (IsHandle(hit)) {
     gesture_ = Gesture::Resize;
@@ -125,7 +125,6 @@ Editor::Reply Editor::Press(Button button, Point p, Modifiers) {
 
 Editor::Reply Editor::Move(Point p, Modifiers mods) {
   const int dx = p.x - pressed_.x, dy = p.y - pressed_.y;
-  if (gesture_ != Gesture::None) last_ = p;
   switch (gesture_) {
     case Gesture::None: break;
     case Gesture::Resize: {

@@ -118,7 +118,6 @@ class Editor {
 
   Gesture gesture_ = Gesture::None;
   Point pressed_;
-  Point last_;  // the pointer's last point during a gesture
   Rect startSelection_;
   Hit grabbed_ = Hit::Outside;  // the handle pressed
   Hit handle_ = Hit::Outside;   // the handle under the pointer now: a flip changes it

@@ -20,7 +20,7 @@ void Win32Clipboard::PutPicture(const Bitmap& picture) {
     if (!locked.bytes()) return GiveUp();
     WritePackedDib(picture, static_cast<uint8_t*>(locked.bytes()));
   }
-  Put(CF_DIB);
+  Put();
 }
 
 void Win32Clipboard::PutText(const std::string& utf8) {
@@ -36,11 +36,10 @@ void Win32Clipboard::PutText(const std::string& utf8) {
     if (!locked.bytes()) return GiveUp();
     std::memcpy(locked.bytes(), text.c_str(), size);
   }
-  Put(CF_UNICODETEXT);
+  Put();
 }
 
-void Win32Clipboard::Put(UINT format) {
-  format_ = format;
+void Win32Clipboard::Put() {
   if (TryPut()) return;
   retriesLeft_ = kRetries;
   if (!timer_.Start(kRetryMs)) GiveUp();

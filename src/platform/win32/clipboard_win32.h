@@ -29,7 +29,7 @@ class Win32Clipboard : public Clipboard {
   void Retry();
 
  private:
-  void Put(UINT format);  // what waits, once it is filled
+  void Put();  // what waits, once it is filled
   bool TryPut();  // true once the clipboard holds what waits
   void GiveUp();
 
