@@ -44,9 +44,10 @@ rm -rf "$work" && mkdir -p "$work"
 (cd "$work" && apt-get source -q leptonlib tesseract >/dev/null 2>&1)
 lept_src=$(ls -d "$work"/leptonlib-*/ | head -n 1)
 tess_src=$(ls -d "$work"/tesseract-*/ | head -n 1)
-# The engine's cache of word lists keeps its table's storage once emptied; the program frees the
-# engines' memory by destroying their heap as a whole, which that block would hold back.
-patch -s -d "$tess_src" -p1 <"$top/scripts/tesseract-empty-cache.patch"
+# Our patches (in the key above). tesseract-empty-cache: the engine's cache of word lists keeps
+# its table's storage once emptied; the program frees the engines' memory by destroying their
+# heaps as a whole, which that block would hold back.
+for p in "$top"/scripts/tesseract-*.patch; do patch -s -d "$tess_src" -p1 <"$p"; done
 
 # Tesseract's asserts embed __FILE__: the toolchain files map the source and build folders to
 # fixed names. Dates (Leptonica's version text) come from the Debian source package.

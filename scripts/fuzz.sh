@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_ini fuzz_settings fuzz_shortcut fuzz_writers fuzz_command)
+[ ${#targets[@]} -gt 0 ] || for f in fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

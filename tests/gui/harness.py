@@ -847,8 +847,7 @@ class Helper:
             if rc == 0:
                 return
             # Code 1 without a word is Wine's own: the helper never ran (seen once under load).
-            started = rc != 1 or out.strip()
-            if (started and rc == 1) or time.monotonic() >= deadline:
+            if (rc == 1 and out.strip()) or time.monotonic() >= deadline:
                 raise WaitTimeout(f"{exe_name} did not become idle within {timeout:g} s "
                                   f"(code {rc}, {' '.join(out.split()) or 'no output'}, "
                                   f"after {time.monotonic() - start:.1f} s)")
